@@ -1,0 +1,36 @@
+#include "common/ShortString.h"
+
+#include "common/Cp1251.h"
+
+#include <cstring>
+
+namespace quiz {
+
+ShortString::ShortString(QStringView text)
+{
+    // Cut by characters, not by UTF-16 units, so a character outside the BMP stays one '?'.
+    // 255 characters take at most 510 UTF-16 units: look no further into a long text.
+    const QStringView head = text.first(qMin(text.size(), qsizetype(2 * MaxLength)));
+    int length = 0;
+    for (char32_t cp : head.toUcs4()) {
+        if (length == MaxLength)
+            break;
+        m_bytes[std::size_t(++length)] = cp1251::encodeCodePoint(cp);
+    }
+    m_bytes[0] = static_cast<unsigned char>(length);
+}
+
+QString ShortString::text() const
+{
+    return cp1251::decode(QByteArrayView(reinterpret_cast<const char *>(m_bytes.data() + 1), m_bytes[0]));
+}
+
+ShortString ShortString::fromField(const unsigned char *field)
+{
+    ShortString s;
+    const std::size_t length = field[0];
+    std::memcpy(s.m_bytes.data(), field, length + 1);
+    return s;
+}
+
+} // namespace quiz

@@ -1,0 +1,125 @@
+#include "common/TestFile.h"
+
+#include "platform/core/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cstring>
+
+namespace quiz {
+namespace {
+
+using namespace layout;
+
+void putField(unsigned char *at, const ShortString &s)
+{
+    std::memcpy(at, s.field().data(), ShortString::FieldSize);
+}
+
+QString fullPath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+void writeRecordImage(const QuestionRecord &record, unsigned char *image)
+{
+    std::memset(image, 0, RecordSize);
+    putField(image + QuestionTextOffset, record.QuestionText);
+    const qint32 count = std::clamp<qint32>(record.AnswerCount, 0, QuestionRecord::MaxAnswers);
+    qToLittleEndian<qint32>(count, image + AnswerCountOffset);
+    for (int i = 0; i < count; ++i) {
+        putField(image + AnswersOffset + AnswerSlotSize * i, record.Answers[std::size_t(i)]);
+        image[RightFlagsOffset + i] = record.RightFlags[std::size_t(i)];
+    }
+}
+
+QuestionRecord readRecordImage(const unsigned char *image)
+{
+    QuestionRecord record;
+    record.QuestionText = ShortString::fromField(image + QuestionTextOffset);
+    const qint32 announced = qFromLittleEndian<qint32>(image + AnswerCountOffset);
+    record.AnswerCount = std::clamp<qint32>(announced, 0, QuestionRecord::MaxAnswers);
+    for (int i = 0; i < record.AnswerCount; ++i) {
+        record.Answers[std::size_t(i)] = ShortString::fromField(image + AnswersOffset + AnswerSlotSize * i);
+        record.RightFlags[std::size_t(i)] = image[RightFlagsOffset + i];
+    }
+    return record;
+}
+
+std::optional<TestContents> ReadTestFile(QIODevice &device)
+{
+    unsigned char header[HeaderSize];
+    if (device.read(reinterpret_cast<char *>(header), HeaderSize) != HeaderSize)
+        return std::nullopt;
+    if (std::memcmp(header, Signature, sizeof Signature) != 0)
+        return std::nullopt;
+
+    TestContents contents;
+    contents.TestName = ShortString::fromField(header + TestNameOffset);
+    const qint32 count = qFromLittleEndian<qint32>(header + QuestionCountOffset);
+    if (count <= 0)
+        return contents;
+
+    // A count read from the file is not trusted: reserve only what the bytes left can hold.
+    if (!device.isSequential()) {
+        const qint64 left = std::max<qint64>(0, device.size() - device.pos());
+        contents.Questions.reserve(std::min<qint64>(count, left / RecordSize));
+    }
+    unsigned char image[RecordSize];
+    for (qint32 i = 0; i < count; ++i) {
+        if (device.read(reinterpret_cast<char *>(image), RecordSize) != RecordSize)
+            break;
+        contents.Questions.append(readRecordImage(image));
+    }
+    return contents;
+}
+
+std::optional<TestContents> ReadTestFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw platform::FileOpenError(fullPath(path), file.errorString());
+    return ReadTestFile(file);
+}
+
+bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions)
+{
+    unsigned char header[HeaderSize] = {};
+    std::memcpy(header, Signature, sizeof Signature);
+    putField(header + TestNameOffset, testName);
+    qToLittleEndian<qint32>(qint32(questions.size()), header + QuestionCountOffset);
+    if (device.write(reinterpret_cast<const char *>(header), HeaderSize) != HeaderSize)
+        return false;
+
+    unsigned char image[RecordSize];
+    for (const QuestionRecord &record : questions) {
+        writeRecordImage(record, image);
+        if (device.write(reinterpret_cast<const char *>(image), RecordSize) != RecordSize)
+            return false;
+    }
+    return true;
+}
+
+void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw platform::FileCreateError(fullPath(path), file.errorString());
+    // flush() is checked before commit(): a disk that fills during the last flush could
+    // otherwise let commit() put a truncated file in place of the old one.
+    if (!WriteTestFile(file, testName, questions) || !file.flush() || file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        throw platform::FileWriteError(fullPath(path), reason);
+    }
+    if (!file.commit())
+        throw platform::FileWriteError(fullPath(path), file.errorString());
+}
+
+} // namespace quiz

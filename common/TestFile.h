@@ -1,0 +1,77 @@
+#pragma once
+
+#include "common/QuestionRecord.h"
+#include "common/ShortString.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QIODevice;
+
+namespace quiz {
+
+// Byte layout of a test file: header, title, count, then fixed-size records.
+namespace layout {
+inline constexpr qint64 SignatureSize = 6;
+inline constexpr qint64 TestNameOffset = 6;
+inline constexpr qint64 QuestionCountOffset = 262;
+inline constexpr qint64 RecordsOffset = 266;
+inline constexpr qint64 HeaderSize = RecordsOffset;
+
+inline constexpr qint64 RecordSize = 3088;
+inline constexpr qint64 QuestionTextOffset = 0;
+inline constexpr qint64 AnswerCountOffset = 256;
+inline constexpr qint64 AnswersOffset = 260;
+inline constexpr qint64 AnswerSlotSize = 256;
+inline constexpr qint64 RightFlagsOffset = 3076;
+inline constexpr qint64 SpareOffset = 3087;
+
+// Bytes 0 to 4 of every test file: the length byte 4 and "Тест" in Windows-1251.
+inline constexpr unsigned char Signature[5] = {0x04, 0xD2, 0xE5, 0xF1, 0xF2};
+
+static_assert(TestNameOffset == SignatureSize);
+static_assert(QuestionCountOffset == TestNameOffset + qint64(ShortString::FieldSize));
+static_assert(RecordsOffset == QuestionCountOffset + 4);
+static_assert(AnswerCountOffset == QuestionTextOffset + qint64(ShortString::FieldSize));
+static_assert(AnswersOffset == AnswerCountOffset + 4);
+static_assert(RightFlagsOffset == AnswersOffset + QuestionRecord::MaxAnswers * AnswerSlotSize);
+static_assert(SpareOffset == RightFlagsOffset + QuestionRecord::MaxAnswers);
+static_assert(RecordSize == SpareOffset + 1);
+
+constexpr qint64 fileSize(qint64 questionCount) { return RecordsOffset + RecordSize * questionCount; }
+} // namespace layout
+
+// What a test file holds.
+struct TestContents
+{
+    ShortString TestName;
+    QList<QuestionRecord> Questions;
+};
+
+// The 3088-byte file image of a record; free bytes are written as zeros.
+void writeRecordImage(const QuestionRecord &record, unsigned char *image);
+// The record of a 3088-byte image. An AnswerCount below 0 gives no answers, above 11 the
+// first 11; nothing beyond AnswerCount and beyond each text's length is taken.
+QuestionRecord readRecordImage(const unsigned char *image);
+
+// Reads a test from the device's current position. Gives nullopt when the bytes are not a
+// test file: a wrong signature, or too short to hold the header, title and count. A record
+// cut short by the end of the data is dropped with everything after it; the count read
+// from the file is never trusted beyond the bytes that are there.
+std::optional<TestContents> ReadTestFile(QIODevice &device);
+// Opens the file read-only and reads it; the file is closed again before returning.
+// Throws platform::FileOpenError when it cannot be opened.
+std::optional<TestContents> ReadTestFile(const QString &path);
+
+// Writes a whole test file to the device. Returns false as soon as a write fails; the
+// device's errorString() then tells why.
+bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions);
+// Replaces the file at path atomically: the new contents appear whole or not at all, and
+// the old file's permission bits are kept. Throws platform::FileCreateError when the file
+// cannot be created and platform::FileWriteError when writing it fails; either way the
+// file that stood there is left as it was.
+void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions);
+
+} // namespace quiz

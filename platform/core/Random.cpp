@@ -1,0 +1,32 @@
+#include "platform/core/Random.h"
+
+#include <chrono>
+#include <random>
+
+namespace platform {
+namespace {
+
+std::function<int(int)> &testDraw()
+{
+    static std::function<int(int)> draw;
+    return draw;
+}
+
+} // namespace
+
+int randomIndex(int n)
+{
+    if (testDraw())
+        return testDraw()(n);
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    std::mt19937 generator(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
+    std::uniform_int_distribution<int> uniform(0, n - 1);
+    return uniform(generator);
+}
+
+void setRandomIndexForTesting(std::function<int(int)> draw)
+{
+    testDraw() = std::move(draw);
+}
+
+} // namespace platform
