@@ -1,5 +1,7 @@
 #include "common/Cp1251.h"
 
+#include <QList>
+
 #include <array>
 
 namespace quiz::cp1251 {

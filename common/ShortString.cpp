@@ -2,6 +2,8 @@
 
 #include "common/Cp1251.h"
 
+#include <QList>
+
 #include <cstring>
 
 namespace quiz {

@@ -1,0 +1,11 @@
+#include "platform/gui/Application.h"
+
+#include <QMainWindow>
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv, QStringLiteral("quizbuilder"));
+    QMainWindow window;
+    window.show();
+    return app.exec();
+}

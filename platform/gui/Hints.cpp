@@ -1,0 +1,99 @@
+#include "platform/gui/Hints.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QStatusTipEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+HintRoute::HintRoute(QObject *parent)
+    : QObject(parent)
+{
+    qApp->installEventFilter(this);
+}
+
+HintRoute *HintRoute::instance()
+{
+    static QPointer<HintRoute> route;
+    if (!route)
+        route = new HintRoute(qApp);
+    return route;
+}
+
+QString HintRoute::hintOf(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (!w->toolTip().isEmpty())
+            return w->toolTip();
+        if (w->isWindow())
+            break;
+    }
+    return {};
+}
+
+void HintRoute::setHint(const QString &hint)
+{
+    if (hint == m_hint)
+        return;
+    m_hint = hint;
+    emit hintChanged(m_hint);
+}
+
+void HintRoute::pointerAt(QPoint globalPos)
+{
+    QWidget *widget = QApplication::widgetAt(globalPos);
+    // Menus tell their highlighted item through status tip events; their own area has no hint.
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (qobject_cast<QMenu *>(w) || qobject_cast<QMenuBar *>(w))
+            return;
+        if (w->isWindow())
+            break;
+    }
+    setHint(hintOf(widget));
+}
+
+bool HintRoute::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::StatusTip:
+        if (qobject_cast<QMenu *>(watched) || qobject_cast<QMenuBar *>(watched))
+            setHint(static_cast<QStatusTipEvent *>(event)->tip());
+        break;
+    case QEvent::Enter:
+        if (watched->isWidgetType())
+            pointerAt(static_cast<QEnterEvent *>(event)->globalPosition().toPoint());
+        break;
+    case QEvent::MouseMove:
+        // Windows see every move, whatever their widgets' mouse tracking says.
+        if (qobject_cast<QWindow *>(watched))
+            pointerAt(static_cast<QMouseEvent *>(event)->globalPosition().toPoint());
+        break;
+    case QEvent::Leave:
+        // Leaving a window for no window of ours: nothing is under the pointer any more.
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow() && !qobject_cast<QMenu *>(w)
+            && !QApplication::widgetAt(QCursor::pos()))
+            setHint({});
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+QString currentHint()
+{
+    return HintRoute::instance()->currentHint();
+}
+
+ApplicationEvents::ApplicationEvents(QObject *parent)
+    : QObject(parent)
+{
+    connect(HintRoute::instance(), &HintRoute::hintChanged, this, &ApplicationEvents::hint);
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/gui/PictureBox.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+namespace platform {
+
+QSize fittedSize(QSize naturalSize, QSize box)
+{
+    if (naturalSize.isEmpty() || box.isEmpty())
+        return {};
+    if (naturalSize.width() <= box.width() && naturalSize.height() <= box.height())
+        return naturalSize;
+    return naturalSize.scaled(box, Qt::KeepAspectRatio);
+}
+
+QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio)
+{
+    QImageReader reader(fileName);
+    const QSize natural = reader.size();
+    const QSize shown = fittedSize(natural, box);
+    if (shown.isEmpty())
+        return {};
+    // Decode at device pixels so the picture stays sharp on a high-density screen, but
+    // never beyond the picture's own pixels.
+    const QSize device = (QSizeF(shown) * devicePixelRatio).toSize().boundedTo(natural);
+    if (device != natural)
+        reader.setScaledSize(device);
+    QImage image = reader.read();
+    image.setDevicePixelRatio(qreal(device.width()) / shown.width());
+    return image;
+}
+
+PictureBox::PictureBox(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void PictureBox::setSource(const QString &fileName)
+{
+    m_source = fileName;
+    m_naturalSize = QImageReader(fileName).size();
+    m_pixmap = {};
+    update();
+}
+
+void PictureBox::setPlacement(Placement placement)
+{
+    m_placement = placement;
+    m_pixmap = {};
+    update();
+}
+
+QRect PictureBox::pictureRect() const
+{
+    if (m_placement == NaturalTopLeft)
+        return QRect(QPoint(0, 0), m_naturalSize);
+    const QSize shown = fittedSize(m_naturalSize, size());
+    if (m_placement == ShrinkCentred)
+        return QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    return QRect(QPoint(0, 0), shown);
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (m_source.isEmpty())
+        return;
+    const QRect target = pictureRect();
+    if (target.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    if (m_pixmap.isNull() || m_pixmap.deviceIndependentSize().toSize() != target.size()) {
+        const QSize box = m_placement == NaturalTopLeft ? m_naturalSize : target.size();
+        m_pixmap = QPixmap::fromImage(loadPictureAt(m_source, box, dpr));
+    }
+    QPainter painter(this);
+    painter.drawPixmap(target.topLeft(), m_pixmap);
+}
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+namespace platform {
+
+// Decodes a picture (JPEG through Qt's reader) at the size it is shown, never at full size
+// to be shrunk afterwards. A picture is only ever shrunk, keeping its proportions.
+QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio = 1.0);
+// The size a picture of naturalSize takes in box: shrunk to fit keeping proportions, never enlarged.
+QSize fittedSize(QSize naturalSize, QSize box);
+
+// A picture control as the windows describe it. The picture is decoded again only when the
+// shown size changes.
+class PictureBox : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString source READ source WRITE setSource)
+    Q_PROPERTY(Placement placement READ placement WRITE setPlacement)
+public:
+    enum Placement {
+        ShrinkTopLeft, // shrunk to fit, drawn from the top-left corner
+        ShrinkCentred, // shrunk to fit, centred in the box
+        NaturalTopLeft, // own size from the top-left corner, the rest cut off
+    };
+    Q_ENUM(Placement)
+
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    QString source() const { return m_source; }
+    void setSource(const QString &fileName);
+    Placement placement() const { return m_placement; }
+    void setPlacement(Placement placement);
+
+    // The picture's own size in pixels (read from its header).
+    QSize naturalSize() const { return m_naturalSize; }
+    // Where the picture is drawn inside the box, in the box's coordinates.
+    QRect pictureRect() const;
+    // The decoded picture as last drawn (empty before the first paint).
+    QPixmap shownPixmap() const { return m_pixmap; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_source;
+    Placement m_placement = ShrinkTopLeft;
+    QSize m_naturalSize;
+    QPixmap m_pixmap;
+};
+
+} // namespace platform

@@ -1,0 +1,1 @@
+// Keeps the runner library non-empty until its windows arrive.
