@@ -34,8 +34,12 @@ r "$pe/question.svg"   "$oe/question.jpg"   500 398
 r "$pe/owl.svg"        "$oe/owl.jpg"        289 425
 
 # Program icons in the usual sizes; the SVG next to them is the source.
+# The editor's 16 px icon has its own pixel-tuned drawing, the big one blurs at that size.
 for s in 16 32 48 64 128 256; do
-    r "$res/runner/icons/quizrunner.svg"  "$res/runner/icons/quizrunner-$s.png"  $s $s
+    r "$res/runner/icons/quizrunner.svg" "$res/runner/icons/quizrunner-$s.png" $s $s
+done
+r "$art/icons/quizbuilder-16.svg" "$res/editor/icons/quizbuilder-16.png" 16 16
+for s in 32 48 64 128 256; do
     r "$res/editor/icons/quizbuilder.svg" "$res/editor/icons/quizbuilder-$s.png" $s $s
 done
 r "$res/editor/icons/window.svg" "$res/editor/icons/window-32.png" 32 32
