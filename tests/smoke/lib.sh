@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared part of the smoke tests: a private X server, the program under test, and bounded
 # waits on its windows. Sourced by the scenario scripts; everything started here is stopped
 # again on every way out.
@@ -81,7 +82,8 @@ start_x_server() {
         ((waited++ < 100)) || fail "Xvfb did not report a display within 10 s"
         sleep 0.1
     done
-    export DISPLAY=":$(head -n 1 "$displayfile")"
+    DISPLAY=":$(head -n 1 "$displayfile")"
+    export DISPLAY
     say "X server on $DISPLAY"
 }
 
@@ -91,7 +93,7 @@ start_program() {
     [[ -x $program ]] || fail "no program at $program"
     mkdir -m 700 "$SMOKE_TMP/runtime"
     # The real windowing platform, with no desktop theme to depend on.
-    XDG_RUNTIME_DIR=$SMOKE_TMP/runtime QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= "$program" >"$APP_LOG" 2>&1 &
+    XDG_RUNTIME_DIR=$SMOKE_TMP/runtime QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' "$program" >"$APP_LOG" 2>&1 &
     APP_PID=$!
     say "started $(basename "$program") (pid $APP_PID)"
 }
@@ -147,7 +149,7 @@ wait_for_exit() {
 # Geometry of a window: sets WIN_X, WIN_Y, WIN_WIDTH and WIN_HEIGHT.
 window_geometry() {
     local id=$1 line
-    WIN_X= WIN_Y= WIN_WIDTH= WIN_HEIGHT=
+    WIN_X='' WIN_Y='' WIN_WIDTH='' WIN_HEIGHT=''
     while IFS= read -r line; do
         case $line in
             X=*) WIN_X=${line#X=} ;;

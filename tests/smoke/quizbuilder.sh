@@ -2,6 +2,7 @@
 # Starts the real quizbuilder in its own X server: its main window shows, and the Exit button
 # on its tool bar ends the program with status 0.
 set -euo pipefail
+# shellcheck source=tests/smoke/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 program=${1:?usage: quizbuilder.sh <path to quizbuilder>}

@@ -3,6 +3,7 @@
 # goes after about two seconds, then the main window shows; its Exit button ends the program
 # with status 0.
 set -euo pipefail
+# shellcheck source=tests/smoke/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 program=${1:?usage: quizrunner.sh <path to quizrunner>}
