@@ -161,14 +161,17 @@ window_geometry() {
     [[ -n $WIN_WIDTH && -n $WIN_HEIGHT ]] || fail "cannot read the geometry of window $id"
 }
 
-# Clicks at a point of a window's client area. A menu bar, which the layouts keep outside
-# the client area, sits above it inside the X window: the rows the window has beyond the
-# client height of its layout are that menu bar.
+# Clicks at a point of a window's client area. With a menu bar, the layout's client area
+# lies below it, while Qt's X window holds both: the rows that the window has beyond the
+# client height of its layout (given as the fourth argument) are taken as the menu bar.
 click_client() {
-    local id=$1 x=$2 y=$3 client_height=$4
+    local id=$1 x=$2 y=$3 menu_client_height=${4:-}
     window_geometry "$id"
-    local top=$((WIN_HEIGHT - client_height))
-    ((top > 0 && top <= 60)) || top=0
+    local top=0
+    if [[ -n $menu_client_height ]]; then
+        top=$((WIN_HEIGHT - menu_client_height))
+        ((top > 0 && top <= 60)) || top=0
+    fi
     say "window $id is ${WIN_WIDTH}x${WIN_HEIGHT}+${WIN_X}+${WIN_Y}; clicking client ($x, $y) at window ($x, $((y + top)))"
     xdotool mousemove --window "$id" "$x" "$((y + top))" || fail "cannot move the pointer onto window $id"
     # A short rest on the button, as a hand would give, lets the program see the pointer arrive.

@@ -7,8 +7,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 program=${1:?usage: quizbuilder.sh <path to quizbuilder>}
 MAIN='Редактор тестов'
-# The main window's layout: client area 888 x 621, the sixth tool-bar button (Exit) at
-# 161..193 x 2..33.
+# The main window's layout: a menu bar above a client area of 888 x 621, in which the sixth
+# tool-bar button (Exit) is at 161..193 x 2..33.
 CLIENT_HEIGHT=621
 EXIT_X=177
 EXIT_Y=17

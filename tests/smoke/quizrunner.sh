@@ -9,8 +9,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 program=${1:?usage: quizrunner.sh <path to quizrunner>}
 SPLASH='Добро пожаловать в программу теста "Кругозорик"!!!'
 MAIN='Программа тестирования "Кругозорик"'
-# The main window's layout: client area 779 x 609, Exit button at 145..193 x 2..49.
-CLIENT_HEIGHT=609
+# The main window has no menu bar; its Exit button is at 145..193 x 2..49 of the client area.
 EXIT_X=169
 EXIT_Y=25
 
@@ -67,7 +66,7 @@ say "main window $main_id is shown"
 # 4. Its Exit button on the tool bar ends the program, with status 0.
 sleep 0.5
 expect_running "right after showing its main window"
-click_client "$main_id" "$EXIT_X" "$EXIT_Y" "$CLIENT_HEIGHT"
+click_client "$main_id" "$EXIT_X" "$EXIT_Y"
 wait_for_exit "$(($(time_left) < 15 ? $(time_left) : 15))" "after its Exit button was clicked"
 ((APP_STATUS == 0)) || fail "the program ended with status $APP_STATUS after its Exit button was clicked"
 say "the program ended with status 0"
