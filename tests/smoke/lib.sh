@@ -178,3 +178,18 @@ click_client() {
     sleep 0.3
     xdotool click 1 || fail "cannot click"
 }
+
+# click_exit <window> <x> <y> [client height below a menu bar]: clicks the Exit button at that
+# client point, once the window had a moment to settle, and expects the program to end with
+# status 0 soon after.
+click_exit() {
+    sleep 0.5
+    expect_running "right after showing its main window"
+    click_client "$@"
+    local limit
+    limit=$(time_left)
+    ((limit < 15)) || limit=15
+    wait_for_exit "$limit" "after its Exit button was clicked"
+    ((APP_STATUS == 0)) || fail "the program ended with status $APP_STATUS after its Exit button was clicked"
+    say "the program ended with status 0"
+}

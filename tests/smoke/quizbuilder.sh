@@ -17,18 +17,13 @@ require_tools
 start_x_server
 start_program "$program"
 
-main_id=
-while [[ -z $main_id ]]; do
+main_id=$(window_with_caption "$MAIN")
+until [[ -n $main_id ]]; do
     expect_running "before its main window appeared"
     (($(time_left) > 0)) || fail "no window captioned '$MAIN' appeared"
+    sleep "$SMOKE_POLL"
     main_id=$(window_with_caption "$MAIN")
-    [[ -n $main_id ]] || sleep "$SMOKE_POLL"
 done
 say "main window $main_id is shown"
 
-sleep 0.5
-expect_running "right after showing its main window"
-click_client "$main_id" "$EXIT_X" "$EXIT_Y" "$CLIENT_HEIGHT"
-wait_for_exit "$(($(time_left) < 15 ? $(time_left) : 15))" "after its Exit button was clicked"
-((APP_STATUS == 0)) || fail "the program ended with status $APP_STATUS after its Exit button was clicked"
-say "the program ended with status 0"
+click_exit "$main_id" "$EXIT_X" "$EXIT_Y" "$CLIENT_HEIGHT"

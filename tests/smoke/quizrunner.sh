@@ -17,56 +17,50 @@ require_tools
 start_x_server
 start_program "$program"
 
+# Both captions from one look at the screen: sets splash_id and main_id (empty when not shown).
+look() {
+    local windows
+    windows=$(visible_windows)
+    splash_id=$(awk -F '\t' -v c="$SPLASH" '$2 == c { print $1; exit }' <<<"$windows")
+    main_id=$(awk -F '\t' -v c="$MAIN" '$2 == c { print $1; exit }' <<<"$windows")
+}
+
 # 1. The splash window is the first window, and the main window is not there with it.
-splash_id=
-while [[ -z $splash_id ]]; do
+look
+until [[ -n $splash_id ]]; do
+    [[ -z $main_id ]] || fail "the main window was shown before the splash window"
     expect_running "before its splash window appeared"
     (($(time_left) > 0)) || fail "no window captioned '$SPLASH' appeared"
-    windows=$(visible_windows)
-    main_id=$(awk -F '\t' -v c="$MAIN" '$2 == c { print $1; exit }' <<<"$windows")
-    [[ -z $main_id ]] || fail "the main window was shown before the splash window"
-    splash_id=$(awk -F '\t' -v c="$SPLASH" '$2 == c { print $1; exit }' <<<"$windows")
-    [[ -n $splash_id ]] || sleep "$SMOKE_POLL"
+    sleep "$SMOKE_POLL"
+    look
 done
+[[ -z $main_id ]] || fail "the splash window and the main window were shown at once"
 splash_seen=$(elapsed)
 say "splash window $splash_id is shown"
 
 # 2. The splash window goes; the two windows are never on screen together.
-while :; do
+while [[ -n $splash_id ]]; do
+    [[ -z $main_id ]] || fail "the splash window and the main window were shown at once"
     expect_running "while its splash window was shown"
     (($(time_left) > 0)) || fail "the splash window did not go"
-    windows=$(visible_windows)
-    splash_id=$(awk -F '\t' -v c="$SPLASH" '$2 == c { print $1; exit }' <<<"$windows")
-    main_id=$(awk -F '\t' -v c="$MAIN" '$2 == c { print $1; exit }' <<<"$windows")
-    if [[ -n $splash_id && -n $main_id ]]; then
-        fail "the splash window and the main window were shown at once"
-    fi
-    [[ -n $splash_id ]] || break
     sleep "$SMOKE_POLL"
+    look
 done
-splash_gone=$(elapsed)
-shown=$(awk -v a="$splash_gone" -v b="$splash_seen" 'BEGIN { printf "%.1f", a - b }')
+shown=$(awk -v a="$(elapsed)" -v b="$splash_seen" 'BEGIN { printf "%.1f", a - b }')
 say "splash window gone after ${shown} s"
 # It stays at least two seconds; the margin covers the time one look at the screen takes.
 awk -v s="$shown" 'BEGIN { exit !(s >= 1.2) }' || fail "the splash window was shown for only ${shown} s"
 
 # 3. Then the main window, and the splash window does not come back.
-main_id=
-while [[ -z $main_id ]]; do
+until [[ -n $main_id ]]; do
+    [[ -z $splash_id ]] || fail "the splash window came back"
     expect_running "before its main window appeared"
     (($(time_left) > 0)) || fail "no window captioned '$MAIN' appeared after the splash window"
-    windows=$(visible_windows)
-    splash_id=$(awk -F '\t' -v c="$SPLASH" '$2 == c { print $1; exit }' <<<"$windows")
-    [[ -z $splash_id ]] || fail "the splash window came back"
-    main_id=$(awk -F '\t' -v c="$MAIN" '$2 == c { print $1; exit }' <<<"$windows")
-    [[ -n $main_id ]] || sleep "$SMOKE_POLL"
+    sleep "$SMOKE_POLL"
+    look
 done
+[[ -z $splash_id ]] || fail "the splash window came back"
 say "main window $main_id is shown"
 
 # 4. Its Exit button on the tool bar ends the program, with status 0.
-sleep 0.5
-expect_running "right after showing its main window"
-click_client "$main_id" "$EXIT_X" "$EXIT_Y"
-wait_for_exit "$(($(time_left) < 15 ? $(time_left) : 15))" "after its Exit button was clicked"
-((APP_STATUS == 0)) || fail "the program ended with status $APP_STATUS after its Exit button was clicked"
-say "the program ended with status 0"
+click_exit "$main_id" "$EXIT_X" "$EXIT_Y"
