@@ -352,6 +352,32 @@ private slots:
         QCOMPARE(read->Questions.constFirst().RightFlags[1], quint8(0xFF));
     }
 
+    // The file is closed again before the call returns, on every path, so another program
+    // can replace or delete it at once.
+    void readAndWrite_leaveNoFileOpen()
+    {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        if (!fds.exists())
+            QSKIP("no /proc/self/fd to count open files");
+        const auto openFiles = [&] { return fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.tst"));
+        const QString cut = dir.filePath(QStringLiteral("cut.tst"));
+        const qsizetype before = openFiles();
+
+        WriteTestFile(good, u"t"_qs, threeQuestions());
+        QVERIFY(testbytes::writeAll(cut, testbytes::readAll(good).left(1000)));
+        QCOMPARE(openFiles(), before);
+        QVERIFY(ReadTestFile(good));
+        QVERIFY(!ReadTestFile(testbytes::fixture(QStringLiteral("sig_byte1.tst"))));
+        QVERIFY(ReadTestFile(cut));
+        QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, ReadTestFile(dir.filePath(QStringLiteral("none.tst"))));
+        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError,
+                                 WriteTestFile(dir.filePath(QStringLiteral("no/x.tst")), u"t"_qs, {}));
+        QCOMPARE(openFiles(), before);
+        QVERIFY(QFile::remove(good));
+    }
+
     // ---- errors of opening and creating ----
 
     void missingFile_throwsFileOpenError()
