@@ -114,6 +114,9 @@ void WriteTestFile(const QString &path, const ShortString &testName, const QList
     // flush() is checked before commit(): a disk that fills during the last flush could
     // otherwise let commit() put a truncated file in place of the old one.
     if (!WriteTestFile(file, testName, questions) || !file.flush() || file.error() != QFileDevice::NoError) {
+        // A write cut short by a full disk leaves Qt without the system's reason ("Unknown
+        // error"); one more flush of what is still buffered fails outright and carries it.
+        file.flush();
         const QString reason = file.errorString();
         file.cancelWriting();
         throw platform::FileWriteError(fullPath(path), reason);
