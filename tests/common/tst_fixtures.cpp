@@ -163,16 +163,13 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString copy = dir.filePath(file);
-        WriteTestFile(copy, read->TestName, read->Questions);
+        WriteTestFile(copy, read->TestName, read->Questions, read->HeaderSpare);
         const QByteArray written = testbytes::readAll(copy);
 
         if (strict) {
-            QCOMPARE(written, testbytes::canonical(original));
-            // Only garbage.tst holds free bytes that are not zero: every other strict fixture
-            // comes back identical.
-            QCOMPARE(testbytes::canonical(original) == original, file != QLatin1String("garbage.tst"));
-            if (file != QLatin1String("garbage.tst"))
-                QCOMPARE(written, original);
+            // Free bytes included (garbage.tst holds random ones): an unchanged test is
+            // written back exactly as the older writer left it.
+            QCOMPARE(written, original);
         } else {
             QCOMPARE(written.size(), qsizetype(layout::fileSize(read->Questions.size())));
         }

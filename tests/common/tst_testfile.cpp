@@ -334,9 +334,10 @@ private slots:
         QCOMPARE(read->Questions.size(), 2);
         const QuestionRecord &q = read->Questions.constFirst();
         QCOMPARE(q.AnswerCount, kept);
-        for (int i = 0; i < 11; ++i) {
-            QCOMPARE(q.Answers[std::size_t(i)].text(), i < kept ? QString::number(i) : QString());
-            QCOMPARE(int(q.RightFlags[std::size_t(i)]), i < kept ? i % 2 : 0);
+        // Only the slots in use have meaning (the others are kept as read, to be written back).
+        for (int i = 0; i < kept; ++i) {
+            QCOMPARE(q.Answers[std::size_t(i)].text(), QString::number(i));
+            QCOMPARE(int(q.RightFlags[std::size_t(i)]), i % 2);
         }
         QCOMPARE(read->Questions[1].QuestionText.text(), u"next"_qs);
         // What the reader kept, a writer writes as a correct record.
