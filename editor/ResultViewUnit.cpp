@@ -61,6 +61,9 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     arial.setPixelSize(12);
     setFont(arial);
 
+    // QToolBar drops the minimum height that the .ui gives it while it is polished.
+    ui->ToolBar1->setFixedHeight(41);
+
     QHeaderView *columns = ui->ResultView->horizontalHeader();
     columns->setStretchLastSection(false);
     columns->setSectionResizeMode(0, QHeaderView::Stretch);
