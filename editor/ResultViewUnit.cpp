@@ -61,8 +61,11 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     arial.setPixelSize(12);
     setFont(arial);
 
-    // QToolBar drops the minimum height that the .ui gives it while it is polished.
+    // QToolBar drops the minimum height that the .ui gives it while it is polished, and
+    // makes the buttons put on it flat; these are raised picture buttons.
     ui->ToolBar1->setFixedHeight(41);
+    for (QToolButton *button : {ui->BitBtn1, ui->BitBtn2, ui->BitBtn3, ui->BitBtn4})
+        button->setAutoRaise(false);
 
     QHeaderView *columns = ui->ResultView->horizontalHeader();
     columns->setStretchLastSection(false);

@@ -188,6 +188,7 @@ private slots:
             QCOMPARE(b->size(), QSize(width, 31));
             QVERIFY(b->text().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly);
             QCOMPARE(b->iconSize(), QSize(16, 16));
+            QVERIFY(!b->autoRaise());
             QCOMPARE(b->toolTip(), hint);
             QCOMPARE(b->accessibleName(), hint);
         }
