@@ -56,7 +56,7 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     , ImageList1(loadImageList())
 {
     ui->setupUi(this);
-    // The .ui font property knows only point sizes; the description gives pixel heights.
+    // The .ui font property knows only point sizes; these fonts are sized in pixels.
     QFont arial = font();
     arial.setPixelSize(12);
     setFont(arial);
