@@ -81,6 +81,7 @@ TQuestionResultForm *OpenTest(QMdiArea *frame, const QString &path)
     TQuestionResultForm *window = CurrentQuestionWindow;
     window->m_document.FileName = QFileInfo(path).absoluteFilePath();
     window->m_document.TestName = contents->TestName;
+    window->m_document.HeaderSpare = contents->HeaderSpare;
     for (const quiz::QuestionRecord &record : std::as_const(contents->Questions)) {
         window->m_document.Questions.append(record);
         window->appendEntry(record);
@@ -97,7 +98,7 @@ void SaveTest(TQuestionResultForm *window)
         SaveTestAs(window);
         return;
     }
-    quiz::WriteTestFile(document.FileName, document.TestName, document.Questions);
+    quiz::WriteTestFile(document.FileName, document.TestName, document.Questions, document.HeaderSpare);
 }
 
 void SaveTestAs(TQuestionResultForm *window)

@@ -28,6 +28,9 @@ struct TestDocument
     quiz::ShortString TestName;
     QString FileName;
     QList<quiz::QuestionRecord> Questions;
+    // The file header's free byte as read, written back so that an unchanged test is saved
+    // byte for byte; a new test writes 0.
+    quint8 HeaderSpare = 0;
 };
 
 // The question window most recently made by NewTest or OpenTest; none after any question window closes.

@@ -33,34 +33,6 @@ QJsonArray fixtureEntries()
     return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("files")).toArray();
 }
 
-// The file as the writer writes it: every byte that carries nothing set to zero.
-QByteArray withFreeBytesZeroed(QByteArray bytes)
-{
-    using namespace quiz::layout;
-    auto *data = reinterpret_cast<unsigned char *>(bytes.data());
-    auto clearAfterText = [&](qint64 field) {
-        std::fill(data + field + 1 + data[field], data + field + 256, 0);
-    };
-    data[5] = 0;
-    clearAfterText(TestNameOffset);
-    const qint32 count = qFromLittleEndian<qint32>(data + QuestionCountOffset);
-    for (qint32 r = 0; r < count; ++r) {
-        unsigned char *record = data + RecordsOffset + RecordSize * r;
-        const qint32 answers = qFromLittleEndian<qint32>(record + AnswerCountOffset);
-        clearAfterText(RecordsOffset + RecordSize * r + QuestionTextOffset);
-        for (int i = 0; i < 11; ++i) {
-            const qint64 slot = RecordsOffset + RecordSize * r + AnswersOffset + AnswerSlotSize * i;
-            if (i < answers) {
-                clearAfterText(slot);
-            } else {
-                std::fill(data + slot, data + slot + AnswerSlotSize, 0);
-                record[RightFlagsOffset + i] = 0;
-            }
-        }
-        record[SpareOffset] = 0;
-    }
-    return bytes;
-}
 
 QuestionRecord record(const QString &question, const QList<AnswerItem> &answers)
 {
@@ -424,7 +396,7 @@ private slots:
     }
 
     // Opened and saved unchanged, a file a correct writer could have written comes back
-    // byte for byte; only bytes that carry nothing are written as zeros.
+    // byte for byte, with whatever the older writer left in the bytes that carry nothing.
     void openSaveUnchanged_data()
     {
         QTest::addColumn<QString>("file");
@@ -443,11 +415,7 @@ private slots:
         SaveTest(window);
         QCOMPARE(m_host->dialogsShown, 0);
         const QByteArray saved = fileBytes(path);
-        QCOMPARE(saved.size(), original.size());
-        QCOMPARE(saved, withFreeBytesZeroed(original));
-        // Only garbage.tst holds anything in its free bytes; every other file comes back whole.
-        if (file != QLatin1String("garbage.tst"))
-            QCOMPARE(saved, original);
+        QCOMPARE(saved, original);
     }
 
     void openTheSameFileTwice()
