@@ -8,7 +8,9 @@ namespace editor {
 
 void keepPlaceBetweenShowings(QWidget *window)
 {
-    platform::bindEvent(window, QEvent::Show, [window](QEvent *) { window->setAttribute(Qt::WA_Moved, true); });
+    // QDialog centres itself in its show event unless the window counts as moved; once it has
+    // been shown, its place is the user's.
+    platform::bindEvent(window, QEvent::Hide, [window](QEvent *) { window->setAttribute(Qt::WA_Moved, true); });
 }
 
 void centreOver(QWidget *window, const QWidget *over)

@@ -55,8 +55,8 @@ private:
 void TestAboutProgram::init()
 {
     m_owner = new QMainWindow;
-    m_owner->resize(900, 700);
-    m_owner->move(20, 20);
+    m_owner->resize(780, 580); // within the offscreen screen of 800 x 600, which a dialog is kept on
+    m_owner->move(10, 10);
     m_owner->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_owner));
     m_form = new TAboutProgram(m_owner);
@@ -195,7 +195,7 @@ void TestAboutProgram::keepsItsPlaceBetweenShowings()
     QPoint firstCentre;
     answerNextModal([&](QWidget *modal) {
         firstCentre = modal->frameGeometry().center();
-        modal->move(modal->pos() + QPoint(-31, 17));
+        modal->move(modal->pos() + QPoint(13, 17));
         modal->close();
     });
     m_form->exec();
