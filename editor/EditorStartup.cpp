@@ -7,9 +7,12 @@
 #include "TestMainUnit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QScreen>
 #include <QTimer>
+
+#include <utility>
 
 namespace editor {
 

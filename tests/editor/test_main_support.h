@@ -13,8 +13,23 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QtTest>
+
+#include "platform/gui/Application.h"
+
 #include <functional>
 #include <memory>
+
+// Runs a test object under the program's own application object, as quizbuilder runs: its
+// name captions the error box, and Qt's Russian texts are installed.
+#define EDITOR_TEST_MAIN(TestObject)                                                                         \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        platform::Application app(argc, argv, QStringLiteral("quizbuilder"));                               \
+        TestObject test;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
 
 namespace editortest {
 
@@ -22,6 +37,16 @@ struct ModalSeen
 {
     QPointer<QWidget> window; // the modal window that was answered, if one came up
     bool answered = false;
+    QPointer<QTimer> watch;
+
+    // Stops waiting for a window that has not come up.
+    void stop()
+    {
+        if (watch) {
+            watch->stop();
+            watch->deleteLater();
+        }
+    }
 };
 
 // Waits (from the event loop) for the next modal window to come up and runs action on it;
@@ -33,6 +58,7 @@ inline std::shared_ptr<ModalSeen> answerNextModal(std::function<void(QWidget *)>
     auto seen = std::make_shared<ModalSeen>();
     auto *timer = new QTimer(qApp);
     timer->setInterval(10);
+    seen->watch = timer;
     const QDeadlineTimer giveUp(10000);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, action, giveUp] {
         QWidget *modal = QApplication::activeModalWidget();
@@ -89,6 +115,19 @@ inline bool headingCentred(const QLabel *label)
     QTextDocument document;
     document.setHtml(label->text());
     return document.begin().blockFormat().alignment().testFlag(Qt::AlignHCenter);
+}
+
+// Guards a step that must show no modal window: one that comes up anyway is closed at once
+// and recorded. Check it with noModalCameUp() after the step.
+inline std::shared_ptr<ModalSeen> closeAnyModal()
+{
+    return answerNextModal([](QWidget *modal) { modal->close(); });
+}
+
+inline bool noModalCameUp(const std::shared_ptr<ModalSeen> &guard)
+{
+    guard->stop();
+    return !guard->answered;
 }
 
 } // namespace editortest
