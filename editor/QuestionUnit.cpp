@@ -105,6 +105,8 @@ TEditQuestionForm::TEditQuestionForm(QWidget *parent)
 
 TEditQuestionForm::~TEditQuestionForm()
 {
+    // The list empties its model as it goes, when this dialog is half gone.
+    ui->ResultListBox->model()->disconnect(this);
     if (EditQuestionForm == this)
         EditQuestionForm = nullptr;
 }
