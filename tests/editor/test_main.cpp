@@ -38,10 +38,12 @@ QMdiArea *frame()
     return TestEditorForm->findChild<QMdiArea *>("MdiArea");
 }
 
-// Moves the mouse pointer onto a point of a widget, as the user would.
+// Moves the mouse pointer onto a point of a widget, as the user would: through the window
+// system, to the widget's window.
 void hover(QWidget *widget, QPoint at)
 {
-    QTest::mouseMove(widget, at);
+    QWidget *window = widget->window();
+    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, at));
 }
 
 void hover(QWidget *widget)
@@ -311,7 +313,7 @@ void TestEditorMain::pictureLiesBeneathTheChildWindows()
 
     NewTest(frame(), QStringLiteral("Фон"));
     QMdiSubWindow *child = frame()->subWindowList().constFirst();
-    child->move(300, 200);
+    child->move(120, 150);
     const QImage shown = TestEditorForm->centralWidget()->grab().toImage();
     auto isRed = [](QColor c) { return c.red() > 150 && c.green() < 60 && c.blue() < 60; };
     // In the frame, beside the child window: the photograph.
@@ -322,8 +324,9 @@ void TestEditorMain::pictureLiesBeneathTheChildWindows()
     // The tool bar covers the picture's first row; at the design size the picture leaves the
     // rightmost 7 pixels of the frame uncovered.
     QVERIFY(!isRed(shown.pixelColor(100, 40)));
-    QVERIFY(isRed(shown.pixelColor(880, 300)));
-    QVERIFY(!isRed(shown.pixelColor(882, 300)));
+    QVERIFY(isRed(shown.pixelColor(880, 100)));
+    QVERIFY(!isRed(shown.pixelColor(882, 100)));
+    QVERIFY(isRed(shown.pixelColor(0, 100)));
 }
 
 void TestEditorMain::resizingEnlargesThePicture()
@@ -426,7 +429,8 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
     m_windows.reset();
     bool ran = false;
     QTimer::singleShot(0, qApp, [&ran, byMenu] {
-        QVERIFY(TestEditorForm && TestEditorForm->isVisible());
+        // The event loop shows the main window.
+        QTRY_VERIFY(TestEditorForm && TestEditorForm->isVisible());
         // Unsaved tests, and the help window open beside them.
         TQuestionResultForm *window = NewTest(TestEditorForm->frame(), QStringLiteral("Не сохранён"));
         AddQuestion(window, QStringLiteral("Кто?"), {{QStringLiteral("Я"), true}});
