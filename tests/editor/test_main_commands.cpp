@@ -446,6 +446,7 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
     QVERIFY(noModalCameUp(guard));
 
     QCOMPARE(window->document().FileName, target);
+    QVERIFY(QFile::exists(target));
     const std::optional<quiz::TestContents> saved = quiz::ReadTestFile(target);
     QVERIFY(saved);
     QCOMPARE(saved->TestName, window->document().TestName);
@@ -545,6 +546,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
     const QString good = m_dir->filePath("тест.tst");
     FileDialog::answerNext(good);
     give("SaveAsMenu");
+    QVERIFY(QFile::exists(good));
     QCOMPARE(quiz::ReadTestFile(good)->TestName.text(), QStringLiteral("Не записать"));
 }
 
