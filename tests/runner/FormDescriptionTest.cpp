@@ -1,0 +1,4 @@
+#include <QtTest>
+class FormDescriptionTest : public QObject { Q_OBJECT };
+QTEST_MAIN(FormDescriptionTest)
+#include "FormDescriptionTest.moc"
