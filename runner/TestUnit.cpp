@@ -121,10 +121,14 @@ void TTestForm::setAnswers(const QStringList &answers)
 {
     QListWidget *list = ui->QuestionCheckList;
     list->clear();
+    // Every line as high as the description gives it, whatever the style would add.
+    const int lineHeight = list->property("lineHeight").toInt();
     for (const QString &answer : answers) {
         auto *item = new QListWidgetItem(answer, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
+        if (lineHeight > 0)
+            item->setSizeHint(QSize(list->sizeHintForIndex(list->indexFromItem(item)).width(), lineHeight));
     }
 }
 
