@@ -29,5 +29,7 @@ void TSplashForm::applyColourKey()
 QBitmap TSplashForm::colourKeyMask(const QImage &rendered)
 {
     const QImage image = rendered.convertToFormat(QImage::Format_RGB32);
-    return QBitmap::fromImage(image.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor));
+    // The mask image marks black pixels with index 1, which its colour table makes white:
+    // a bitmap's white is "not set", so exactly those pixels fall out of the window.
+    return QBitmap::fromImage(image.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskInColor));
 }
