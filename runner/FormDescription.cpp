@@ -1,6 +1,7 @@
 #include "FormDescription.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QResizeEvent>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr char FontPixelSizeProperty[] = "fontPixelSize";
 constexpr char AnchorsProperty[] = "anchors";
+constexpr char SizedToTextProperty[] = "sizedToText";
 
 void applyFontPixelSize(QWidget *widget)
 {
@@ -71,6 +73,23 @@ void applyFontPixelSizes(QWidget *form)
     const QList<QWidget *> widgets = form->findChildren<QWidget *>();
     for (QWidget *widget : widgets)
         applyFontPixelSize(widget);
+}
+
+void applyTextSizes(QWidget *form)
+{
+    const QList<QLabel *> labels = form->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (!label->property(SizedToTextProperty).toBool())
+            continue;
+        QRect rect = label->geometry();
+        const int width = label->sizeHint().width();
+        const Edges anchors = anchorsOf(label);
+        if (anchors.testFlag(Edge::Right) && !anchors.testFlag(Edge::Left))
+            rect.setLeft(rect.right() + 1 - width);
+        else
+            rect.setWidth(width);
+        label->setGeometry(rect);
+    }
 }
 
 Edges anchorsOf(const QWidget *widget)

@@ -13,6 +13,7 @@ TSplashForm::TSplashForm(QWidget *parent)
 {
     ui->setupUi(this);
     runner::applyFontPixelSizes(this);
+    runner::applyTextSizes(this);
 }
 
 TSplashForm::~TSplashForm() = default;

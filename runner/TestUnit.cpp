@@ -22,6 +22,7 @@ TTestForm::TTestForm(QWidget *parent)
 {
     ui->setupUi(this);
     runner::applyFontPixelSizes(this);
+    runner::applyTextSizes(this);
     // The status bar keeps the system's status-bar font, not the window's.
     QFont statusFont = QApplication::font(ui->StatusBar1);
     statusFont.setResolveMask(QFont::AllPropertiesResolved);

@@ -86,6 +86,27 @@ private slots:
         QCOMPARE(stretched->geometry(), QRect(10, 20, 30, 40));
     }
 
+    void applyTextSizes_keepsTheAnchoredEdge()
+    {
+        QWidget form;
+        const auto makeLabel = [&](const char *anchors, bool sized) {
+            auto *label = new QLabel(QStringLiteral("Выбор количества вопросов:"), &form);
+            label->setGeometry(100, 10, 50, 18);
+            label->setProperty("anchors", QString::fromLatin1(anchors));
+            label->setProperty("sizedToText", sized);
+            return label;
+        };
+        QLabel *leftKept = makeLabel("", true);
+        QLabel *rightKept = makeLabel("right,bottom", true);
+        QLabel *fixed = makeLabel("right,bottom", false);
+        runner::applyTextSizes(&form);
+        const int width = leftKept->sizeHint().width();
+        QVERIFY(width > 50);
+        QCOMPARE(leftKept->geometry(), QRect(100, 10, width, 18));
+        QCOMPARE(rightKept->geometry(), QRect(150 - width, 10, width, 18));
+        QCOMPARE(fixed->geometry(), QRect(100, 10, 50, 18));
+    }
+
     void applyFontPixelSizes_setsSizesChildrenInherit()
     {
         QWidget form;

@@ -188,8 +188,11 @@ private slots:
             QCOMPARE(label->font().family(), QStringLiteral("Arial"));
             QVERIFY(!label->font().bold() && !label->font().italic());
         }
-        QCOMPARE(aqua->geometry(), QRect(200, 248, 373, 24));
-        QCOMPARE(teal->geometry(), QRect(202, 250, 373, 24));
+        // Sized to the text, from the given left and top: the teal copy 2 pixels right and down.
+        const int textWidth = QFontMetrics(aqua->font()).horizontalAdvance(aqua->text());
+        QVERIFY(aqua->width() >= textWidth && aqua->width() <= textWidth + 4);
+        QCOMPARE(aqua->geometry(), QRect(200, 248, aqua->width(), 24));
+        QCOMPARE(teal->geometry(), QRect(202, 250, aqua->width(), 24));
         QCOMPARE(aqua->palette().color(QPalette::Active, QPalette::WindowText), Aqua);
         QCOMPARE(teal->palette().color(QPalette::Active, QPalette::WindowText), Teal);
         QVERIFY(aqua->autoFillBackground());  // opaque, in the window's colour

@@ -139,7 +139,6 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QRect>("geometry"); // in the client area
         QTest::newRow("Image1") << "Image1" << "platform::PictureBox" << QRect(8, 64, 329, 445);
-        QTest::newRow("Label1") << "Label1" << "QLabel" << QRect(347, 543, 238, 18);
         QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(451, 511, 134, 16);
         QTest::newRow("ToolBar1") << "ToolBar1" << "runner::ToolBar" << QRect(0, 0, 779, 57);
         QTest::newRow("OpenButton") << "OpenButton" << "QPushButton" << QRect(0, 2, 49, 47);
@@ -163,6 +162,26 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
         QCOMPARE(QRect(widget->mapTo(m_form.get(), QPoint(0, 0)), widget->size()), geometry);
+    }
+
+    // Label1 is as wide as its text and ends 10 pixels left of the edit boxes, as Label2
+    // does; it keeps that place when the window grows.
+    void label1_sizedToItsText_endsBeforeEditBoxes()
+    {
+        auto *label = control<QLabel>(QStringLiteral("Label1"));
+        const int textWidth = QFontMetrics(label->font()).horizontalAdvance(label->text());
+        QVERIFY2(label->width() >= textWidth, qPrintable(QString::number(label->width())));
+        QVERIFY(label->width() <= textWidth + 4);
+        QCOMPARE(label->geometry().right() + 1, 585);
+        QCOMPARE(label->y(), 543);
+        QCOMPARE(label->height(), 18);
+        QCOMPARE(control<QLabel>(QStringLiteral("Label2"))->geometry().right() + 1, 585);
+        QCOMPARE(edit(QStringLiteral("CountEdit"))->x() - 10, 585);
+
+        m_form->resize(979, 709);
+        QTRY_COMPARE(label->geometry().right() + 1, 785);
+        QCOMPARE(label->y(), 643);
+        QCOMPARE(edit(QStringLiteral("CountEdit"))->x() - 10, 785);
     }
 
     void toolBarButtons_areOnTheToolBar_questionLabelAboveIt()
@@ -347,7 +366,6 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry"); // in the client area of 979 x 709
         QTest::newRow("Image1") << "Image1" << QRect(8, 64, 529, 545);
-        QTest::newRow("Label1") << "Label1" << QRect(547, 643, 238, 18);
         QTest::newRow("Label2") << "Label2" << QRect(651, 611, 134, 16);
         QTest::newRow("ToolBar1") << "ToolBar1" << QRect(0, 0, 979, 57);
         QTest::newRow("ExitButton") << "ExitButton" << QRect(145, 2, 48, 47);
