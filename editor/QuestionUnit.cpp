@@ -72,7 +72,7 @@ TEditQuestionForm::TEditQuestionForm(QWidget *parent)
     , ui(std::make_unique<Ui::TEditQuestionForm>())
 {
     ui->setupUi(this);
-    // The .ui font property knows only point sizes; the description gives pixel heights.
+    // The .ui font property knows only point sizes; these fonts are sized in pixels.
     setPixelSize(this, 11);
     for (QWidget *w : std::array<QWidget *, 6>{ui->Label1, ui->Label2, ui->NewResultButton, ui->SpeedButton,
                                                ui->BitBtn1, ui->BitBtn2})

@@ -56,10 +56,16 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     , ImageList1(loadImageList())
 {
     ui->setupUi(this);
-    // The .ui font property knows only point sizes; the description gives pixel heights.
+    // The .ui font property knows only point sizes; these fonts are sized in pixels.
     QFont arial = font();
     arial.setPixelSize(12);
     setFont(arial);
+
+    // QToolBar drops the minimum height that the .ui gives it while it is polished, and
+    // makes the buttons put on it flat; these are raised picture buttons.
+    ui->ToolBar1->setFixedHeight(41);
+    for (QToolButton *button : {ui->BitBtn1, ui->BitBtn2, ui->BitBtn3, ui->BitBtn4})
+        button->setAutoRaise(false);
 
     QHeaderView *columns = ui->ResultView->horizontalHeader();
     columns->setStretchLastSection(false);

@@ -42,6 +42,7 @@ public:
     virtual void runSaveCommand() = 0; // the main window's Save command (SaveButtonClick) for the active child
 };
 
+// The main window sets itself as the host at start-up; nullptr unsets it.
 void setTestDocumentHost(TestDocumentHost *host);
 TestDocumentHost *testDocumentHost();
 
@@ -54,8 +55,8 @@ TQuestionResultForm *OpenTest(QMdiArea *frame, const QString &path);
 // An unbound document goes to SaveTestAs; a bound one is written with quiz::WriteTestFile
 // (throws platform::FileCreateError / platform::FileWriteError).
 void SaveTest(TQuestionResultForm *window);
-// Asks the host's save dialog; cancelled: nothing changes. Otherwise binds FileName to the
-// chosen path and runs the host's Save command.
+// Asks the host's save dialog; cancelled (or an empty name, or no host set): nothing
+// changes. Otherwise binds FileName to the chosen path and runs the host's Save command.
 void SaveTestAs(TQuestionResultForm *window);
 void AddQuestion(TQuestionResultForm *window, const QString &question, const QList<AnswerItem> &answers);
 // Throws platform::ListIndexError when position names no question.
