@@ -609,6 +609,7 @@ private slots:
 
     void checkListLines_19PixelsHigh()
     {
+        platform::setRandomIndexForTesting([](int) { return 0; }); // short answers
         QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QVERIFY(checkList()->count() > 1);
