@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace runner_test;
 using platform::FileDialog;
@@ -689,6 +690,22 @@ private slots:
         QVERIFY(!button(QStringLiteral("NextButton"))->isEnabled());
         verifyEmptyBoxes();
         QVERIFY(Prompts::takeShownMessages().isEmpty());
+    }
+
+    // The window system showing the window again (restored from the task bar) is no new
+    // start of the window: the pool and the question on screen stay.
+    void spontaneousShow_keepsRunGoing()
+    {
+        QVERIFY(chooseFile(newFile(QStringLiteral("five.tst"), QStringLiteral("Пять"), 5)));
+        QVERIFY(press(QStringLiteral("RunButton")));
+        const QString question = questionText();
+        QShowEvent show;
+        QSpontaneKeyEvent::setSpontaneous(&show);
+        qApp->notify(m_form.get(), &show); // as the window system delivers it (sendEvent would clear the flag)
+        QCOMPARE(m_form->run().questions().size(), 5);
+        QCOMPARE(questionText(), question);
+        QVERIFY(press(QStringLiteral("NextButton")));
+        QCOMPARE(m_form->run().questions().size(), 4);
     }
 
     // --- Help and exit -------------------------------------------------------------------
