@@ -2,6 +2,7 @@
 
 #include "GuiTestSupport.h"
 #include "RunnerTestSupport.h"
+#include "platform/ModalHelper.h"
 
 #include "HelpUnit.h"
 #include "TestUnit.h"
@@ -41,7 +42,9 @@ class TestFormTest : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TTestForm> m_form;
-    std::unique_ptr<ModalGuard> m_guard;
+    // Rejects at once any modal window that a test did not answer, so none can hang.
+    std::unique_ptr<ModalWatcher> m_safetyNet;
+    QStringList m_unexpectedModals;
 
     template <typename T>
     T *control(const QString &name) const
@@ -114,7 +117,16 @@ private slots:
         Prompts::resetForTesting();
         FileDialog::resetForTesting();
         platform::setRandomIndexForTesting({});
-        m_guard = std::make_unique<ModalGuard>();
+        m_unexpectedModals.clear();
+        m_safetyNet = std::make_unique<ModalWatcher>(
+            [this](QWidget *modal) {
+                m_unexpectedModals << modal->windowTitle();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            },
+            60000); // longer than any test: it stops watching once that time is up
         parkPointer();
         m_form = std::make_unique<TTestForm>();
         m_form->show();
@@ -124,8 +136,8 @@ private slots:
     {
         parkPointer(); // the application's hint outlives the window: leave it empty
         m_form.reset();
-        QVERIFY2(m_guard->unexpectedModals().isEmpty(), qPrintable(m_guard->unexpectedModals().join(u", ")));
-        m_guard.reset();
+        m_safetyNet.reset();
+        QVERIFY2(m_unexpectedModals.isEmpty(), qPrintable(m_unexpectedModals.join(u", ")));
         QVERIFY(Prompts::takeShownMessages().isEmpty()); // every box a test caused was looked at
         Prompts::resetForTesting();
         FileDialog::resetForTesting();
@@ -482,7 +494,8 @@ private slots:
         int answersDuring = -1;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QList<QAbstractButton *> buttons;
-        m_guard->expect([&](QWidget *modal) {
+        m_safetyNet.reset(); // this box is expected
+        ModalWatcher watcher([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
             text = box->text();
@@ -494,7 +507,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         QVERIFY(press(QStringLiteral("NextButton")));
-        QVERIFY(m_guard->expectationMet());
+        QVERIFY(watcher.acted());
         QVERIFY(Prompts::takeShownMessages().size() == 1);
         QCOMPARE(text, QStringLiteral("Вы закончили тест  с количеством ошибок = 1"));
         QCOMPARE(caption, QStringLiteral("Внимание!!!"));
