@@ -39,9 +39,9 @@ QByteArray threeQuestions()
     QByteArray file = testbytes::header(cp(u"Проба: три вопроса"), 3);
     file += testbytes::record(cp(u"Сколько будет 2 + 2?"), {{cp(u"3"), 0}, {cp(u"4"), 1}, {cp(u"5"), 0}});
     file += testbytes::record(cp(u"Какие города стоят на Волге?"),
-                              {{cp(u"Тверь"), 1}, {cp(u"Ярославль"), 1}, {cp(u"Пермь"), 0}, {cp(u"Кострома"), 1},
-                               {cp(u"Омск"), 0}, {cp(u"Нижний Новгород"), 1}, {cp(u"Казань"), 1},
-                               {cp(u"Уфа"), 0}, {cp(u"Самара"), 1}, {cp(u"Саратов"), 1}, {cp(u"Волгоград"), 1}});
+        {{cp(u"Тверь"), 1}, {cp(u"Ярославль"), 1}, {cp(u"Пермь"), 0}, {cp(u"Кострома"), 1}, {cp(u"Омск"), 0},
+            {cp(u"Нижний Новгород"), 1}, {cp(u"Казань"), 1}, {cp(u"Уфа"), 0}, {cp(u"Самара"), 1}, {cp(u"Саратов"), 1},
+            {cp(u"Волгоград"), 1}});
     file += testbytes::record(cp(u"Ёлка «зелёная» — №1?"), {{cp(u"да"), 0}, {cp(u"нет"), 0}});
     return file;
 }
@@ -79,10 +79,9 @@ QMap<QString, QByteArray> seeds()
     // One byte changed (all its bits flipped): each signature byte, the free header byte, the
     // title's length, both ends of QuestionCount, and in the records the text's length, both
     // ends of AnswerCount, the first answer's length, a flag and the spare byte.
-    const QList<int> flips = {0, 1, 2, 3, 4, 5, 6, 262, 265,
-                              HeaderSize, HeaderSize + AnswerCountAt, HeaderSize + AnswerCountAt + 3,
-                              HeaderSize + AnswersAt, HeaderSize + FlagsAt, HeaderSize + RecordSize - 1,
-                              second + AnswerCountAt};
+    const QList<int> flips = {0, 1, 2, 3, 4, 5, 6, 262, 265, HeaderSize, HeaderSize + AnswerCountAt,
+        HeaderSize + AnswerCountAt + 3, HeaderSize + AnswersAt, HeaderSize + FlagsAt, HeaderSize + RecordSize - 1,
+        second + AnswerCountAt};
     for (int at : flips) {
         QByteArray file = base;
         file[at] = char(~quint8(file[at]));
@@ -97,7 +96,7 @@ QMap<QString, QByteArray> seeds()
     out.insert(QStringLiteral("count-max.tst"), withInt(base, countAt, std::numeric_limits<qint32>::max()));
     out.insert(QStringLiteral("count-min.tst"), withInt(base, countAt, std::numeric_limits<qint32>::min()));
     out.insert(QStringLiteral("count-max-header-only.tst"),
-               withInt(base.left(HeaderSize), countAt, std::numeric_limits<qint32>::max()));
+        withInt(base.left(HeaderSize), countAt, std::numeric_limits<qint32>::max()));
 
     // AnswerCount beyond the eleven slots of a record.
     out.insert(QStringLiteral("answers-12.tst"), withInt(base, HeaderSize + AnswerCountAt, 12));
@@ -122,8 +121,8 @@ int write(QDir dir, const QMap<QString, QByteArray> &made)
     for (auto it = made.begin(); it != made.end(); ++it) {
         QFile file(dir.filePath(it.key()));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(it.value()) != it.value().size()) {
-            std::fprintf(stderr, "cannot write %s: %s\n", qUtf8Printable(file.fileName()),
-                         qUtf8Printable(file.errorString()));
+            std::fprintf(
+                stderr, "cannot write %s: %s\n", qUtf8Printable(file.fileName()), qUtf8Printable(file.errorString()));
             return 1;
         }
     }
@@ -151,11 +150,11 @@ int check(const QDir &dir, const QMap<QString, QByteArray> &made)
     }
     if (differences > 0) {
         std::printf("the seeds in %s are not what the generator makes; run fuzz_make_seeds %s\n",
-                    qUtf8Printable(dir.path()), qUtf8Printable(dir.path()));
+            qUtf8Printable(dir.path()), qUtf8Printable(dir.path()));
         return 1;
     }
     std::printf("%lld seeds in %s as the generator makes them\n", static_cast<long long>(made.size()),
-                qUtf8Printable(dir.path()));
+        qUtf8Printable(dir.path()));
     return 0;
 }
 

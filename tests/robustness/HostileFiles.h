@@ -50,7 +50,8 @@ struct Test
 inline QString text(const QByteArray &bytes, qsizetype at)
 {
     const int length = quint8(bytes[at]);
-    return quiz::cp1251::decode(QByteArrayView(bytes).sliced(at + 1, std::min<qsizetype>(length, bytes.size() - at - 1)));
+    return quiz::cp1251::decode(
+        QByteArrayView(bytes).sliced(at + 1, std::min<qsizetype>(length, bytes.size() - at - 1)));
 }
 
 // The file as the format describes it: bytes 0 to 4 are the signature; a file too short for
@@ -96,8 +97,8 @@ inline QString fixturesDir()
 inline QList<std::pair<QString, QString>> files()
 {
     QList<std::pair<QString, QString>> all;
-    for (const auto &[label, dir] : {std::pair{QStringLiteral("fixtures"), fixturesDir()},
-                                     std::pair{QStringLiteral("seeds"), seedsDir()}}) {
+    for (const auto &[label, dir] :
+        {std::pair{QStringLiteral("fixtures"), fixturesDir()}, std::pair{QStringLiteral("seeds"), seedsDir()}}) {
         const QDir folder(dir);
         for (const QString &name : folder.entryList({QStringLiteral("*.tst")}, QDir::Files, QDir::Name))
             all.append({label + QLatin1Char('/') + name, folder.absoluteFilePath(name)});
@@ -110,10 +111,8 @@ enum class Unopenable { Missing, Folder, LinkLoop, Fifo };
 
 inline QList<std::pair<QString, Unopenable>> unopenable()
 {
-    return {{QStringLiteral("missing file"), Unopenable::Missing},
-            {QStringLiteral("folder"), Unopenable::Folder},
-            {QStringLiteral("link to itself"), Unopenable::LinkLoop},
-            {QStringLiteral("named pipe"), Unopenable::Fifo}};
+    return {{QStringLiteral("missing file"), Unopenable::Missing}, {QStringLiteral("folder"), Unopenable::Folder},
+        {QStringLiteral("link to itself"), Unopenable::LinkLoop}, {QStringLiteral("named pipe"), Unopenable::Fifo}};
 }
 
 // Makes the path in dir; empty when it cannot be made here.
@@ -149,11 +148,7 @@ inline void addRows()
 class PipeReleaser
 {
 public:
-    explicit PipeReleaser(const QString &path)
-        : m_path(QFile::encodeName(path))
-        , m_thread([this] { run(); })
-    {
-    }
+    explicit PipeReleaser(const QString &path) : m_path(QFile::encodeName(path)), m_thread([this] { run(); }) {}
     ~PipeReleaser()
     {
         m_stop = true;

@@ -57,10 +57,7 @@ inline int steps(int fallback)
 class Dice
 {
 public:
-    explicit Dice(quint32 seed)
-        : m_engine(seed)
-    {
-    }
+    explicit Dice(quint32 seed) : m_engine(seed) {}
 
     // 0 to n - 1; 0 when n is 0 or less.
     int below(int n)
@@ -103,11 +100,11 @@ inline void typeText(QWidget *widget, const QString &text)
 // that Windows-1251 cannot hold, and now and then one longer than a short string holds.
 inline QString someText(Dice &dice)
 {
-    static const QStringList pieces = {
-        QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("-3"), QStringLiteral("$A"),
-        QStringLiteral("0x"), QStringLiteral(" "), QStringLiteral("Вопрос"), QStringLiteral("ответ"),
-        QStringLiteral("Ёж"), QStringLiteral("№«»—"), QStringLiteral("€"), QStringLiteral("中"),
-        QStringLiteral("😀"), QStringLiteral("99999999999"), QStringLiteral("+7"), QStringLiteral("a")};
+    static const QStringList pieces = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("0"),
+        QStringLiteral("-3"), QStringLiteral("$A"), QStringLiteral("0x"), QStringLiteral(" "), QStringLiteral("Вопрос"),
+        QStringLiteral("ответ"), QStringLiteral("Ёж"), QStringLiteral("№«»—"), QStringLiteral("€"),
+        QStringLiteral("中"), QStringLiteral("😀"), QStringLiteral("99999999999"), QStringLiteral("+7"),
+        QStringLiteral("a")};
     if (dice.chance(3))
         return QString(300, QChar(u'ж'));
     QString text;
@@ -130,8 +127,8 @@ inline QList<QWidget *> reachable(const QList<QWidget *> &windows, const QList<Q
                 continue;
             if (!w->isVisible() || !w->isEnabled() || w->window() != window)
                 continue;
-            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractItemView *>(w)
-                || qobject_cast<QComboBox *>(w))
+            if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) ||
+                qobject_cast<QAbstractItemView *>(w) || qobject_cast<QComboBox *>(w))
                 found << w;
         }
     }
@@ -140,9 +137,8 @@ inline QList<QWidget *> reachable(const QList<QWidget *> &windows, const QList<Q
 
 inline const QList<Qt::Key> &someKeys()
 {
-    static const QList<Qt::Key> keys = {Qt::Key_Tab,  Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up,
-                                        Qt::Key_Down, Qt::Key_Home,  Qt::Key_End,    Qt::Key_Delete, Qt::Key_Backspace,
-                                        Qt::Key_A,    Qt::Key_5,     Qt::Key_F2};
+    static const QList<Qt::Key> keys = {Qt::Key_Tab, Qt::Key_Space, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up,
+        Qt::Key_Down, Qt::Key_Home, Qt::Key_End, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_A, Qt::Key_5, Qt::Key_F2};
     return keys;
 }
 
@@ -199,8 +195,8 @@ inline QString act(QWidget *w, Dice &dice)
         }
         const int row = dice.below(table->rowCount());
         const int column = dice.below(table->columnCount());
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                          table->visualRect(table->model()->index(row, column)).center());
+        QTest::mouseClick(
+            table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(row, column)).center());
         return QStringLiteral("cell %1,%2 of %3").arg(row).arg(column).arg(name);
     }
     if (auto *combo = qobject_cast<QComboBox *>(w)) {
@@ -221,8 +217,7 @@ inline QString act(QWidget *w, Dice &dice)
 class ModalDriver : public QObject
 {
 public:
-    explicit ModalDriver(std::function<bool(QWidget *)> drive)
-        : m_drive(std::move(drive))
+    explicit ModalDriver(std::function<bool(QWidget *)> drive) : m_drive(std::move(drive))
     {
         m_poll.setInterval(1);
         connect(&m_poll, &QTimer::timeout, this, &ModalDriver::poll);

@@ -33,7 +33,7 @@ public:
             return QStringLiteral("mounting a small file system needs root");
         QProcess p;
         p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                                          QStringLiteral("tmpfs"), m_dir.path()});
+                                             QStringLiteral("tmpfs"), m_dir.path()});
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QStringLiteral("mount -t tmpfs is not permitted here: %1")
                 .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());

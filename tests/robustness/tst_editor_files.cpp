@@ -201,8 +201,8 @@ private slots:
             QCOMPARE(shown[0].caption, QStringLiteral("quizbuilder"));
             QCOMPARE(shown[0].icon, QMessageBox::Critical);
             const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(path);
-            QVERIFY2(shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(),
-                     qPrintable(shown[0].text));
+            QVERIFY2(
+                shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(), qPrintable(shown[0].text));
             QVERIFY(questionWindows().isEmpty());
         } else if (!expected) {
             QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));

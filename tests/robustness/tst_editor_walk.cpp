@@ -176,11 +176,11 @@ private:
     {
         static const QRegularExpression error(QStringLiteral("^Cannot (open|create|write) file \".+\"\\. .+$"));
         for (const Prompts::Shown &box : shown) {
-            const bool confirmation = box.caption == u"Внимание!!!" && box.icon == QMessageBox::Information
-                                      && box.text.startsWith(u"Вы действительно хотите удалить: \" ")
-                                      && box.text.endsWith(u" \" ?");
-            const bool errorBox = box.caption == u"quizbuilder" && box.icon == QMessageBox::Critical
-                                  && error.match(box.text).hasMatch();
+            const bool confirmation = box.caption == u"Внимание!!!" && box.icon == QMessageBox::Information &&
+                                      box.text.startsWith(u"Вы действительно хотите удалить: \" ") &&
+                                      box.text.endsWith(u" \" ?");
+            const bool errorBox =
+                box.caption == u"quizbuilder" && box.icon == QMessageBox::Critical && error.match(box.text).hasMatch();
             WALK_VERIFY(m_dice, confirmation || errorBox, box.caption + QStringLiteral(": ") + box.text);
         }
     }
@@ -190,7 +190,7 @@ private:
     {
         WALK_VERIFY(m_dice, TestEditorForm->isVisible(), QString());
         for (QWidget *dialog : {static_cast<QWidget *>(NewTestForm), static_cast<QWidget *>(EditQuestionForm),
-                                static_cast<QWidget *>(AboutProgram)})
+                 static_cast<QWidget *>(AboutProgram)})
             WALK_VERIFY(m_dice, !dialog->isVisible(), dialog->objectName());
         WALK_VERIFY(m_dice, EditQuestionForm->answerCount() <= quiz::QuestionRecord::MaxAnswers, QString());
 
@@ -201,7 +201,7 @@ private:
             WALK_VERIFY(m_dice, TreeLinkHolds(document.Questions, entryTexts(window)), QString());
             for (const quiz::QuestionRecord &record : document.Questions)
                 WALK_VERIFY(m_dice, record.AnswerCount >= 0 && record.AnswerCount <= quiz::QuestionRecord::MaxAnswers,
-                         QString());
+                    QString());
 
             // The answers list shows the selected entry's record, or nothing.
             const auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("QuestionTreeView"));
@@ -212,8 +212,8 @@ private:
                 rows = AnswerRowsOf(document.Questions.at(tree->indexOfTopLevelItem(selected.constFirst())));
             WALK_VERIFY(m_dice, view->rowCount() == rows.size(), QString());
             for (int r = 0; r < rows.size(); ++r)
-                WALK_VERIFY(m_dice, view->item(r, 0)->text() == rows[r].text && view->item(r, 1)->text() == rows[r].mark,
-                         QString());
+                WALK_VERIFY(m_dice,
+                    view->item(r, 0)->text() == rows[r].text && view->item(r, 1)->text() == rows[r].mark, QString());
         }
     }
 
@@ -316,17 +316,18 @@ private slots:
                     WALK_VERIFY(m_dice, shown.isEmpty() && document.FileName == boundBefore, QString());
                 } else {
                     ++saves;
-                    WALK_VERIFY(m_dice, document.FileName == savePath, document.FileName + QStringLiteral(" is not ") + savePath);
+                    WALK_VERIFY(m_dice, document.FileName == savePath,
+                        document.FileName + QStringLiteral(" is not ") + savePath);
                     if (shown.isEmpty()) {
                         // Written whole: the file reads back as the document.
                         const std::optional<quiz::TestContents> read = quiz::ReadTestFile(savePath);
-                        WALK_VERIFY(m_dice, read && read->TestName == document.TestName && read->Questions == document.Questions
-                                     && QFileInfo(savePath).size() == quiz::layout::fileSize(document.Questions.size()),
-                                 savePath);
+                        WALK_VERIFY(m_dice,
+                            read && read->TestName == document.TestName && read->Questions == document.Questions &&
+                                QFileInfo(savePath).size() == quiz::layout::fileSize(document.Questions.size()),
+                            savePath);
                     } else {
                         ++failedSaves;
-                        WALK_VERIFY(m_dice, shown.size() == 1 && bytesIfFile(savePath) == bytesBefore,
-                                 savePath);
+                        WALK_VERIFY(m_dice, shown.size() == 1 && bytesIfFile(savePath) == bytesBefore, savePath);
                     }
                 }
             }
@@ -338,7 +339,7 @@ private slots:
         }
         qInfo("%d steps, %d modal windows driven, %d delete confirmations, %d error boxes, %d saves (%d refused), "
               "up to %d question windows, up to %d questions in one",
-              steps, driver.driven(), confirmations, errorBoxes, saves, failedSaves, mostWindows, mostQuestions);
+            steps, driver.driven(), confirmations, errorBoxes, saves, failedSaves, mostWindows, mostQuestions);
     }
 };
 

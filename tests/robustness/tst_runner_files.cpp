@@ -183,8 +183,8 @@ private slots:
             QCOMPARE(shown[0].caption, QStringLiteral("quizrunner"));
             QCOMPARE(shown[0].icon, QMessageBox::Critical);
             const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(path);
-            QVERIFY2(shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(),
-                     qPrintable(shown[0].text));
+            QVERIFY2(
+                shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(), qPrintable(shown[0].text));
             QCOMPARE(m_form->windowTitle(), StartCaption);
             QVERIFY(!nextEnabled());
             QVERIFY(shownQuestion().isEmpty());

@@ -83,10 +83,10 @@ private slots:
         }
         // The good tests more often, so that there are runs to walk through, one of them
         // longer than the five questions asked when no count is typed.
-        runner_test::writeTest(dir, QStringLiteral("long.tst"), QStringLiteral("Двенадцать вопросов"),
-                               runner_test::numberedQuestions(12));
+        runner_test::writeTest(
+            dir, QStringLiteral("long.tst"), QStringLiteral("Двенадцать вопросов"), runner_test::numberedQuestions(12));
         for (const char *good : {"fixtures-three_questions.tst", "fixtures-garbage.tst", "fixtures-no_answers.tst",
-                                 "fixtures-flag_two.tst", "fixtures-eleven_answers.tst", "long.tst"})
+                 "fixtures-flag_two.tst", "fixtures-eleven_answers.tst", "long.tst"})
             for (int i = 0; i < 6; ++i)
                 m_fileAnswers << dir.absoluteFilePath(QLatin1String(good));
         QVERIFY(dir.mkdir(QStringLiteral("folder.tst")));
@@ -128,7 +128,8 @@ private slots:
             Prompts::answerNextMessage(QMessageBox::Ok);
 
             const QString fileBefore = TestForm->run().fileName();
-            const int wanted = platform::strToIntDef(control<QLineEdit>("CountEdit")->text(), TestRun::DefaultWantedCount);
+            const int wanted =
+                platform::strToIntDef(control<QLineEdit>("CountEdit")->text(), TestRun::DefaultWantedCount);
             const bool askingBefore = TestForm->run().isAsking();
 
             // Exit ends the program, which the walk must outlive.
@@ -169,14 +170,15 @@ private slots:
                 // The result: it came when the run had asked enough or had nothing left.
                 ++results;
                 WALK_VERIFY(m_dice, askingBefore, box.text);
-                WALK_VERIFY(m_dice, box.caption == u"Внимание!!!" && box.icon == QMessageBox::NoIcon
-                                        && box.text == TestRun::resultText(run.errorCount()),
-                            box.caption + QStringLiteral(": ") + box.text);
+                WALK_VERIFY(m_dice,
+                    box.caption == u"Внимание!!!" && box.icon == QMessageBox::NoIcon &&
+                        box.text == TestRun::resultText(run.errorCount()),
+                    box.caption + QStringLiteral(": ") + box.text);
                 WALK_VERIFY(m_dice, run.askedCount() >= wanted || run.questions().isEmpty(),
-                            QStringLiteral("%1 asked of %2").arg(run.askedCount()).arg(wanted));
-                WALK_VERIFY(m_dice, control<QLineEdit>("Edit1")->text().isEmpty()
-                                        && control<QLineEdit>("CountEdit")->text().isEmpty(),
-                            QString());
+                    QStringLiteral("%1 asked of %2").arg(run.askedCount()).arg(wanted));
+                WALK_VERIFY(m_dice,
+                    control<QLineEdit>("Edit1")->text().isEmpty() && control<QLineEdit>("CountEdit")->text().isEmpty(),
+                    QString());
                 mostAsked = std::max(mostAsked, run.askedCount());
             }
             if (!askingBefore && run.isAsking())
@@ -186,7 +188,7 @@ private slots:
                 return;
         }
         qInfo("%d steps, %d runs started, %d results (up to %d questions asked), %d error boxes", steps, runs, results,
-              mostAsked, errorBoxes);
+            mostAsked, errorBoxes);
         QVERIFY(runs > 10 && results > 5);
     }
 };

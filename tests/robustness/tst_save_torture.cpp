@@ -119,9 +119,9 @@ struct Setting
     {
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
-        QCOMPARE(QFile::permissions(target) & ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser
-                                                                       | QFileDevice::ExeUser),
-                 TeacherPermissions);
+        QCOMPARE(QFile::permissions(target) &
+                     ~QFileDevice::Permissions(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            TeacherPermissions);
         QStringList onDisk = entriesOf(disk.path());
         onDisk.removeOne(QStringLiteral("filler"));
         QCOMPARE(onDisk, QStringList{QStringLiteral("test.tst")});
@@ -196,7 +196,8 @@ private slots:
         }
         qInfo("%d saves written whole, %d refused", written, failed);
         // Both outcomes were had, many times over.
-        QVERIFY2(written >= 20 && failed >= 20, qPrintable(QStringLiteral("%1 written, %2 failed").arg(written).arg(failed)));
+        QVERIFY2(written >= 20 && failed >= 20,
+            qPrintable(QStringLiteral("%1 written, %2 failed").arg(written).arg(failed)));
     }
 
     // No inode left for the new file: it cannot be created at all.
@@ -209,7 +210,8 @@ private slots:
         const QByteArray before = bytesOf(s.target);
         QCOMPARE(before, fileOf(u"Старый"_qs, {}));
         for (int count = 0; count <= 3; ++count) {
-            QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, quiz::WriteTestFile(s.link, u"Новый"_qs, questions(0, count)));
+            QVERIFY_THROWS_EXCEPTION(
+                platform::FileCreateError, quiz::WriteTestFile(s.link, u"Новый"_qs, questions(0, count)));
             QCOMPARE(bytesOf(s.target), before);
             s.verifyAround();
         }
@@ -241,7 +243,7 @@ private slots:
 
             for (int count = 1; count <= LargestTest; ++count) {
                 AddQuestion(window, QStringLiteral("Заход %1, вопрос %2").arg(round).arg(count - 1),
-                            answersFor(round, count - 1));
+                    answersFor(round, count - 1));
                 const QByteArray before = bytesOf(s.target);
                 Prompts::answerNextMessage(QMessageBox::Ok);
                 give("SaveButton");
@@ -268,7 +270,8 @@ private slots:
             QTRY_VERIFY(questionWindows().isEmpty());
         }
         qInfo("%d saves written whole, %d refused", written, failed);
-        QVERIFY2(written >= 20 && failed >= 20, qPrintable(QStringLiteral("%1 written, %2 failed").arg(written).arg(failed)));
+        QVERIFY2(written >= 20 && failed >= 20,
+            qPrintable(QStringLiteral("%1 written, %2 failed").arg(written).arg(failed)));
     }
 
     // A save over a named pipe is refused, and the pipe stays.
