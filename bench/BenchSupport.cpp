@@ -80,12 +80,13 @@ int runAll(int argc, char **argv, const char *title)
     std::printf("|---|---|---|---|---|---|\n");
     for (const std::string &name : t.order) {
         const Figure &f = t.figures.at(name);
-        const std::string goal = !f.goalText.empty() ? f.goalText
-                                 : f.goal > 0        ? "≤ " + number(f.goal) + "×"
-                                                     : "";
-        std::printf("| %s | %s %s | %s %s | %s× | %s | %s |\n", f.name.c_str(), number(f.measured).c_str(),
-                    f.unit.c_str(), number(f.baseline).c_str(), f.unit.c_str(), number(f.ratio).c_str(),
-                    goal.c_str(), f.met ? "yes" : "**no**");
+        const bool hasGoal = !f.goalText.empty() || f.goal > 0;
+        const std::string goal = !f.goalText.empty() ? f.goalText : f.goal > 0 ? "≤ " + number(f.goal) + "×" : "—";
+        char ratio[32];
+        std::snprintf(ratio, sizeof ratio, "%.2f×", f.ratio);
+        std::printf("| %s | %s %s | %s %s | %s | %s | %s |\n", f.name.c_str(), number(f.measured).c_str(),
+                    f.unit.c_str(), number(f.baseline).c_str(), f.unit.c_str(), ratio, goal.c_str(),
+                    !hasGoal ? "—" : f.met ? "yes" : "**no**");
     }
     std::fflush(stdout);
     return 0;
