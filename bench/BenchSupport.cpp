@@ -46,6 +46,17 @@ void record(Figure figure)
     t.figures[figure.name] = std::move(figure);
 }
 
+void requireAtMost(const std::string &name, double limit, std::string text)
+{
+    auto it = table().figures.find(name);
+    if (it == table().figures.end())
+        return;
+    Figure &f = it->second;
+    const bool ratioMet = f.goal <= 0 || f.ratio <= f.goal;
+    f.goalText = f.goal > 0 ? text + ", ≤ " + number(f.goal) + "×" : std::move(text);
+    f.met = ratioMet && f.measured <= limit;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())

@@ -29,6 +29,10 @@ struct Figure
 // one (the library calls a benchmark several times while it settles the iteration count).
 void record(Figure figure);
 
+// Gives the figure recorded under name an absolute goal as well: its measured value (in its
+// unit) must stay at most limit; text says so in the table, e.g. "< 50 ms".
+void requireAtMost(const std::string &name, double limit, std::string text);
+
 // Seconds that f takes; whatever f returns is destroyed after the clock stopped.
 template <class F>
 double timeOf(F &&f)

@@ -1,6 +1,7 @@
 // ReadTestFile and WriteTestFile against a plain read and write of the same bytes, and the
 // memory that a read test holds against the size of its records.
 #include "BenchSupport.h"
+#include "Samples.h"
 
 #include "common/TestFile.h"
 
@@ -8,74 +9,13 @@
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include <unistd.h>
 
-#include <map>
-#include <memory>
 
 namespace {
 
-using quiz::QuestionRecord;
-using quiz::ShortString;
-
-// A text of exactly 255 characters, Cyrillic as the tests are, distinct per question.
-QString fullLength(const QString &head)
-{
-    static const QString filler = QStringLiteral("абвгдеёжзийклмнопрстуфхцчшщъыьэюя АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЭЮЯ ");
-    QString text = head;
-    while (text.size() < ShortString::MaxLength)
-        text += filler;
-    text.truncate(ShortString::MaxLength);
-    return text;
-}
-
-// A test of n questions of full-length texts with 10 answers each, saved once, with its
-// file image in memory for the plain read and write.
-struct Sample
-{
-    QTemporaryDir dir;
-    QString path;
-    QString plainOut;
-    QString testOut;
-    ShortString title;
-    QList<QuestionRecord> questions;
-    QByteArray image;
-};
-
-const Sample &sample(int n)
-{
-    static std::map<int, std::unique_ptr<Sample>> samples;
-    auto &slot = samples[n];
-    if (slot)
-        return *slot;
-    slot = std::make_unique<Sample>();
-    Sample &s = *slot;
-    s.path = s.dir.filePath(QStringLiteral("sample.tst"));
-    s.plainOut = s.dir.filePath(QStringLiteral("plain.out"));
-    s.testOut = s.dir.filePath(QStringLiteral("test.out"));
-    s.title = fullLength(QStringLiteral("Тест на %1 вопросов ").arg(n));
-    s.questions.reserve(n);
-    for (int q = 0; q < n; ++q) {
-        QuestionRecord r;
-        r.QuestionText = fullLength(QStringLiteral("Вопрос %1: ").arg(q + 1));
-        r.AnswerCount = 10;
-        for (int a = 0; a < r.AnswerCount; ++a) {
-            r.Answers[std::size_t(a)] = fullLength(QStringLiteral("Ответ %1.%2 ").arg(q + 1).arg(a + 1));
-            r.RightFlags[std::size_t(a)] = quint8((q + a) % 3 == 0);
-        }
-        s.questions.append(r);
-    }
-    quiz::WriteTestFile(s.path, s.title, s.questions);
-    QFile file(s.path);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read back %s", qPrintable(s.path));
-    s.image = file.readAll();
-    if (s.image.size() != quiz::layout::fileSize(n))
-        qFatal("sample of %d questions has %lld bytes", n, qlonglong(s.image.size()));
-    return s;
-}
+using bench::SampleFile;
 
 QByteArray plainRead(const QString &path)
 {
@@ -122,7 +62,7 @@ double goalFor(int n)
 void BM_ReadTestFileMemory(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const Sample &s = sample(n);
+    const SampleFile &s = bench::sampleFile(n);
     double perQuestion = 0;
     for (auto _ : state) {
         const long long before = bench::residentBytes();
@@ -150,7 +90,7 @@ void BM_ReadTestFileMemory(benchmark::State &state)
 void BM_ReadTestFile(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const Sample &s = sample(n);
+    const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
         state, name("ReadTestFile", n), goalFor(n), [&] { return quiz::ReadTestFile(s.path); },
         [&] { return plainRead(s.path); });
@@ -160,20 +100,20 @@ void BM_ReadTestFile(benchmark::State &state)
 void BM_WriteTestFile(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const Sample &s = sample(n);
+    const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
-        state, name("WriteTestFile", n), goalFor(n), [&] { quiz::WriteTestFile(s.testOut, s.title, s.questions); },
-        [&] { plainWrite(s.plainOut, s.image); }, settleDisk);
+        state, name("WriteTestFile", n), goalFor(n), [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
+        [&] { plainWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, settleDisk);
     state.SetBytesProcessed(state.iterations() * s.image.size());
 }
 
 void BM_WriteTestFileAtomic(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const Sample &s = sample(n);
+    const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
         state, name("WriteTestFile against an atomic copy (QSaveFile)", n), 0,
-        [&] { quiz::WriteTestFile(s.testOut, s.title, s.questions); }, [&] { atomicWrite(s.plainOut, s.image); },
+        [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); }, [&] { atomicWrite(s.scratch(QStringLiteral("plain.out")), s.image); },
         settleDisk);
 }
 
@@ -181,7 +121,7 @@ void BM_WriteTestFileAtomic(benchmark::State &state)
 void BM_ReadTestFileBuffer(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const Sample &s = sample(n);
+    const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
         state, name("ReadTestFile, memory buffer", n), 0,
         [&] {
@@ -199,7 +139,7 @@ void BM_ReadTestFileBuffer(benchmark::State &state)
 void BM_WriteTestFileBuffer(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const Sample &s = sample(n);
+    const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
         state, name("WriteTestFile, memory buffer", n), 0,
         [&] {
