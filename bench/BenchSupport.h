@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -54,35 +55,52 @@ double timeOf(F &&f)
 
 double median(std::vector<double> values);
 
-struct NoSettle
+// Untimed steps around the timed calls of timePairs().
+struct PairHooks
 {
-    void operator()() const {}
+    // Before each timed call of the measured side, and of the baseline side.
+    std::function<void()> beforeMeasured = {};
+    std::function<void()> beforeBaseline = {};
+    // After each timed call of either side, so that one side's leftovers (dirty pages being
+    // written back, events queued for later) are not paid by the other.
+    std::function<void()> settle = {};
 };
 
 // Times `measured` and `baseline` once per iteration, alternating which goes first, and
 // reports the measured time as the iteration time (the benchmark must use UseManualTime()).
-// `settle` runs untimed after each of the two, so that one side's leftovers (dirty pages
-// being written back) are not paid by the other. Adds the counters baseline_ms and ratio
-// (median measured time over median baseline time; the pairs share the machine's state, so
-// a slow spell moves both) and records the figure under name with the goal ratio.
-template <class Measured, class Baseline, class Settle = NoSettle>
+// Adds the counters baseline_ms and ratio (median measured time over median baseline time;
+// the pairs share the machine's state, so a slow spell moves both) and records the figure
+// under name with the goal ratio (0: none).
+template <class Measured, class Baseline>
 void timePairs(benchmark::State &state, const std::string &name, double goal, Measured &&measured,
-               Baseline &&baseline, Settle &&settle = {})
+               Baseline &&baseline, const PairHooks &hooks = {})
 {
+    const auto run = [&hooks](const std::function<void()> &hook) {
+        if (hook)
+            hook();
+    };
+    const auto timeMeasured = [&] {
+        run(hooks.beforeMeasured);
+        const double t = timeOf(measured);
+        run(hooks.settle);
+        return t;
+    };
+    const auto timeBaseline = [&] {
+        run(hooks.beforeBaseline);
+        const double t = timeOf(baseline);
+        run(hooks.settle);
+        return t;
+    };
     std::vector<double> times, baselines;
     bool measuredFirst = false;
     for (auto _ : state) {
         double m = 0, b = 0;
         if (measuredFirst) {
-            m = timeOf(measured);
-            settle();
-            b = timeOf(baseline);
-            settle();
+            m = timeMeasured();
+            b = timeBaseline();
         } else {
-            b = timeOf(baseline);
-            settle();
-            m = timeOf(measured);
-            settle();
+            b = timeBaseline();
+            m = timeMeasured();
         }
         measuredFirst = !measuredFirst;
         state.SetIterationTime(m);

@@ -103,7 +103,7 @@ void BM_WriteTestFile(benchmark::State &state)
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
         state, name("WriteTestFile", n), goalFor(n), [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
-        [&] { plainWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, settleDisk);
+        [&] { plainWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
     state.SetBytesProcessed(state.iterations() * s.image.size());
 }
 
@@ -114,7 +114,7 @@ void BM_WriteTestFileAtomic(benchmark::State &state)
     bench::timePairs(
         state, name("WriteTestFile against an atomic copy (QSaveFile)", n), 0,
         [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); }, [&] { atomicWrite(s.scratch(QStringLiteral("plain.out")), s.image); },
-        settleDisk);
+        {.settle = settleDisk});
 }
 
 // The same two procedures on a memory buffer: their own cost without the file system's.
