@@ -1,0 +1,195 @@
+# shellcheck shell=bash
+# Shared part of the smoke tests: a private X server, the program under test, and bounded
+# waits on its windows. Sourced by the scenario scripts; everything started here is stopped
+# again on every way out.
+
+# Every wait is bounded by one deadline for the whole test, well inside CTest's timeout.
+SMOKE_DEADLINE=${SMOKE_DEADLINE:-50}
+SMOKE_POLL=0.1
+
+SMOKE_TMP=$(mktemp -d "${TMPDIR:-/tmp}/quiz-smoke.XXXXXX")
+XVFB_PID=
+APP_PID=
+APP_STATUS=
+APP_LOG=$SMOKE_TMP/program.log
+
+smoke_cleanup() {
+    local pid
+    for pid in "$APP_PID" "$XVFB_PID"; do
+        [[ -n $pid ]] || continue
+        kill -TERM "$pid" 2>/dev/null || continue
+        for _ in 1 2 3 4 5 6 7 8 9 10; do
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    rm -rf "$SMOKE_TMP"
+}
+trap smoke_cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+say() { printf '[%5.1fs] %s\n' "$(elapsed)" "$*"; }
+
+elapsed() {
+    local now
+    now=$(date +%s.%N)
+    awk -v a="$now" -v b="$SMOKE_T0" 'BEGIN { printf "%.1f", a - b }'
+}
+SMOKE_T0=$(date +%s.%N)
+
+# Seconds left before the deadline, as a whole number (0 when it has passed).
+time_left() {
+    awk -v e="$(elapsed)" -v d="$SMOKE_DEADLINE" 'BEGIN { l = int(d - e); print (l > 0 ? l : 0) }'
+}
+
+fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    if [[ -n ${DISPLAY:-} ]]; then
+        printf 'Visible windows:\n' >&2
+        visible_windows | sed 's/^/  /' >&2 || true
+    fi
+    if [[ -s $APP_LOG ]]; then
+        printf 'Output of the program:\n' >&2
+        sed 's/^/  /' "$APP_LOG" >&2
+    fi
+    exit 1
+}
+
+# A skipped test (code 77 in CTest) rather than a failed one when the tools are not there;
+# ./quiz test installs them.
+require_tools() {
+    local tool
+    for tool in Xvfb xdotool; do
+        if ! command -v "$tool" >/dev/null; then
+            printf 'SKIP: %s is not installed (./quiz test installs it)\n' "$tool"
+            exit 77
+        fi
+    done
+}
+
+# Starts Xvfb on a display number that it picks itself, so tests can run in parallel.
+start_x_server() {
+    local displayfile=$SMOKE_TMP/display
+    # 96 dpi keeps the windows at the pixel sizes of their layouts.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
+        3>"$displayfile" >"$SMOKE_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local waited=0
+    while ! grep -q '^[0-9][0-9]*$' "$displayfile" 2>/dev/null; do
+        kill -0 "$XVFB_PID" 2>/dev/null || { cat "$SMOKE_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+        ((waited++ < 100)) || fail "Xvfb did not report a display within 10 s"
+        sleep 0.1
+    done
+    DISPLAY=":$(head -n 1 "$displayfile")"
+    export DISPLAY
+    say "X server on $DISPLAY"
+}
+
+# Starts the program on the X server; its output is kept for a failure report.
+start_program() {
+    local program=$1
+    [[ -x $program ]] || fail "no program at $program"
+    mkdir -m 700 "$SMOKE_TMP/runtime"
+    # The real windowing platform, with no desktop theme to depend on.
+    XDG_RUNTIME_DIR=$SMOKE_TMP/runtime QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' "$program" >"$APP_LOG" 2>&1 &
+    APP_PID=$!
+    say "started $(basename "$program") (pid $APP_PID)"
+}
+
+program_running() {
+    [[ -n $APP_PID ]] && kill -0 "$APP_PID" 2>/dev/null
+}
+
+# Collects the program's exit status once it has ended.
+reap_program() {
+    local status=0
+    wait "$APP_PID" || status=$?
+    APP_STATUS=$status
+    APP_PID=
+}
+
+# One line per mapped top-level window: its id, a tab and its caption.
+visible_windows() {
+    local id name
+    for id in $(xdotool search --onlyvisible --maxdepth 1 --name '' 2>/dev/null || true); do
+        # A window may vanish between the search and this look; then it is simply gone.
+        name=$(xdotool getwindowname "$id" 2>/dev/null) || continue
+        printf '%s\t%s\n' "$id" "$name"
+    done
+}
+
+# The id of the visible top-level window with exactly this caption, or nothing.
+window_with_caption() {
+    local caption=$1
+    visible_windows | awk -F '\t' -v c="$caption" '$2 == c { print $1; exit }'
+}
+
+# Fails unless the program is still running; reports its exit status if it has ended.
+expect_running() {
+    if ! program_running; then
+        reap_program
+        fail "the program ended early with status $APP_STATUS $*"
+    fi
+}
+
+# Waits until the program ends, at most the seconds given; fails if it does not.
+wait_for_exit() {
+    local limit=$1 waited=0
+    local polls
+    polls=$(awk -v l="$limit" -v p="$SMOKE_POLL" 'BEGIN { print int(l / p) }')
+    while program_running; do
+        ((waited++ < polls)) || fail "the program did not end within ${limit} s $2"
+        sleep "$SMOKE_POLL"
+    done
+    reap_program
+}
+
+# Geometry of a window: sets WIN_X, WIN_Y, WIN_WIDTH and WIN_HEIGHT.
+window_geometry() {
+    local id=$1 line
+    WIN_X='' WIN_Y='' WIN_WIDTH='' WIN_HEIGHT=''
+    while IFS= read -r line; do
+        case $line in
+            X=*) WIN_X=${line#X=} ;;
+            Y=*) WIN_Y=${line#Y=} ;;
+            WIDTH=*) WIN_WIDTH=${line#WIDTH=} ;;
+            HEIGHT=*) WIN_HEIGHT=${line#HEIGHT=} ;;
+        esac
+    done < <(xdotool getwindowgeometry --shell "$id" 2>/dev/null || true)
+    [[ -n $WIN_WIDTH && -n $WIN_HEIGHT ]] || fail "cannot read the geometry of window $id"
+}
+
+# Clicks at a point of a window's client area. With a menu bar, the layout's client area
+# lies below it, while Qt's X window holds both: the rows that the window has beyond the
+# client height of its layout (given as the fourth argument) are taken as the menu bar.
+click_client() {
+    local id=$1 x=$2 y=$3 menu_client_height=${4:-}
+    window_geometry "$id"
+    local top=0
+    if [[ -n $menu_client_height ]]; then
+        top=$((WIN_HEIGHT - menu_client_height))
+        ((top > 0 && top <= 60)) || top=0
+    fi
+    say "window $id is ${WIN_WIDTH}x${WIN_HEIGHT}+${WIN_X}+${WIN_Y}; clicking client ($x, $y) at window ($x, $((y + top)))"
+    xdotool mousemove --window "$id" "$x" "$((y + top))" || fail "cannot move the pointer onto window $id"
+    # A short rest on the button, as a hand would give, lets the program see the pointer arrive.
+    sleep 0.3
+    xdotool click 1 || fail "cannot click"
+}
+
+# click_exit <window> <x> <y> [client height below a menu bar]: clicks the Exit button at that
+# client point, once the window had a moment to settle, and expects the program to end with
+# status 0 soon after.
+click_exit() {
+    sleep 0.5
+    expect_running "right after showing its main window"
+    click_client "$@"
+    local limit
+    limit=$(time_left)
+    ((limit < 15)) || limit=15
+    wait_for_exit "$limit" "after its Exit button was clicked"
+    ((APP_STATUS == 0)) || fail "the program ended with status $APP_STATUS after its Exit button was clicked"
+    say "the program ended with status 0"
+}
