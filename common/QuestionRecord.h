@@ -8,9 +8,11 @@
 
 namespace quiz {
 
-// One question with its answers and their marks, as both programs hold it in memory.
-// Invariant kept by every producer (reader, editor): 0 <= AnswerCount <= MaxAnswers, and
-// the slots and flags from AnswerCount on are empty and 0.
+// One question with its answers and their marks, as both programs hold it in memory: the
+// fields of its 3088-byte file image. Only the first AnswerCount slots and flags have
+// meaning (0 <= AnswerCount <= MaxAnswers, kept so by the reader and the editor). The slots
+// and flags beyond it and the spare byte carry nothing; they keep what a file held so that
+// an unchanged test is written back byte for byte.
 struct QuestionRecord
 {
     static constexpr int MaxAnswers = 11;
@@ -20,8 +22,22 @@ struct QuestionRecord
     std::array<ShortString, MaxAnswers> Answers{};
     // 1 right, 0 wrong; a file may hold another value, which is kept as read.
     std::array<quint8, MaxAnswers> RightFlags{};
+    quint8 Spare = 0;
 
-    friend bool operator==(const QuestionRecord &, const QuestionRecord &) = default;
+    // Equal questions: the text, the count, and the answers and flags in use.
+    friend bool operator==(const QuestionRecord &a, const QuestionRecord &b)
+    {
+        if (!(a.QuestionText == b.QuestionText) || a.AnswerCount != b.AnswerCount)
+            return false;
+        for (int i = 0; i < a.AnswerCount && i < MaxAnswers; ++i) {
+            const auto slot = std::size_t(i);
+            if (!(a.Answers[slot] == b.Answers[slot]) || a.RightFlags[slot] != b.RightFlags[slot])
+                return false;
+        }
+        return true;
+    }
 };
+
+static_assert(sizeof(QuestionRecord) == 3088, "a record is its file image");
 
 } // namespace quiz

@@ -30,9 +30,13 @@ QString ShortString::text() const
 ShortString ShortString::fromField(const unsigned char *field)
 {
     ShortString s;
-    const std::size_t length = field[0];
-    std::memcpy(s.m_bytes.data(), field, length + 1);
+    std::memcpy(s.m_bytes.data(), field, FieldSize);
     return s;
+}
+
+bool operator==(const ShortString &a, const ShortString &b)
+{
+    return std::memcmp(a.m_bytes.data(), b.m_bytes.data(), std::size_t(a.m_bytes[0]) + 1) == 0;
 }
 
 } // namespace quiz

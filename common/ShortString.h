@@ -9,8 +9,9 @@
 namespace quiz {
 
 // A text of at most 255 characters held as the test file holds it: a length byte and the
-// characters in Windows-1251. Keeping the bytes (not a QString) makes a record exactly its
-// file image in memory and lets a read file be written back byte for byte.
+// characters in Windows-1251. Keeping the whole field (not a QString) makes a record exactly
+// its file image in memory, and a field read from a file is written back byte for byte,
+// including whatever the older writer left after the text.
 class ShortString
 {
 public:
@@ -28,12 +29,14 @@ public:
     int length() const { return m_bytes[0]; }
     bool isEmpty() const { return m_bytes[0] == 0; }
 
-    // The field of 256 bytes: the length byte, the characters, zeros after them.
+    // The field of 256 bytes: the length byte, the characters, and after them zeros for a
+    // stored text, or the bytes as read for a field taken from a file.
     const std::array<unsigned char, FieldSize> &field() const { return m_bytes; }
-    // Takes the length byte and that many characters; what stands after them is ignored.
+    // Takes the whole field; only the length byte and that many characters are the text.
     static ShortString fromField(const unsigned char *field);
 
-    friend bool operator==(const ShortString &, const ShortString &) = default;
+    // Equal texts; what stands after the text carries nothing and is not compared.
+    friend bool operator==(const ShortString &a, const ShortString &b);
 
 private:
     std::array<unsigned char, FieldSize> m_bytes{};

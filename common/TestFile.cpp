@@ -29,14 +29,14 @@ QString fullPath(const QString &path)
 
 void writeRecordImage(const QuestionRecord &record, unsigned char *image)
 {
-    std::memset(image, 0, RecordSize);
     putField(image + QuestionTextOffset, record.QuestionText);
     const qint32 count = std::clamp<qint32>(record.AnswerCount, 0, QuestionRecord::MaxAnswers);
     qToLittleEndian<qint32>(count, image + AnswerCountOffset);
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < QuestionRecord::MaxAnswers; ++i) {
         putField(image + AnswersOffset + AnswerSlotSize * i, record.Answers[std::size_t(i)]);
         image[RightFlagsOffset + i] = record.RightFlags[std::size_t(i)];
     }
+    image[SpareOffset] = record.Spare;
 }
 
 QuestionRecord readRecordImage(const unsigned char *image)
@@ -45,10 +45,13 @@ QuestionRecord readRecordImage(const unsigned char *image)
     record.QuestionText = ShortString::fromField(image + QuestionTextOffset);
     const qint32 announced = qFromLittleEndian<qint32>(image + AnswerCountOffset);
     record.AnswerCount = std::clamp<qint32>(announced, 0, QuestionRecord::MaxAnswers);
-    for (int i = 0; i < record.AnswerCount; ++i) {
+    // The whole image stays within the record's 3088 bytes, so taking every slot reads
+    // nothing beyond it; the slots past AnswerCount are kept only to be written back.
+    for (int i = 0; i < QuestionRecord::MaxAnswers; ++i) {
         record.Answers[std::size_t(i)] = ShortString::fromField(image + AnswersOffset + AnswerSlotSize * i);
         record.RightFlags[std::size_t(i)] = image[RightFlagsOffset + i];
     }
+    record.Spare = image[SpareOffset];
     return record;
 }
 
@@ -62,6 +65,7 @@ std::optional<TestContents> ReadTestFile(QIODevice &device)
 
     TestContents contents;
     contents.TestName = ShortString::fromField(header + TestNameOffset);
+    contents.HeaderSpare = header[SignatureSize - 1];
     const qint32 count = qFromLittleEndian<qint32>(header + QuestionCountOffset);
     if (count <= 0)
         return contents;
@@ -88,10 +92,12 @@ std::optional<TestContents> ReadTestFile(const QString &path)
     return ReadTestFile(file);
 }
 
-bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions)
+bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions,
+                   quint8 headerSpare)
 {
     unsigned char header[HeaderSize] = {};
     std::memcpy(header, Signature, sizeof Signature);
+    header[SignatureSize - 1] = headerSpare;
     putField(header + TestNameOffset, testName);
     qToLittleEndian<qint32>(qint32(questions.size()), header + QuestionCountOffset);
     if (device.write(reinterpret_cast<const char *>(header), HeaderSize) != HeaderSize)
@@ -106,14 +112,18 @@ bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<Q
     return true;
 }
 
-void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions)
+void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions,
+                   quint8 headerSpare)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw platform::FileCreateError(fullPath(path), file.errorString());
     // flush() is checked before commit(): a disk that fills during the last flush could
     // otherwise let commit() put a truncated file in place of the old one.
-    if (!WriteTestFile(file, testName, questions) || !file.flush() || file.error() != QFileDevice::NoError) {
+    if (!WriteTestFile(file, testName, questions, headerSpare) || !file.flush() || file.error() != QFileDevice::NoError) {
+        // A write cut short by a full disk leaves Qt without the system's reason ("Unknown
+        // error"); one more flush of what is still buffered fails outright and carries it.
+        file.flush();
         const QString reason = file.errorString();
         file.cancelWriting();
         throw platform::FileWriteError(fullPath(path), reason);

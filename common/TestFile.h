@@ -48,12 +48,15 @@ struct TestContents
 {
     ShortString TestName;
     QList<QuestionRecord> Questions;
+    // Header byte 5, which carries nothing; kept so that an unchanged test is written back
+    // byte for byte.
+    quint8 HeaderSpare = 0;
 };
 
-// The 3088-byte file image of a record; free bytes are written as zeros.
+// The 3088-byte file image of a record: every field as held, the AnswerCount kept to 0..11.
 void writeRecordImage(const QuestionRecord &record, unsigned char *image);
 // The record of a 3088-byte image. An AnswerCount below 0 gives no answers, above 11 the
-// first 11; nothing beyond AnswerCount and beyond each text's length is taken.
+// first 11; the readers use nothing beyond AnswerCount and beyond each text's length.
 QuestionRecord readRecordImage(const unsigned char *image);
 
 // Reads a test from the device's current position. Gives nullopt when the bytes are not a
@@ -67,11 +70,13 @@ std::optional<TestContents> ReadTestFile(const QString &path);
 
 // Writes a whole test file to the device. Returns false as soon as a write fails; the
 // device's errorString() then tells why.
-bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions);
+bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions,
+                   quint8 headerSpare = 0);
 // Replaces the file at path atomically: the new contents appear whole or not at all, and
 // the old file's permission bits are kept. Throws platform::FileCreateError when the file
 // cannot be created and platform::FileWriteError when writing it fails; either way the
 // file that stood there is left as it was.
-void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions);
+void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions,
+                   quint8 headerSpare = 0);
 
 } // namespace quiz

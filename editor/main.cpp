@@ -1,11 +1,9 @@
-#include "platform/gui/Application.h"
+#include "EditorStartup.h"
 
-#include <QMainWindow>
+#include "platform/gui/Application.h"
 
 int main(int argc, char *argv[])
 {
     platform::Application app(argc, argv, QStringLiteral("quizbuilder"));
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    return editor::runEditor(app);
 }

@@ -1,11 +1,9 @@
-#include "platform/gui/Application.h"
+#include "Startup.h"
 
-#include <QMainWindow>
+#include "platform/gui/Application.h"
 
 int main(int argc, char *argv[])
 {
     platform::Application app(argc, argv, QStringLiteral("quizrunner"));
-    QMainWindow window;
-    window.show();
-    return app.exec();
+    return runner::runQuizRunner();
 }

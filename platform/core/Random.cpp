@@ -18,6 +18,10 @@ int randomIndex(int n)
 {
     if (testDraw())
         return testDraw()(n);
+    // Nothing to draw from: 0, as the described generator gives, and the list access that
+    // follows reports the index (a distribution over 0 to -1 is undefined).
+    if (n <= 1)
+        return 0;
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     std::mt19937 generator(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
     std::uniform_int_distribution<int> uniform(0, n - 1);

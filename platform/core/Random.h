@@ -4,8 +4,8 @@
 
 namespace platform {
 
-// A uniform draw from 0 to n - 1 (n >= 1), from a generator seeded afresh from a
-// high-resolution clock at every call, as the run's rules ask.
+// A uniform draw from 0 to n - 1, from a generator seeded afresh from a high-resolution
+// clock at every call, as the run's rules ask. 0 when n is 0 or less.
 int randomIndex(int n);
 
 // Replaces the draw, so that tests can fix the order of questions; an empty function

@@ -49,8 +49,15 @@ void HintRoute::pointerAt(QPoint globalPos)
     QWidget *widget = QApplication::widgetAt(globalPos);
     // Menus tell their highlighted item through status tip events; their own area has no hint.
     for (QWidget *w = widget; w; w = w->parentWidget()) {
-        if (qobject_cast<QMenu *>(w) || qobject_cast<QMenuBar *>(w))
+        if (qobject_cast<QMenu *>(w))
             return;
+        // A menu bar tells none for the title it highlights under the pointer, only for one
+        // whose menu is open: the pointer tells which.
+        if (auto *bar = qobject_cast<QMenuBar *>(w)) {
+            const QAction *title = bar->actionAt(bar->mapFromGlobal(globalPos));
+            setHint(title ? title->statusTip() : QString());
+            return;
+        }
         if (w->isWindow())
             break;
     }

@@ -87,12 +87,9 @@ void touchRecord(const QuestionRecord &record)
     FUZZ_CHECK(record.AnswerCount >= 0 && record.AnswerCount <= QuestionRecord::MaxAnswers);
     for (int i = 0; i < QuestionRecord::MaxAnswers; ++i) {
         const auto slot = std::size_t(i);
+        // Slots beyond AnswerCount carry nothing but are kept as read, so they too must hold
+        // a well-formed field.
         touchText(record.Answers[slot]);
-        if (i >= record.AnswerCount) {
-            // Nothing beyond AnswerCount is taken from the file.
-            FUZZ_CHECK(record.Answers[slot].isEmpty());
-            FUZZ_CHECK(record.RightFlags[slot] == 0);
-        }
         g_sink = g_sink + record.RightFlags[slot];
     }
     g_sink = g_sink + std::size_t(record.AnswerCount);
@@ -104,6 +101,17 @@ void touchContents(const TestContents &contents)
     for (const QuestionRecord &record : contents.Questions)
         touchRecord(record);
     g_sink = g_sink + std::size_t(contents.Questions.size());
+}
+
+// Whether some record announces an AnswerCount outside 0..11, which the writer cannot repeat.
+bool countsClamped(const QByteArray &bytes)
+{
+    for (qint64 at = layout::RecordsOffset; at + layout::RecordSize <= bytes.size(); at += layout::RecordSize) {
+        const qint32 count = qFromLittleEndian<qint32>(bytes.constData() + at + layout::AnswerCountOffset);
+        if (count < 0 || count > QuestionRecord::MaxAnswers)
+            return true;
+    }
+    return false;
 }
 
 // How many questions the bytes announce and hold: never more than the complete records there.
@@ -147,9 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // What was read is written as a file of exactly the announced size and reads back the same.
     QBuffer written;
     FUZZ_CHECK(written.open(QIODevice::WriteOnly));
-    FUZZ_CHECK(quiz::WriteTestFile(written, contents->TestName, contents->Questions));
+    FUZZ_CHECK(quiz::WriteTestFile(written, contents->TestName, contents->Questions, contents->HeaderSpare));
     written.close();
     FUZZ_CHECK(written.data().size() == layout::fileSize(contents->Questions.size()));
+    // Nothing but the counts differs from the bytes read: an unchanged test is written back as it came.
+    if (bytes.size() == written.data().size()
+        && qFromLittleEndian<qint32>(bytes.constData() + layout::QuestionCountOffset) == contents->Questions.size())
+        FUZZ_CHECK(countsClamped(bytes) || written.data() == bytes);
 
     QBuffer reread(&written.buffer());
     FUZZ_CHECK(reread.open(QIODevice::ReadOnly));

@@ -1,0 +1,41 @@
+#include "NewTestUnit.h"
+
+#include "WindowPlace.h"
+// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include "ui_NewTestUnit.h"
+#pragma GCC diagnostic pop
+
+#include <QKeyEvent>
+
+TNewTestForm *NewTestForm = nullptr;
+
+TNewTestForm::TNewTestForm(QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::TNewTestForm>())
+{
+    ui->setupUi(this);
+    editor::keepPlaceBetweenShowings(this);
+}
+
+TNewTestForm::~TNewTestForm() = default;
+
+QLineEdit *TNewTestForm::TestNameEdit() const
+{
+    return ui->TestNameEdit;
+}
+
+QComboBox *TNewTestForm::TestTypeBox() const
+{
+    return ui->TestTypeBox;
+}
+
+void TNewTestForm::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QComboBox;
+class QLineEdit;
+class QKeyEvent;
+
+namespace Ui {
+class TNewTestForm;
+}
+
+// The dialog in which the author names a new test and picks its type. It only closes with a
+// result ("Да" accepts; "Нет" and the close button reject); the New command reads it back.
+class TNewTestForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TNewTestForm(QWidget *parent = nullptr);
+    ~TNewTestForm() override;
+
+    QLineEdit *TestNameEdit() const;
+    QComboBox *TestTypeBox() const;
+
+protected:
+    // Neither button is the cancel button, so Esc must not close the dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TNewTestForm> ui;
+};
+
+// The one new test dialog of the program, made at start-up.
+extern TNewTestForm *NewTestForm;

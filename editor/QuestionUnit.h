@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class TEditQuestionForm;
+}
+
+// The question edit dialog: a question text and its answers, each ticked or not. It knows
+// nothing of records or files; the question window fills it, shows it modally and reads it
+// back after "Да".
+class TEditQuestionForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // A question record has this many answer slots; the dialog never holds more.
+    static constexpr int MaxAnswers = 11;
+
+    explicit TEditQuestionForm(QWidget *parent = nullptr);
+    ~TEditQuestionForm() override;
+
+    QString questionText() const;
+    void setQuestionText(const QString &text);
+
+    void clearAnswers();
+    // Appends an unticked answer; false (and nothing added) when the dialog holds MaxAnswers.
+    bool appendAnswer(const QString &text);
+    // The accessors below throw platform::ListIndexError for an index that names no answer.
+    void setTicked(int index, bool ticked);
+    int answerCount() const;
+    QString answerText(int index) const;
+    bool isTicked(int index) const;
+
+    void NewResultButtonClick(QObject *Sender);
+    void SpeedButtonClick(QObject *Sender);
+
+private:
+    void checkIndex(int index) const;
+    void answersChanged();
+
+    std::unique_ptr<Ui::TEditQuestionForm> ui;
+};
+
+// The program's one question edit dialog, made at start-up.
+extern TEditQuestionForm *EditQuestionForm;

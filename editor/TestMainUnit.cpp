@@ -1,0 +1,176 @@
+#include "TestMainUnit.h"
+
+#include "AboutProgramUnit.h"
+#include "HelpUnit.h"
+#include "NewTestUnit.h"
+#include "WindowPlace.h"
+
+#include "platform/gui/Bind.h"
+#include "platform/gui/Hints.h"
+
+// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#include "ui_TestMainUnit.h"
+#pragma GCC diagnostic pop
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+TTestEditorForm *TestEditorForm = nullptr;
+
+namespace {
+
+const QString TestFileFilter = QStringLiteral("Файлы тестов (*.tst)");
+
+} // namespace
+
+TTestEditorForm::TTestEditorForm(QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::TTestEditorForm>())
+    , SaveDialog1(platform::FileDialog::Mode::Save, TestFileFilter, QStringLiteral("tst"))
+    , OpenDialog1(platform::FileDialog::Mode::Open, TestFileFilter)
+{
+    ui->setupUi(this);
+
+    // A form's fonts take points; the window's is Arial of 12 pixels.
+    QFont windowFont(QStringLiteral("Arial"));
+    windowFont.setPixelSize(12);
+    setFont(windowFont);
+
+    // The photograph lies beneath the child windows: the frame lets it show through.
+    ui->MdiArea->viewport()->setAutoFillBackground(false);
+    // It keeps its offset from the client area's corner and grows with the window.
+    platform::bindEvent(ui->ClientArea, QEvent::Resize, [this](QEvent *) {
+        const QSize client = ui->ClientArea->size();
+        ui->Image1->setGeometry(-16, 40, client.width() + 9, client.height() - 40);
+    });
+
+    // A menu of the menu bar shows its hint while its title is highlighted.
+    for (QMenu *menu : {ui->N1, ui->N9})
+        menu->menuAction()->setStatusTip(menu->statusTip());
+
+    resize(ClientSize.width(), ClientSize.height() + ui->MainMenu1->sizeHint().height());
+
+    using platform::bindHandler;
+    bindHandler(ui->BitBtn1, &QToolButton::clicked, this, &TTestEditorForm::BitBtn1Click);
+    bindHandler(ui->N2, &QAction::triggered, this, &TTestEditorForm::BitBtn1Click);
+    bindHandler(ui->OpenButton, &QToolButton::clicked, this, &TTestEditorForm::OpenButtonClick);
+    bindHandler(ui->N3, &QAction::triggered, this, &TTestEditorForm::OpenButtonClick);
+    bindHandler(ui->SaveButton, &QToolButton::clicked, this, &TTestEditorForm::SaveButtonClick);
+    bindHandler(ui->Save, &QAction::triggered, this, &TTestEditorForm::SaveButtonClick);
+    bindHandler(ui->SaveAsMenu, &QAction::triggered, this, &TTestEditorForm::SaveAsMenuClick);
+    bindHandler(ui->BitBtn5, &QToolButton::clicked, this, &TTestEditorForm::BitBtn5Click);
+    bindHandler(ui->N10, &QAction::triggered, this, &TTestEditorForm::BitBtn5Click);
+    bindHandler(ui->BitBtn6, &QToolButton::clicked, this, &TTestEditorForm::BitBtn6Click);
+    bindHandler(ui->N11, &QAction::triggered, this, &TTestEditorForm::BitBtn6Click);
+    bindHandler(ui->BitBtn7, &QToolButton::clicked, this, &TTestEditorForm::BitBtn7Click);
+    bindHandler(ui->N8, &QAction::triggered, this, &TTestEditorForm::N8Click);
+    platform::bindEvent(this, QEvent::Show, this, &TTestEditorForm::FormShow);
+
+    setTestDocumentHost(this);
+}
+
+TTestEditorForm::~TTestEditorForm()
+{
+    if (testDocumentHost() == this)
+        setTestDocumentHost(nullptr);
+}
+
+QMdiArea *TTestEditorForm::frame() const
+{
+    return ui->MdiArea;
+}
+
+TQuestionResultForm *TTestEditorForm::activeQuestionWindow() const
+{
+    // The current child, not only an active one: while a dialog or another top-level window
+    // has the focus, the frame has no active child, yet the command is for the one last used.
+    QMdiSubWindow *child = ui->MdiArea->currentSubWindow();
+    return child ? questionWindowOf(child) : nullptr;
+}
+
+void TTestEditorForm::BitBtn7Click(QObject *)
+{
+    close();
+}
+
+void TTestEditorForm::N8Click(QObject *)
+{
+    close();
+}
+
+void TTestEditorForm::FormShow(QObject *)
+{
+    if (m_hintConnection)
+        return;
+    m_hintConnection = platform::bindHandler(platform::HintRoute::instance(), &platform::HintRoute::hintChanged,
+                                             this, &TTestEditorForm::ShowHint);
+}
+
+void TTestEditorForm::BitBtn1Click(QObject *)
+{
+    if (NewTestForm->exec() != QDialog::Accepted)
+        return;
+    // The only test type is the first and only item; no selection makes nothing.
+    if (NewTestForm->TestTypeBox()->currentIndex() != 0)
+        return;
+    NewTest(ui->MdiArea, NewTestForm->TestNameEdit()->text());
+}
+
+void TTestEditorForm::SaveButtonClick(QObject *)
+{
+    // Every question window is served, whichever was made first.
+    if (TQuestionResultForm *window = activeQuestionWindow())
+        SaveTest(window);
+}
+
+void TTestEditorForm::SaveAsMenuClick(QObject *)
+{
+    if (TQuestionResultForm *window = activeQuestionWindow())
+        SaveTestAs(window);
+}
+
+void TTestEditorForm::OpenButtonClick(QObject *)
+{
+    const std::optional<QString> path = OpenDialog1.exec(this);
+    if (!path)
+        return;
+    OpenTest(ui->MdiArea, *path);
+}
+
+void TTestEditorForm::BitBtn5Click(QObject *)
+{
+    AboutProgram->exec();
+}
+
+void TTestEditorForm::BitBtn6Click(QObject *)
+{
+    // Centred over the main window the first time, later where the author left it.
+    if (!HelpForm->testAttribute(Qt::WA_Moved))
+        editor::centreOver(HelpForm, this);
+    HelpForm->show();
+    HelpForm->raise();
+    HelpForm->activateWindow();
+}
+
+void TTestEditorForm::ShowHint(QObject *)
+{
+    const QString hint = platform::currentHint();
+    if (hint.isEmpty())
+        ui->StatusBar1->clearMessage();
+    else
+        ui->StatusBar1->showMessage(hint);
+}
+
+std::optional<QString> TTestEditorForm::runSaveDialog()
+{
+    return SaveDialog1.exec(this);
+}
+
+void TTestEditorForm::runSaveCommand()
+{
+    SaveButtonClick(ui->SaveButton);
+}

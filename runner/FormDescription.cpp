@@ -1,0 +1,144 @@
+#include "FormDescription.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QVariant>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace runner {
+namespace {
+
+constexpr char FontPixelSizeProperty[] = "fontPixelSize";
+constexpr char AnchorsProperty[] = "anchors";
+constexpr char SizedToTextProperty[] = "sizedToText";
+
+void applyFontPixelSize(QWidget *widget)
+{
+    const QVariant size = widget->property(FontPixelSizeProperty);
+    if (!size.isValid())
+        return;
+    QFont font = widget->font();
+    font.setPixelSize(size.toInt());
+    widget->setFont(font);
+}
+
+// Moves the anchored children whenever the container is resized.
+class AnchorKeeper : public QObject
+{
+public:
+    struct Child
+    {
+        QPointer<QWidget> widget;
+        QRect designRect;
+        Edges anchors;
+    };
+
+    AnchorKeeper(QWidget *container, QSize designSize, QList<Child> children)
+        : QObject(container)
+        , m_designSize(designSize)
+        , m_children(std::move(children))
+    {
+        container->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            const QSize newSize = static_cast<QResizeEvent *>(event)->size();
+            for (const Child &child : std::as_const(m_children)) {
+                if (child.widget)
+                    child.widget->setGeometry(anchoredRect(child.designRect, m_designSize, newSize, child.anchors));
+            }
+        }
+        return false;
+    }
+
+private:
+    QSize m_designSize;
+    QList<Child> m_children;
+};
+
+} // namespace
+
+void applyFontPixelSizes(QWidget *form)
+{
+    // Parents first, so that children without a size of their own inherit the new one.
+    applyFontPixelSize(form);
+    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    for (QWidget *widget : widgets)
+        applyFontPixelSize(widget);
+}
+
+void applyTextSizes(QWidget *form)
+{
+    const QList<QLabel *> labels = form->findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        if (!label->property(SizedToTextProperty).toBool())
+            continue;
+        QRect rect = label->geometry();
+        const int width = label->sizeHint().width();
+        const Edges anchors = anchorsOf(label);
+        if (anchors.testFlag(Edge::Right) && !anchors.testFlag(Edge::Left))
+            rect.setLeft(rect.right() + 1 - width);
+        else
+            rect.setWidth(width);
+        label->setGeometry(rect);
+    }
+}
+
+Edges anchorsOf(const QWidget *widget)
+{
+    const QString text = widget->property(AnchorsProperty).toString();
+    if (text.trimmed().isEmpty())
+        return Edge::Left | Edge::Top;
+    Edges edges;
+    const QStringList names = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (const QString &name : names) {
+        const QString edge = name.trimmed().toLower();
+        if (edge == QLatin1String("left"))
+            edges |= Edge::Left;
+        else if (edge == QLatin1String("top"))
+            edges |= Edge::Top;
+        else if (edge == QLatin1String("right"))
+            edges |= Edge::Right;
+        else if (edge == QLatin1String("bottom"))
+            edges |= Edge::Bottom;
+    }
+    return edges;
+}
+
+QRect anchoredRect(QRect designRect, QSize designSize, QSize newSize, Edges anchors)
+{
+    // One axis: near and far are the two edges, pos and extent the widget's on that axis.
+    const auto place = [](int pos, int extent, int growth, bool near, bool far) {
+        if (near && far)
+            return std::pair{pos, std::max(0, extent + growth)};
+        if (far)
+            return std::pair{pos + growth, extent};
+        return std::pair{pos, extent};
+    };
+    const auto [x, width] = place(designRect.x(), designRect.width(), newSize.width() - designSize.width(),
+                                  anchors.testFlag(Edge::Left), anchors.testFlag(Edge::Right));
+    const auto [y, height] = place(designRect.y(), designRect.height(), newSize.height() - designSize.height(),
+                                   anchors.testFlag(Edge::Top), anchors.testFlag(Edge::Bottom));
+    return QRect(x, y, width, height);
+}
+
+void anchorChildren(QWidget *container, QSize designSize)
+{
+    QList<AnchorKeeper::Child> children;
+    const QList<QWidget *> widgets = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *widget : widgets) {
+        if (widget->property(AnchorsProperty).isValid())
+            children.append({widget, widget->geometry(), anchorsOf(widget)});
+    }
+    new AnchorKeeper(container, designSize, std::move(children));
+}
+
+} // namespace runner

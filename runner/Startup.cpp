@@ -1,0 +1,95 @@
+#include "Startup.h"
+
+#include "HelpUnit.h"
+#include "SplashUnit.h"
+#include "TestUnit.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QIcon>
+#include <QScreen>
+#include <QStyle>
+#include <QThread>
+#include <QWindow>
+
+namespace runner {
+namespace {
+
+void notify(const std::function<void(StartupStep)> &observe, StartupStep step)
+{
+    if (observe)
+        observe(step);
+}
+
+// No event loop runs yet: wait until the window system has mapped the splash, so that the
+// repaint reaches the screen (the same wait QSplashScreen makes).
+void paintNow(QWidget *window)
+{
+    const QDeadlineTimer deadline(1000);
+    while (window->windowHandle() && !window->windowHandle()->isExposed() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(5);
+    }
+    window->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    window->setGeometry(
+        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry()));
+}
+
+void startUp(std::chrono::milliseconds splashTime, const std::function<void(StartupStep)> &observe)
+{
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/runner/icons/quizrunner.svg")));
+
+    // Without an owner, so that it never counts as the program's main window.
+    SplashForm = new TSplashForm;
+    notify(observe, StartupStep::SplashCreated);
+    SplashForm->applyColourKey();
+    centreOnScreen(SplashForm);
+    SplashForm->show();
+    SplashForm->raise();
+    paintNow(SplashForm);
+    notify(observe, StartupStep::SplashPainted);
+
+    TestForm = new TTestForm;
+    notify(observe, StartupStep::MainWindowCreated);
+    HelpForm = new THelpForm;
+    notify(observe, StartupStep::HelpWindowCreated);
+
+    QThread::msleep(static_cast<unsigned long>(splashTime.count()));
+
+    SplashForm->hide();
+    delete SplashForm;
+    SplashForm = nullptr;
+    notify(observe, StartupStep::SplashDestroyed);
+
+    centreOnScreen(TestForm);
+    TestForm->show();
+    notify(observe, StartupStep::MainWindowShown);
+}
+
+void shutDown()
+{
+    delete TestForm;
+    TestForm = nullptr;
+    delete HelpForm;
+    HelpForm = nullptr;
+}
+
+int runQuizRunner()
+{
+    startUp();
+    const int status = QApplication::exec();
+    shutDown();
+    return status;
+}
+
+} // namespace runner

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+class QWidget;
+
+namespace runner {
+
+// How long the splash window stays after the main and help windows are built.
+inline constexpr std::chrono::milliseconds SplashTime{2000};
+
+// The points of start-up in their order, for whoever watches it (tests).
+enum class StartupStep {
+    SplashCreated,
+    SplashPainted,
+    MainWindowCreated,
+    HelpWindowCreated,
+    SplashDestroyed,
+    MainWindowShown,
+};
+
+// The start-up up to the event loop: the splash is made, shown and painted; the main
+// window TestForm and the help window HelpForm are made hidden; the thread sleeps
+// splashTime; the splash is hidden and destroyed; the main window is shown centred on the
+// screen, which makes its pool. observe, when given, is told each step as it is reached.
+void startUp(std::chrono::milliseconds splashTime = SplashTime,
+             const std::function<void(StartupStep)> &observe = {});
+// The end: destroys TestForm (releasing its pool) and HelpForm.
+void shutDown();
+// The whole program: startUp(), the event loop until the main window is closed, shutDown().
+int runQuizRunner();
+
+// Centres a window's client area on the screen it is on.
+void centreOnScreen(QWidget *window);
+
+} // namespace runner

@@ -1,1 +1,0 @@
-// Keeps the runner library non-empty until its windows arrive.

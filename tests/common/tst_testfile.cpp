@@ -1,0 +1,460 @@
+// The test file's layout, round trips, the reader's answers to odd files, and the errors of
+// opening and creating a file.
+
+#include "TestFileBytes.h"
+
+#include "common/TestFile.h"
+#include "platform/core/Errors.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+#include <optional>
+
+using namespace quiz;
+using testbytes::Answer;
+
+Q_DECLARE_METATYPE(quiz::QuestionRecord)
+
+namespace {
+
+QuestionRecord makeQuestion(const QString &text, const QList<std::pair<QString, quint8>> &answers)
+{
+    QuestionRecord r;
+    r.QuestionText = text;
+    r.AnswerCount = qint32(answers.size());
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        r.Answers[std::size_t(i)] = answers[i].first;
+        r.RightFlags[std::size_t(i)] = answers[i].second;
+    }
+    return r;
+}
+
+QByteArray writeToBytes(const ShortString &title, const QList<QuestionRecord> &questions)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !WriteTestFile(buffer, title, questions))
+        return {};
+    return bytes;
+}
+
+std::optional<TestContents> readBytes(QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return ReadTestFile(buffer);
+}
+
+QList<QuestionRecord> threeQuestions()
+{
+    return {makeQuestion(u"Первый вопрос"_qs, {{u"да"_qs, 1}, {u"нет"_qs, 0}}),
+            makeQuestion(u"Второй вопрос"_qs, {}),
+            makeQuestion(u"Третий вопрос"_qs, {{u"а"_qs, 0}, {u"б"_qs, 1}, {u"в"_qs, 1}})};
+}
+
+// The reason Qt gives for failing to open path for reading, as the error must carry it.
+QString openReason(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString() : f.errorString();
+}
+
+QString createReason(const QString &path)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) ? QString() : f.errorString();
+}
+
+} // namespace
+
+class TestTestFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- sizes and offsets ----
+
+    void emptyTest_isExactly266Bytes()
+    {
+        const QByteArray bytes = writeToBytes(u"Пустой"_qs, {});
+        QCOMPARE(bytes.size(), 266);
+        QCOMPARE(bytes.left(5), QByteArray("\x04\xD2\xE5\xF1\xF2", 5));
+        QCOMPARE(bytes.mid(6, 256), testbytes::field(QByteArray("\xCF\xF3\xF1\xF2\xEE\xE9")));
+        QCOMPARE(bytes.mid(262), QByteArray(4, '\0'));
+    }
+
+    void threeQuestions_are9530Bytes_inOrder()
+    {
+        const QByteArray bytes = writeToBytes(u"Три"_qs, threeQuestions());
+        QCOMPARE(bytes.size(), 9530);
+        QCOMPARE(layout::fileSize(3), qint64(9530));
+        QCOMPARE(bytes.mid(262, 4), testbytes::le32(3));
+        const std::optional<TestContents> read = readBytes(bytes);
+        QVERIFY(read);
+        QCOMPARE(read->Questions, threeQuestions());
+    }
+
+    void recordImage_matchesLayout()
+    {
+        const QuestionRecord q = makeQuestion(u"Вопрос?"_qs, {{u"один"_qs, 1}, {u"два"_qs, 0}});
+        const QByteArray bytes = writeToBytes(u""_qs, {q});
+        QCOMPARE(bytes.size(), 266 + 3088);
+        const QByteArray expected = testbytes::record(
+            "\xC2\xEE\xEF\xF0\xEE\xF1?", {{"\xEE\xE4\xE8\xED", 1}, {"\xE4\xE2\xE0", 0}});
+        QCOMPARE(bytes.mid(266), expected);
+    }
+
+    void elevenAnswers_flagsFillRecordBytes3076To3086()
+    {
+        QList<std::pair<QString, quint8>> answers;
+        for (int i = 0; i < 11; ++i)
+            answers.append({QString::number(i), quint8(i % 3 == 0 ? 1 : 0)});
+        const QByteArray bytes = writeToBytes(u"Т"_qs, {makeQuestion(u"Q"_qs, answers)});
+        const QByteArray record = bytes.mid(266);
+        QCOMPARE(record.size(), 3088);
+        QCOMPARE(record.mid(256, 4), testbytes::le32(11));
+        for (int i = 0; i < 11; ++i) {
+            QCOMPARE(record.mid(260 + 256 * i, 256), testbytes::field(QString::number(i).toLatin1()));
+            QCOMPARE(int(record[3076 + i]), i % 3 == 0 ? 1 : 0);
+        }
+        QCOMPARE(int(record[3087]), 0);
+        const std::optional<TestContents> read = readBytes(bytes);
+        QVERIFY(read);
+        QCOMPARE(read->Questions.constFirst().AnswerCount, 11);
+        QCOMPARE(read->Questions.constFirst().Answers[10].text(), u"10"_qs);
+        QCOMPARE(read->Questions.constFirst().RightFlags[9], quint8(1));
+    }
+
+    // ---- round trips ----
+
+    void writeThenRead_givesSameTest_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QList<QuestionRecord>>("questions");
+        QTest::newRow("no questions") << u"Пустой тест"_qs << QList<QuestionRecord>{};
+        QTest::newRow("empty title") << QString() << threeQuestions();
+        QTest::newRow("three") << u"Русский язык: Ё и ё, № 1"_qs << threeQuestions();
+        QTest::newRow("all flags wrong") << u"x"_qs
+                                         << QList<QuestionRecord>{makeQuestion(u"?"_qs, {{u"a"_qs, 0}, {u"b"_qs, 0}})};
+        QList<QuestionRecord> many;
+        for (int i = 0; i < 40; ++i)
+            many.append(makeQuestion(QString::number(i), {{u"ответ"_qs, quint8(i % 2)}}));
+        QTest::newRow("forty") << u"Много"_qs << many;
+    }
+
+    void writeThenRead_givesSameTest()
+    {
+        QFETCH(QString, title);
+        QFETCH(QList<QuestionRecord>, questions);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("t.tst"));
+        WriteTestFile(path, title, questions);
+        QCOMPARE(QFileInfo(path).size(), layout::fileSize(questions.size()));
+        const std::optional<TestContents> read = ReadTestFile(path);
+        QVERIFY(read);
+        QCOMPARE(read->TestName.text(), title);
+        QCOMPARE(read->Questions, questions);
+        // And the path and device writers give the same bytes.
+        QCOMPARE(testbytes::readAll(path), writeToBytes(title, questions));
+    }
+
+    void writeOverExistingFile_replacesIt()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("t.tst"));
+        QVERIFY(testbytes::writeAll(path, QByteArray(50000, 'x')));
+        WriteTestFile(path, u"Новый"_qs, {});
+        QCOMPARE(testbytes::readAll(path), writeToBytes(u"Новый"_qs, {}));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.tst")});
+    }
+
+    // ---- short strings ----
+
+    void texts_cutTo255_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QString s255 = QString(254, u'ж') + u'Я';
+        QTest::newRow("300 characters") << s255 + QString(45, u'ы') << s255;
+        QTest::newRow("256 characters") << s255 + u'!' << s255;
+        QTest::newRow("255 characters") << s255 << s255;
+        QTest::newRow("254 characters") << s255.left(254) << s255.left(254);
+        QTest::newRow("empty") << QString() << QString();
+        // 300 characters outside the BMP are 600 UTF-16 units: still cut by characters.
+        QString emoji;
+        for (int i = 0; i < 300; ++i)
+            emoji += QString::fromUcs4(U"\U0001F600", 1);
+        QTest::newRow("300 non-BMP characters") << emoji << QString(255, u'?');
+    }
+
+    void texts_cutTo255()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QuestionRecord q = makeQuestion(text, {{text, 1}, {u"b"_qs, 0}});
+        const std::optional<TestContents> read = readBytes(writeToBytes(text, {q}));
+        QVERIFY(read);
+        QCOMPARE(read->TestName.text(), expected);
+        QCOMPARE(read->Questions.constFirst().QuestionText.text(), expected);
+        QCOMPARE(read->Questions.constFirst().Answers[0].text(), expected);
+        QCOMPARE(read->Questions.constFirst().Answers[1].text(), u"b"_qs);
+        QCOMPARE(ShortString(text).length(), int(expected.size()));
+    }
+
+    void shortStringField_ignoresBytesAfterText()
+    {
+        const QByteArray f = testbytes::field("abc", 'Z');
+        const ShortString s = ShortString::fromField(reinterpret_cast<const unsigned char *>(f.constData()));
+        QCOMPARE(s.text(), u"abc"_qs);
+        QCOMPARE(s, ShortString(u"abc"_qs));
+    }
+
+    // ---- the reader's choices ----
+
+    void shortFile_isNotATestFile_data()
+    {
+        QTest::addColumn<int>("length");
+        for (int length : {0, 3, 4, 5, 6, 100, 261, 262, 263, 265})
+            QTest::addRow("%d bytes", length) << length;
+    }
+
+    void shortFile_isNotATestFile()
+    {
+        QFETCH(int, length);
+        const QByteArray whole = testbytes::header("title", 0);
+        QVERIFY(!readBytes(whole.left(length)));
+    }
+
+    void headerOnly_isATestWithoutQuestions_data()
+    {
+        QTest::addColumn<qint32>("count");
+        QTest::newRow("count 0") << 0;
+        QTest::newRow("count 1, no record") << 1;
+        QTest::newRow("count -1") << -1;
+        QTest::newRow("count min") << std::numeric_limits<qint32>::min();
+    }
+
+    void headerOnly_isATestWithoutQuestions()
+    {
+        QFETCH(qint32, count);
+        const std::optional<TestContents> read = readBytes(testbytes::header("title", count));
+        QVERIFY(read);
+        QCOMPARE(read->TestName.text(), u"title"_qs);
+        QVERIFY(read->Questions.isEmpty());
+    }
+
+    void signatureByte5_isNotExamined()
+    {
+        QByteArray bytes = testbytes::header("t", 1, char(0xAB)) + testbytes::record("q", {{"a", 1}});
+        const std::optional<TestContents> read = readBytes(bytes);
+        QVERIFY(read);
+        QCOMPARE(read->Questions.size(), 1);
+    }
+
+    void fileEndingInsideRecord_keepsCompleteOnes_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("whole") << 0 << 3;
+        QTest::newRow("last record short by one byte") << 1 << 2;
+        QTest::newRow("last record half there") << 1544 << 2;
+        QTest::newRow("only its first byte") << 3087 << 2;
+        QTest::newRow("second record cut too") << 3088 + 100 << 1;
+    }
+
+    void fileEndingInsideRecord_keepsCompleteOnes()
+    {
+        QFETCH(int, cut);
+        QFETCH(int, kept);
+        const QByteArray whole = writeToBytes(u"t"_qs, threeQuestions());
+        const std::optional<TestContents> read = readBytes(whole.left(whole.size() - cut));
+        QVERIFY(read);
+        QCOMPARE(read->Questions, threeQuestions().mid(0, kept));
+    }
+
+    // A count the file cannot hold stops at the end of the data, without allocating for it.
+    void hugeQuestionCount_givesTheRecordsThere()
+    {
+        QByteArray bytes = testbytes::header("t", std::numeric_limits<qint32>::max());
+        for (const QuestionRecord &q : threeQuestions())
+            bytes += writeToBytes(u""_qs, {q}).mid(266);
+        const std::optional<TestContents> read = readBytes(bytes);
+        QVERIFY(read);
+        QCOMPARE(read->Questions, threeQuestions());
+        QVERIFY(read->Questions.capacity() <= 3);
+    }
+
+    // Records after the announced count are never read.
+    void recordsBeyondCount_areIgnored()
+    {
+        const QByteArray three = writeToBytes(u"t"_qs, threeQuestions());
+        QByteArray bytes = three;
+        bytes.replace(262, 4, testbytes::le32(2));
+        const std::optional<TestContents> read = readBytes(bytes + QByteArray(17, '\xFF'));
+        QVERIFY(read);
+        QCOMPARE(read->Questions, threeQuestions().mid(0, 2));
+    }
+
+    void answerCount_outOfRange_data()
+    {
+        QTest::addColumn<qint32>("announced");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("12") << 12 << 11;
+        QTest::newRow("1000") << 1000 << 11;
+        QTest::newRow("max") << std::numeric_limits<qint32>::max() << 11;
+        QTest::newRow("11") << 11 << 11;
+        QTest::newRow("3") << 3 << 3;
+        QTest::newRow("0") << 0 << 0;
+        QTest::newRow("-1") << -1 << 0;
+        QTest::newRow("min") << std::numeric_limits<qint32>::min() << 0;
+    }
+
+    void answerCount_outOfRange()
+    {
+        QFETCH(qint32, announced);
+        QFETCH(int, kept);
+        QList<Answer> answers;
+        for (int i = 0; i < 11; ++i)
+            answers.append({QByteArray::number(i), quint8(i % 2)});
+        // The spare byte after the flags: an answer read past the record would show it.
+        QByteArray rec = testbytes::record("q", answers, announced);
+        rec[3087] = char(0x77);
+        const std::optional<TestContents> read = readBytes(testbytes::header("t", 2) + rec + testbytes::record("next", {}));
+        QVERIFY(read);
+        QCOMPARE(read->Questions.size(), 2);
+        const QuestionRecord &q = read->Questions.constFirst();
+        QCOMPARE(q.AnswerCount, kept);
+        // Only the slots in use have meaning (the others are kept as read, to be written back).
+        for (int i = 0; i < kept; ++i) {
+            QCOMPARE(q.Answers[std::size_t(i)].text(), QString::number(i));
+            QCOMPARE(int(q.RightFlags[std::size_t(i)]), i % 2);
+        }
+        QCOMPARE(read->Questions[1].QuestionText.text(), u"next"_qs);
+        // What the reader kept, a writer writes as a correct record.
+        QCOMPARE(writeToBytes(u"t"_qs, {q}).mid(266 + 256, 4), testbytes::le32(kept));
+    }
+
+    void flagByteOtherThan0Or1_isKeptAsRead()
+    {
+        const std::optional<TestContents> read =
+            readBytes(testbytes::header("t", 1) + testbytes::record("q", {{"a", 2}, {"b", 0xFF}}));
+        QVERIFY(read);
+        QCOMPARE(read->Questions.constFirst().RightFlags[0], quint8(2));
+        QCOMPARE(read->Questions.constFirst().RightFlags[1], quint8(0xFF));
+    }
+
+    // The file is closed again before the call returns, on every path, so another program
+    // can replace or delete it at once.
+    void readAndWrite_leaveNoFileOpen()
+    {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        if (!fds.exists())
+            QSKIP("no /proc/self/fd to count open files");
+        const auto openFiles = [&] { return fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
+        QTemporaryDir dir;
+        const QString good = dir.filePath(QStringLiteral("good.tst"));
+        const QString cut = dir.filePath(QStringLiteral("cut.tst"));
+        const qsizetype before = openFiles();
+
+        WriteTestFile(good, u"t"_qs, threeQuestions());
+        QVERIFY(testbytes::writeAll(cut, testbytes::readAll(good).left(1000)));
+        QCOMPARE(openFiles(), before);
+        QVERIFY(ReadTestFile(good));
+        QVERIFY(!ReadTestFile(testbytes::fixture(QStringLiteral("sig_byte1.tst"))));
+        QVERIFY(ReadTestFile(cut));
+        QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, ReadTestFile(dir.filePath(QStringLiteral("none.tst"))));
+        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError,
+                                 WriteTestFile(dir.filePath(QStringLiteral("no/x.tst")), u"t"_qs, {}));
+        QCOMPARE(openFiles(), before);
+        QVERIFY(QFile::remove(good));
+    }
+
+    // ---- errors of opening and creating ----
+
+    void missingFile_throwsFileOpenError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("нет такого.tst"));
+        try {
+            ReadTestFile(path);
+            QFAIL("no error");
+        } catch (const platform::FileOpenError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, openReason(path)));
+            QVERIFY(!openReason(path).isEmpty());
+        }
+    }
+
+    // The message names the full path even when the file was named relative to the current folder.
+    void missingFile_relativeName_messageHasFullPath()
+    {
+        QTemporaryDir dir;
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const auto restore = qScopeGuard([&] { QDir::setCurrent(saved); });
+        try {
+            ReadTestFile(QStringLiteral("missing.tst"));
+            QFAIL("no error");
+        } catch (const platform::FileOpenError &e) {
+            const QString full = QDir(dir.path()).absoluteFilePath(QStringLiteral("missing.tst"));
+            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(full, openReason(full)));
+        }
+    }
+
+    void folderAsFile_throwsFileOpenError()
+    {
+        QTemporaryDir dir;
+        QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, ReadTestFile(dir.path()));
+    }
+
+    void unreadableFile_throwsFileOpenError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("locked.tst"));
+        QVERIFY(testbytes::writeAll(path, testbytes::header("t", 0)));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        if (QFile f(path); f.open(QIODevice::ReadOnly))
+            QSKIP("permission bits do not stop this user (root) from reading");
+        try {
+            ReadTestFile(path);
+            QFAIL("no error");
+        } catch (const platform::FileOpenError &e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, openReason(path)));
+        }
+    }
+
+    void missingFolder_throwsFileCreateError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("no such folder/t.tst"));
+        try {
+            WriteTestFile(path, u"t"_qs, threeQuestions());
+            QFAIL("no error");
+        } catch (const platform::FileCreateError &e) {
+            QVERIFY(!createReason(path).isEmpty());
+            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, createReason(path)));
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no such folder"))));
+    }
+
+    void folderInTheWay_throwsFileCreateError()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sub"));
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"t"_qs, {}));
+        QVERIFY(QFileInfo(path).isDir());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTestFile)
+#include "tst_testfile.moc"

@@ -1,0 +1,133 @@
+#pragma once
+
+// Help for the tests of the editor's windows: answering a modal window that the code under
+// test shows and waits for, so that no test can hang on it.
+
+#include <QApplication>
+#include <QLabel>
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QDeadlineTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <QtTest>
+
+#include "platform/gui/Application.h"
+
+#include <functional>
+#include <memory>
+
+// Runs a test object under the program's own application object, as quizbuilder runs: its
+// name captions the error box, and Qt's Russian texts are installed.
+#define EDITOR_TEST_MAIN(TestObject)                                                                         \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        platform::Application app(argc, argv, QStringLiteral("quizbuilder"));                               \
+        TestObject test;                                                                                     \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }
+
+namespace editortest {
+
+struct ModalSeen
+{
+    QPointer<QWidget> window; // the modal window that was answered, if one came up
+    bool answered = false;
+    QPointer<QTimer> watch;
+
+    // Stops waiting for a window that has not come up.
+    void stop()
+    {
+        if (watch) {
+            watch->stop();
+            watch->deleteLater();
+        }
+    }
+};
+
+// Waits (from the event loop) for the next modal window to come up and runs action on it;
+// call it before the code that shows the window. Should the action leave the window open,
+// it is rejected by closing it a little later, and a window that never comes up is given
+// up on after a while: either way the code under test goes on.
+inline std::shared_ptr<ModalSeen> answerNextModal(std::function<void(QWidget *)> action)
+{
+    auto seen = std::make_shared<ModalSeen>();
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    seen->watch = timer;
+    const QDeadlineTimer giveUp(10000);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, action, giveUp] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            seen->window = modal;
+            seen->answered = true;
+            action(modal);
+            QPointer<QWidget> still(modal);
+            QTimer::singleShot(3000, qApp, [still] {
+                if (still && still->isVisible())
+                    still->close();
+            });
+        } else if (giveUp.hasExpired()) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return seen;
+}
+
+// A segment of a fixed text as it is stored: the blanks before it, then its words.
+struct Segment
+{
+    int blanksBefore;
+    const char16_t *text;
+};
+
+// The stored form of a fixed text: every segment after its run of blanks.
+inline QString storedText(std::initializer_list<Segment> segments)
+{
+    QString text;
+    for (const Segment &s : segments)
+        text += QString(s.blanksBefore, QLatin1Char(' ')) + QString::fromUtf16(s.text);
+    return text;
+}
+
+// The paragraphs that a label of rich text shows, in order.
+inline QStringList shownParagraphs(const QLabel *label)
+{
+    QTextDocument document;
+    document.setHtml(label->text());
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        paragraphs << block.text();
+    return paragraphs;
+}
+
+// Whether the first paragraph of a label of rich text is centred.
+inline bool headingCentred(const QLabel *label)
+{
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.begin().blockFormat().alignment().testFlag(Qt::AlignHCenter);
+}
+
+// Guards a step that must show no modal window: one that comes up anyway is closed at once
+// and recorded. Check it with noModalCameUp() after the step.
+inline std::shared_ptr<ModalSeen> closeAnyModal()
+{
+    return answerNextModal([](QWidget *modal) { modal->close(); });
+}
+
+inline bool noModalCameUp(const std::shared_ptr<ModalSeen> &guard)
+{
+    guard->stop();
+    return !guard->answered;
+}
+
+} // namespace editortest

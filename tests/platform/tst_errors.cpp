@@ -1,0 +1,59 @@
+// The messages of the errors that the file and list operations raise.
+
+#include "platform/core/Errors.h"
+
+#include <QTest>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+class TestErrors : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void messages_data()
+    {
+        QTest::addColumn<std::function<void()>>("raise");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("open") << std::function<void()>([] {
+            throw platform::FileOpenError(u"/home/учитель/тест.tst"_qs, u"No such file or directory"_qs);
+        }) << u"Cannot open file \"/home/учитель/тест.tst\". No such file or directory"_qs;
+        QTest::newRow("create") << std::function<void()>([] {
+            throw platform::FileCreateError(u"/media/usb/a.tst"_qs, u"Permission denied"_qs);
+        }) << u"Cannot create file \"/media/usb/a.tst\". Permission denied"_qs;
+        QTest::newRow("write") << std::function<void()>([] {
+            throw platform::FileWriteError(u"/media/usb/a.tst"_qs, u"No space left on device"_qs);
+        }) << u"Cannot write file \"/media/usb/a.tst\". No space left on device"_qs;
+        // A path holding %1 or %2 must come through as it is.
+        QTest::newRow("open, placeholders in path") << std::function<void()>([] {
+            throw platform::FileOpenError(u"/tmp/%1 %2.tst"_qs, u"Нет доступа"_qs);
+        }) << u"Cannot open file \"/tmp/%1 %2.tst\". Нет доступа"_qs;
+        QTest::newRow("list index 0") << std::function<void()>([] { throw platform::ListIndexError(0); })
+                                      << u"List index out of bounds (0)"_qs;
+        QTest::newRow("list index 7") << std::function<void()>([] { throw platform::ListIndexError(7); })
+                                      << u"List index out of bounds (7)"_qs;
+        QTest::newRow("list index -1") << std::function<void()>([] { throw platform::ListIndexError(-1); })
+                                       << u"List index out of bounds (-1)"_qs;
+    }
+
+    // Every error is a platform::Error and a std::exception with the same text.
+    void messages()
+    {
+        QFETCH(std::function<void()>, raise);
+        QFETCH(QString, message);
+        try {
+            raise();
+            QFAIL("nothing thrown");
+        } catch (const std::exception &e) {
+            const auto *error = dynamic_cast<const platform::Error *>(&e);
+            QVERIFY(error);
+            QCOMPARE(error->message(), message);
+            QCOMPARE(QString::fromUtf8(e.what()), message);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestErrors)
+#include "tst_errors.moc"

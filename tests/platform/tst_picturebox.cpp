@@ -1,0 +1,181 @@
+// Pictures are shrunk to their box keeping proportions, never enlarged, and decoded at the
+// size they are shown.
+
+#include "platform/gui/PictureBox.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using platform::PictureBox;
+
+namespace {
+
+// Left half red, right half blue: where each half lands shows how the picture was placed.
+QString makePicture(const QTemporaryDir &dir, const QString &name, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::red);
+    painter.fillRect(QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()), Qt::blue);
+    painter.end();
+    const QString path = dir.filePath(name);
+    return image.save(path, nullptr, 95) ? path : QString();
+}
+
+bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+
+} // namespace
+
+class TestPictureBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fittedSize_data()
+    {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("wide into square") << QSize(400, 200) << QSize(200, 200) << QSize(200, 100);
+        QTest::newRow("tall into square") << QSize(200, 400) << QSize(100, 100) << QSize(50, 100);
+        QTest::newRow("too wide only") << QSize(300, 100) << QSize(150, 400) << QSize(150, 50);
+        QTest::newRow("too tall only") << QSize(100, 300) << QSize(400, 150) << QSize(50, 150);
+        QTest::newRow("exact") << QSize(400, 200) << QSize(400, 200) << QSize(400, 200);
+        QTest::newRow("smaller: not enlarged") << QSize(100, 50) << QSize(400, 400) << QSize(100, 50);
+        QTest::newRow("one side fits exactly") << QSize(400, 100) << QSize(400, 400) << QSize(400, 100);
+        QTest::newRow("no picture") << QSize() << QSize(100, 100) << QSize();
+        QTest::newRow("empty box") << QSize(100, 100) << QSize(0, 0) << QSize();
+    }
+
+    void fittedSize()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(QSize, box);
+        QFETCH(QSize, expected);
+        QCOMPARE(platform::fittedSize(natural, box), expected);
+    }
+
+    void loadPictureAt_decodesAtShownSize_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSize>("box");
+        QTest::addColumn<QSize>("expected");
+        for (const char *format : {"jpg", "png"}) {
+            QTest::addRow("%s shrunk", format) << QString::fromLatin1(format) << QSize(400, 200) << QSize(200, 200)
+                                               << QSize(200, 100);
+            QTest::addRow("%s not enlarged", format) << QString::fromLatin1(format) << QSize(100, 50)
+                                                     << QSize(400, 400) << QSize(100, 50);
+        }
+    }
+
+    void loadPictureAt_decodesAtShownSize()
+    {
+        QFETCH(QString, format);
+        QFETCH(QSize, natural);
+        QFETCH(QSize, box);
+        QFETCH(QSize, expected);
+        QTemporaryDir dir;
+        const QString path = makePicture(dir, u"p."_qs + format, natural);
+        QVERIFY(!path.isEmpty());
+        const QImage image = platform::loadPictureAt(path, box);
+        QCOMPARE(image.size(), expected);
+        QCOMPARE(image.devicePixelRatio(), 1.0);
+        QVERIFY(isRed(image.pixel(2, expected.height() / 2)));
+        QVERIFY(isBlue(image.pixel(expected.width() - 3, expected.height() / 2)));
+    }
+
+    void loadPictureAt_missingFile_givesNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(platform::loadPictureAt(dir.filePath(u"none.jpg"_qs), QSize(100, 100)).isNull());
+        QVERIFY(platform::loadPictureAt(u":/no/such/picture.jpg"_qs, QSize(100, 100)).isNull());
+    }
+
+    void box_shrinksFromTopLeft_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("jpg") << u"jpg"_qs;
+        QTest::newRow("png") << u"png"_qs;
+    }
+
+    void box_shrinksFromTopLeft()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        const QString path = makePicture(dir, u"p."_qs + format, QSize(400, 200));
+        PictureBox box;
+        box.setSource(path);
+        box.resize(200, 200);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.naturalSize(), QSize(400, 200));
+        QCOMPARE(box.pictureRect(), QRect(0, 0, 200, 100));
+
+        const QImage shot = box.grab().toImage();
+        QCOMPARE(box.shownPixmap().deviceIndependentSize().toSize(), QSize(200, 100));
+        QCOMPARE(box.shownPixmap().size(), QSize(200, 100)); // decoded at that size, not at 400x200
+        QVERIFY(isRed(shot.pixel(5, 50)));
+        QVERIFY(isBlue(shot.pixel(195, 50)));
+        QVERIFY(!isRed(shot.pixel(5, 150)) && !isBlue(shot.pixel(195, 150)));
+
+        // A new size of the box decodes the picture again, at the new size.
+        box.resize(100, 300);
+        box.grab();
+        QCOMPARE(box.pictureRect(), QRect(0, 0, 100, 50));
+        QCOMPARE(box.shownPixmap().size(), QSize(100, 50));
+    }
+
+    void box_neverEnlarges()
+    {
+        QTemporaryDir dir;
+        const QString path = makePicture(dir, u"small.png"_qs, QSize(100, 50));
+        PictureBox box;
+        box.setSource(path);
+        box.resize(300, 300);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.pictureRect(), QRect(0, 0, 100, 50));
+        const QImage shot = box.grab().toImage();
+        QCOMPARE(box.shownPixmap().size(), QSize(100, 50));
+        QVERIFY(isBlue(shot.pixel(95, 25)));
+        QVERIFY(!isBlue(shot.pixel(105, 25)));
+    }
+
+    void box_otherPlacements()
+    {
+        QTemporaryDir dir;
+        const QString path = makePicture(dir, u"p.png"_qs, QSize(400, 200));
+        PictureBox box;
+        box.setSource(path);
+        box.resize(200, 200);
+        box.setPlacement(PictureBox::ShrinkCentred);
+        QCOMPARE(box.pictureRect(), QRect(0, 50, 200, 100));
+        box.setPlacement(PictureBox::NaturalTopLeft);
+        QCOMPARE(box.pictureRect(), QRect(0, 0, 400, 200));
+        const QImage shot = box.grab().toImage();
+        QCOMPARE(box.shownPixmap().size(), QSize(400, 200));
+        // Only the left half fits the box: all red.
+        QVERIFY(isRed(shot.pixel(195, 100)));
+    }
+
+    void box_withoutPicture_showsNothing()
+    {
+        QTemporaryDir dir;
+        PictureBox box;
+        box.resize(50, 50);
+        box.grab();
+        QVERIFY(box.shownPixmap().isNull());
+        box.setSource(dir.filePath(u"missing.jpg"_qs));
+        QVERIFY(box.naturalSize().isEmpty());
+        box.grab();
+        QVERIFY(box.pictureRect().isEmpty());
+        QVERIFY(box.shownPixmap().isNull());
+    }
+};
+
+QTEST_MAIN(TestPictureBox)
+#include "tst_picturebox.moc"
