@@ -59,7 +59,7 @@ cleanup() {
     stop_pid "$XVFB_PID"
     if ((INSTALLED_BY_US && !KEEP)); then
         step "Removing $PACKAGE again (it was not installed before; --keep keeps it)"
-        apt-get remove -y "$PACKAGE" >"$TMP/remove.log" 2>&1 || {
+        apt-get -o DPkg::Lock::Timeout=300 remove -y "$PACKAGE" >"$TMP/remove.log" 2>&1 || {
             cat "$TMP/remove.log" >&2
             status=1
         }
@@ -127,7 +127,8 @@ step "Installing it with apt-get"
 status=$(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null || true)
 [[ $status == *" ok installed" ]] || INSTALLED_BY_US=1
 # --reinstall: a package of the same version from an earlier run is replaced by this build.
-DEBIAN_FRONTEND=noninteractive apt-get install -y --reinstall --no-install-recommends "$DEB"
+# Another apt run on the machine may hold dpkg's lock for a while: wait for it.
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y --reinstall --no-install-recommends "$DEB"
 [[ $(dpkg-query -W -f='${Status}' "$PACKAGE") == *" ok installed" ]] || die "$PACKAGE is not installed"
 for program in quizrunner quizbuilder; do
     [[ -x /usr/bin/$program ]] || die "/usr/bin/$program is not there"
