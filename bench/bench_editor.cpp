@@ -237,10 +237,12 @@ void BM_SelectQuestionShown(benchmark::State &state)
         });
 }
 
-BENCHMARK(BM_OpenTest)->Arg(OpenSize)->MinTime(2.0)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_QuestionTreeViewChange)->Arg(OpenSize)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SelectQuestion)->Arg(OpenSize)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SelectQuestionShown)->Arg(OpenSize)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMicrosecond);
+// Fixed counts: the untimed repaint after each step costs far more than the step itself, and
+// the library would otherwise run tens of thousands of them to fill its minimum time.
+BENCHMARK(BM_OpenTest)->Arg(OpenSize)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuestionTreeViewChange)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectQuestion)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectQuestionShown)->Arg(OpenSize)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
