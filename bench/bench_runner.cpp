@@ -198,7 +198,7 @@ void BM_RunFromGrowingPool(benchmark::State &state)
 
 BENCHMARK(BM_RunButton)->Arg(10000)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunOf100)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RunFromGrowingPool)->Arg(10000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFromGrowingPool)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFromGrowingPool)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
