@@ -3,31 +3,15 @@
 
 #include "QuestionUnit.h"
 
+#include "DialogKeys.h"
+#include "WindowPlace.h"
+
 #include "platform/core/Errors.h"
 #include "platform/gui/Bind.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Prompts.h"
 
-#include <QKeyEvent>
-
 TEditQuestionForm *EditQuestionForm = nullptr;
-
-namespace {
-
-// Neither "Да" nor "Нет" is the cancel button: Escape must not close the dialog.
-class SwallowEscape : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-    }
-};
-
-} // namespace
 
 TEditQuestionForm::TEditQuestionForm(QWidget *parent)
     : QDialog(parent)
@@ -37,9 +21,8 @@ TEditQuestionForm::TEditQuestionForm(QWidget *parent)
     platform::applyFontPixelSizes(this);
     platform::anchorChildren(this, size());
 
-    installEventFilter(new SwallowEscape(this));
-    // Qt centres a dialog on its parent at every showing; it is to come back where it was left.
-    platform::bindEvent(this, QEvent::Hide, [this](QEvent *) { move(pos()); });
+    editor::keepOpenOnEscape(this);
+    editor::keepPlaceBetweenShowings(this);
 
     platform::bindHandler(ui->NewResultButton, &QPushButton::clicked, this, &TEditQuestionForm::NewResultButtonClick);
     platform::bindHandler(ui->SpeedButton, &QPushButton::clicked, this, &TEditQuestionForm::SpeedButtonClick);
