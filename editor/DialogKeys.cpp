@@ -17,8 +17,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        return watched == parent() && event->type() == QEvent::KeyPress
-               && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+        return watched == parent() && event->type() == QEvent::KeyPress &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
     }
 };
 
