@@ -59,7 +59,9 @@ public:
     void chooseFile(const QString &fileName);
     // RunButton: read the file anew and start a run from zero, dropping any run in progress.
     void start();
-    // NextButton: score the question on screen, then ask the next one or finish.
+    // NextButton: score the question on screen, then ask the next one or finish. Pressing
+    // it with no question on screen (the window never offers that) raises
+    // platform::ListIndexError and changes nothing.
     void next();
 
     // Fills the pool from FileName; sets the caption and the total when the file is a test.

@@ -2,6 +2,7 @@
 
 #include "GuiTestSupport.h"
 #include "RunnerTestSupport.h"
+#include "platform/ModalHelper.h"
 
 #include "HelpUnit.h"
 #include "TestUnit.h"
@@ -21,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace runner_test;
 using platform::FileDialog;
@@ -40,7 +42,9 @@ class TestFormTest : public QObject
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<TTestForm> m_form;
-    std::unique_ptr<ModalGuard> m_guard;
+    // Rejects at once any modal window that a test did not answer, so none can hang.
+    std::unique_ptr<ModalWatcher> m_safetyNet;
+    QStringList m_unexpectedModals;
 
     template <typename T>
     T *control(const QString &name) const
@@ -113,7 +117,16 @@ private slots:
         Prompts::resetForTesting();
         FileDialog::resetForTesting();
         platform::setRandomIndexForTesting({});
-        m_guard = std::make_unique<ModalGuard>();
+        m_unexpectedModals.clear();
+        m_safetyNet = std::make_unique<ModalWatcher>(
+            [this](QWidget *modal) {
+                m_unexpectedModals << modal->windowTitle();
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            },
+            60000); // longer than any test: it stops watching once that time is up
         parkPointer();
         m_form = std::make_unique<TTestForm>();
         m_form->show();
@@ -123,8 +136,8 @@ private slots:
     {
         parkPointer(); // the application's hint outlives the window: leave it empty
         m_form.reset();
-        QVERIFY2(m_guard->unexpectedModals().isEmpty(), qPrintable(m_guard->unexpectedModals().join(u", ")));
-        m_guard.reset();
+        m_safetyNet.reset();
+        QVERIFY2(m_unexpectedModals.isEmpty(), qPrintable(m_unexpectedModals.join(u", ")));
         QVERIFY(Prompts::takeShownMessages().isEmpty()); // every box a test caused was looked at
         Prompts::resetForTesting();
         FileDialog::resetForTesting();
@@ -481,7 +494,8 @@ private slots:
         int answersDuring = -1;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QList<QAbstractButton *> buttons;
-        m_guard->expect([&](QWidget *modal) {
+        m_safetyNet.reset(); // this box is expected
+        ModalWatcher watcher([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
             text = box->text();
@@ -493,7 +507,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         QVERIFY(press(QStringLiteral("NextButton")));
-        QVERIFY(m_guard->expectationMet());
+        QVERIFY(watcher.acted());
         QVERIFY(Prompts::takeShownMessages().size() == 1);
         QCOMPARE(text, QStringLiteral("Вы закончили тест  с количеством ошибок = 1"));
         QCOMPARE(caption, QStringLiteral("Внимание!!!"));
@@ -609,6 +623,7 @@ private slots:
 
     void checkListLines_19PixelsHigh()
     {
+        platform::setRandomIndexForTesting([](int) { return 0; }); // short answers
         QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QVERIFY(checkList()->count() > 1);
@@ -688,6 +703,22 @@ private slots:
         QVERIFY(!button(QStringLiteral("NextButton"))->isEnabled());
         verifyEmptyBoxes();
         QVERIFY(Prompts::takeShownMessages().isEmpty());
+    }
+
+    // The window system showing the window again (restored from the task bar) is no new
+    // start of the window: the pool and the question on screen stay.
+    void spontaneousShow_keepsRunGoing()
+    {
+        QVERIFY(chooseFile(newFile(QStringLiteral("five.tst"), QStringLiteral("Пять"), 5)));
+        QVERIFY(press(QStringLiteral("RunButton")));
+        const QString question = questionText();
+        QShowEvent show;
+        QSpontaneKeyEvent::setSpontaneous(&show);
+        qApp->notify(m_form.get(), &show); // as the window system delivers it (sendEvent would clear the flag)
+        QCOMPARE(m_form->run().questions().size(), 5);
+        QCOMPARE(questionText(), question);
+        QVERIFY(press(QStringLiteral("NextButton")));
+        QCOMPARE(m_form->run().questions().size(), 4);
     }
 
     // --- Help and exit -------------------------------------------------------------------
