@@ -1,13 +1,12 @@
 #include "NewTestUnit.h"
 
+#include "DialogKeys.h"
 #include "WindowPlace.h"
 // The form's setupUi() names its parameter after the window, as the program-wide reference is named.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_NewTestUnit.h"
 #pragma GCC diagnostic pop
-
-#include <QKeyEvent>
 
 TNewTestForm *NewTestForm = nullptr;
 
@@ -16,6 +15,7 @@ TNewTestForm::TNewTestForm(QWidget *parent)
     , ui(std::make_unique<Ui::TNewTestForm>())
 {
     ui->setupUi(this);
+    editor::keepOpenOnEscape(this);
     editor::keepPlaceBetweenShowings(this);
 }
 
@@ -29,13 +29,4 @@ QLineEdit *TNewTestForm::TestNameEdit() const
 QComboBox *TNewTestForm::TestTypeBox() const
 {
     return ui->TestTypeBox;
-}
-
-void TNewTestForm::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

@@ -6,7 +6,6 @@
 
 class QComboBox;
 class QLineEdit;
-class QKeyEvent;
 
 namespace Ui {
 class TNewTestForm;
@@ -23,10 +22,6 @@ public:
 
     QLineEdit *TestNameEdit() const;
     QComboBox *TestTypeBox() const;
-
-protected:
-    // Neither button is the cancel button, so Esc must not close the dialog.
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     std::unique_ptr<Ui::TNewTestForm> ui;

@@ -3,93 +3,26 @@
 
 #include "QuestionUnit.h"
 
+#include "DialogKeys.h"
+#include "WindowPlace.h"
+
 #include "platform/core/Errors.h"
 #include "platform/gui/Bind.h"
+#include "platform/gui/FormDescription.h"
 #include "platform/gui/Prompts.h"
 
-#include <QKeyEvent>
-
-#include <array>
-#include <utility>
-
 TEditQuestionForm *EditQuestionForm = nullptr;
-
-namespace {
-
-void setPixelSize(QWidget *widget, int pixels)
-{
-    QFont font = widget->font();
-    font.setPixelSize(pixels);
-    widget->setFont(font);
-}
-
-// Neither "Да" nor "Нет" is the cancel button: Escape must not close the dialog.
-class SwallowEscape : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        return event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
-    }
-};
-
-// Controls tied to the right or bottom edge keep their distance to it when the dialog is
-// resized; one tied to both opposite edges stretches between them.
-struct Anchored
-{
-    QWidget *control;
-    Qt::Edges edges;
-    QRect design;
-};
-
-void keepAnchors(QWidget *form, std::initializer_list<std::pair<QWidget *, Qt::Edges>> controls)
-{
-    const QSize design = form->size();
-    QList<Anchored> anchored;
-    for (const auto &[control, edges] : controls)
-        anchored.append({control, edges, control->geometry()});
-    platform::bindEvent(form, QEvent::Resize, [form, design, anchored](QEvent *) {
-        const int dw = form->width() - design.width();
-        const int dh = form->height() - design.height();
-        for (const Anchored &a : anchored) {
-            QRect r = a.design;
-            if (a.edges.testFlag(Qt::RightEdge))
-                a.edges.testFlag(Qt::LeftEdge) ? r.setWidth(r.width() + dw) : r.translate(dw, 0);
-            if (a.edges.testFlag(Qt::BottomEdge))
-                a.edges.testFlag(Qt::TopEdge) ? r.setHeight(r.height() + dh) : r.translate(0, dh);
-            a.control->setGeometry(r);
-        }
-    });
-}
-
-} // namespace
 
 TEditQuestionForm::TEditQuestionForm(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::TEditQuestionForm>())
 {
     ui->setupUi(this);
-    // The .ui font property knows only point sizes; these fonts are sized in pixels.
-    setPixelSize(this, 11);
-    for (QWidget *w : std::array<QWidget *, 6>{ui->Label1, ui->Label2, ui->NewResultButton, ui->SpeedButton,
-                                               ui->BitBtn1, ui->BitBtn2})
-        setPixelSize(w, 13);
+    platform::applyFontPixelSizes(this);
+    platform::anchorChildren(this, size());
 
-    const Qt::Edges right = Qt::TopEdge | Qt::RightEdge;
-    keepAnchors(this, {{ui->Image1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge},
-                       {ui->Label2, right},
-                       {ui->NewResultButton, right},
-                       {ui->SpeedButton, right},
-                       {ui->ResultListBox, right},
-                       {ui->BitBtn1, Qt::RightEdge | Qt::BottomEdge},
-                       {ui->BitBtn2, Qt::RightEdge | Qt::BottomEdge}});
-
-    installEventFilter(new SwallowEscape(this));
-    // Qt centres a dialog on its parent at every showing; it is to come back where it was left.
-    platform::bindEvent(this, QEvent::Hide, [this](QEvent *) { move(pos()); });
+    editor::keepOpenOnEscape(this);
+    editor::keepPlaceBetweenShowings(this);
 
     platform::bindHandler(ui->NewResultButton, &QPushButton::clicked, this, &TEditQuestionForm::NewResultButtonClick);
     platform::bindHandler(ui->SpeedButton, &QPushButton::clicked, this, &TEditQuestionForm::SpeedButtonClick);

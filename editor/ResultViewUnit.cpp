@@ -6,6 +6,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/gui/Bind.h"
+#include "platform/gui/FormDescription.h"
 #include "platform/gui/Prompts.h"
 
 #include <QCloseEvent>
@@ -56,10 +57,7 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     , ImageList1(loadImageList())
 {
     ui->setupUi(this);
-    // The .ui font property knows only point sizes; these fonts are sized in pixels.
-    QFont arial = font();
-    arial.setPixelSize(12);
-    setFont(arial);
+    platform::applyFontPixelSizes(this);
 
     // QToolBar drops the minimum height that the .ui gives it while it is polished, and
     // makes the buttons put on it flat; these are raised picture buttons.

@@ -6,6 +6,7 @@
 #include "WindowPlace.h"
 
 #include "platform/gui/Bind.h"
+#include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
 
 // The form's setupUi() names its parameter after the window, as the program-wide reference is named.
@@ -34,19 +35,13 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     , OpenDialog1(platform::FileDialog::Mode::Open, TestFileFilter)
 {
     ui->setupUi(this);
-
-    // A form's fonts take points; the window's is Arial of 12 pixels.
-    QFont windowFont(QStringLiteral("Arial"));
-    windowFont.setPixelSize(12);
-    setFont(windowFont);
+    platform::applyFontPixelSizes(this);
 
     // The photograph lies beneath the child windows: the frame lets it show through.
     ui->MdiArea->viewport()->setAutoFillBackground(false);
-    // It keeps its offset from the client area's corner and grows with the window.
-    platform::bindEvent(ui->ClientArea, QEvent::Resize, [this](QEvent *) {
-        const QSize client = ui->ClientArea->size();
-        ui->Image1->setGeometry(-16, 40, client.width() + 9, client.height() - 40);
-    });
+    // It keeps its offset from the client area's corner and grows with the window. The design
+    // layout: the client area above the status bar of fixed height.
+    platform::anchorChildren(ui->ClientArea, size() - QSize(0, ui->StatusBar1->maximumHeight()));
 
     // A menu of the menu bar shows its hint while its title is highlighted.
     for (QMenu *menu : {ui->N1, ui->N9})

@@ -1,9 +1,9 @@
 #include "HelpUnit.h"
 
-#include "FormDescription.h"
 #include "ui_HelpUnit.h"
 
 #include "platform/gui/Bind.h"
+#include "platform/gui/FormDescription.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ THelpForm::THelpForm(QWidget *parent)
     , ui(std::make_unique<Ui::THelpForm>())
 {
     ui->setupUi(this);
-    runner::applyFontPixelSizes(this);
+    platform::applyFontPixelSizes(this);
     // An open help window does not keep the program alive once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     platform::bindHandler(ui->BitBtn1, &QPushButton::clicked, this, &THelpForm::BitBtn1Click);

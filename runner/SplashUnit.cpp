@@ -1,7 +1,8 @@
 #include "SplashUnit.h"
 
-#include "FormDescription.h"
 #include "ui_SplashUnit.h"
+
+#include "platform/gui/FormDescription.h"
 
 #include <QImage>
 
@@ -12,8 +13,8 @@ TSplashForm::TSplashForm(QWidget *parent)
     , ui(std::make_unique<Ui::TSplashForm>())
 {
     ui->setupUi(this);
-    runner::applyFontPixelSizes(this);
-    runner::applyTextSizes(this);
+    platform::applyFontPixelSizes(this);
+    platform::applyTextSizes(this);
 }
 
 TSplashForm::~TSplashForm() = default;

@@ -1,10 +1,10 @@
 #include "TestUnit.h"
 
-#include "FormDescription.h"
 #include "HelpUnit.h"
 #include "ui_TestUnit.h"
 
 #include "platform/gui/Bind.h"
+#include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
 
 #include <QApplication>
@@ -21,14 +21,14 @@ TTestForm::TTestForm(QWidget *parent)
     , Run(*this)
 {
     ui->setupUi(this);
-    runner::applyFontPixelSizes(this);
-    runner::applyTextSizes(this);
+    platform::applyFontPixelSizes(this);
+    platform::applyTextSizes(this);
     // The status bar keeps the system's status-bar font, not the window's.
     QFont statusFont = QApplication::font(ui->StatusBar1);
     statusFont.setResolveMask(QFont::AllPropertiesResolved);
     ui->StatusBar1->setFont(statusFont);
     // The design layout: the client area above the status bar of fixed height.
-    runner::anchorChildren(ui->centralwidget, size() - QSize(0, ui->StatusBar1->maximumHeight()));
+    platform::anchorChildren(ui->centralwidget, size() - QSize(0, ui->StatusBar1->maximumHeight()));
 
     // The window shows once, when the event loop starts; a spontaneous show (restored from
     // the task bar) is the window system's and must not make a new pool under a running test.

@@ -65,14 +65,26 @@ void PictureBox::paintEvent(QPaintEvent *)
 {
     if (m_source.isEmpty())
         return;
+    if (m_placement == NaturalTopLeft) {
+        // Drawn at its own size and cut off at the box: decode only the part that shows.
+        const QSize visible = m_naturalSize.boundedTo(size());
+        if (visible.isEmpty())
+            return;
+        if (m_pixmap.isNull() || m_pixmap.size() != visible) {
+            QImageReader reader(m_source);
+            reader.setClipRect(QRect(QPoint(0, 0), visible));
+            m_pixmap = QPixmap::fromImage(reader.read());
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_pixmap);
+        return;
+    }
     const QRect target = pictureRect();
     if (target.isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    if (m_pixmap.isNull() || m_pixmap.deviceIndependentSize().toSize() != target.size()) {
-        const QSize box = m_placement == NaturalTopLeft ? m_naturalSize : target.size();
-        m_pixmap = QPixmap::fromImage(loadPictureAt(m_source, box, dpr));
-    }
+    if (m_pixmap.isNull() || m_pixmap.deviceIndependentSize().toSize() != target.size())
+        m_pixmap = QPixmap::fromImage(loadPictureAt(m_source, target.size(), dpr));
     QPainter painter(this);
     painter.drawPixmap(target.topLeft(), m_pixmap);
 }

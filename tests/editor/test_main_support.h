@@ -1,24 +1,24 @@
 #pragma once
 
 // Help for the tests of the editor's windows: answering a modal window that the code under
-// test shows and waits for, so that no test can hang on it.
+// test shows and waits for, so that no test can hang on it, and reading their fixed texts.
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QDeadlineTimer>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <QtTest>
 
+#include "platform/ModalHelper.h"
 #include "platform/gui/Application.h"
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Runs a test object under the program's own application object, as quizbuilder runs: its
 // name captions the error box, and Qt's Russian texts are installed.
@@ -37,48 +37,28 @@ struct ModalSeen
 {
     QPointer<QWidget> window; // the modal window that was answered, if one came up
     bool answered = false;
-    QPointer<QTimer> watch;
+    QPointer<ModalWatcher> watch;
 
     // Stops waiting for a window that has not come up.
     void stop()
     {
-        if (watch) {
+        if (watch)
             watch->stop();
-            watch->deleteLater();
-        }
     }
 };
 
 // Waits (from the event loop) for the next modal window to come up and runs action on it;
-// call it before the code that shows the window. Should the action leave the window open,
-// it is rejected by closing it a little later, and a window that never comes up is given
-// up on after a while: either way the code under test goes on.
+// call it before the code that shows the window. The shared ModalWatcher, left to itself:
+// should the action leave the window open, it is rejected at once, and a window that never
+// comes up is given up on after a while; either way the code under test goes on.
 inline std::shared_ptr<ModalSeen> answerNextModal(std::function<void(QWidget *)> action)
 {
     auto seen = std::make_shared<ModalSeen>();
-    auto *timer = new QTimer(qApp);
-    timer->setInterval(10);
-    seen->watch = timer;
-    const QDeadlineTimer giveUp(10000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, seen, action, giveUp] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible()) {
-            timer->stop();
-            timer->deleteLater();
-            seen->window = modal;
-            seen->answered = true;
-            action(modal);
-            QPointer<QWidget> still(modal);
-            QTimer::singleShot(3000, qApp, [still] {
-                if (still && still->isVisible())
-                    still->close();
-            });
-        } else if (giveUp.hasExpired()) {
-            timer->stop();
-            timer->deleteLater();
-        }
+    seen->watch = ModalWatcher::detached([seen, action = std::move(action)](QWidget *modal) {
+        seen->window = modal;
+        seen->answered = true;
+        action(modal);
     });
-    timer->start();
     return seen;
 }
 

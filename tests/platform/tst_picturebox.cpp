@@ -157,8 +157,8 @@ private slots:
         box.setPlacement(PictureBox::NaturalTopLeft);
         QCOMPARE(box.pictureRect(), QRect(0, 0, 400, 200));
         const QImage shot = box.grab().toImage();
-        QCOMPARE(box.shownPixmap().size(), QSize(400, 200));
-        // Only the left half fits the box: all red.
+        // Only the left half fits the box, and only that half is decoded: all red.
+        QCOMPARE(box.shownPixmap().size(), QSize(200, 200));
         QVERIFY(isRed(shot.pixel(195, 100)));
     }
 

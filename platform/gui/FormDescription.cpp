@@ -1,4 +1,6 @@
-#include "FormDescription.h"
+#include "platform/gui/FormDescription.h"
+
+#include "platform/gui/Bind.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -9,8 +11,9 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
-namespace runner {
+namespace platform {
 namespace {
 
 constexpr char FontPixelSizeProperty[] = "fontPixelSize";
@@ -27,41 +30,12 @@ void applyFontPixelSize(QWidget *widget)
     widget->setFont(font);
 }
 
-// Moves the anchored children whenever the container is resized.
-class AnchorKeeper : public QObject
+// A child that keeps its distances to the anchored edges of its container.
+struct AnchoredChild
 {
-public:
-    struct Child
-    {
-        QPointer<QWidget> widget;
-        QRect designRect;
-        Edges anchors;
-    };
-
-    AnchorKeeper(QWidget *container, QSize designSize, QList<Child> children)
-        : QObject(container)
-        , m_designSize(designSize)
-        , m_children(std::move(children))
-    {
-        container->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Resize) {
-            const QSize newSize = static_cast<QResizeEvent *>(event)->size();
-            for (const Child &child : std::as_const(m_children)) {
-                if (child.widget)
-                    child.widget->setGeometry(anchoredRect(child.designRect, m_designSize, newSize, child.anchors));
-            }
-        }
-        return false;
-    }
-
-private:
-    QSize m_designSize;
-    QList<Child> m_children;
+    QPointer<QWidget> widget;
+    QRect designRect;
+    Edges anchors;
 };
 
 } // namespace
@@ -132,13 +106,20 @@ QRect anchoredRect(QRect designRect, QSize designSize, QSize newSize, Edges anch
 
 void anchorChildren(QWidget *container, QSize designSize)
 {
-    QList<AnchorKeeper::Child> children;
+    QList<AnchoredChild> children;
     const QList<QWidget *> widgets = container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     for (QWidget *widget : widgets) {
         if (widget->property(AnchorsProperty).isValid())
             children.append({widget, widget->geometry(), anchorsOf(widget)});
     }
-    new AnchorKeeper(container, designSize, std::move(children));
+    // The children move whenever the container is resized.
+    bindEvent(container, QEvent::Resize, [designSize, children = std::move(children)](QEvent *event) {
+        const QSize newSize = static_cast<QResizeEvent *>(event)->size();
+        for (const AnchoredChild &child : children) {
+            if (child.widget)
+                child.widget->setGeometry(anchoredRect(child.designRect, designSize, newSize, child.anchors));
+        }
+    });
 }
 
-} // namespace runner
+} // namespace platform

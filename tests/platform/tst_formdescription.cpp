@@ -1,14 +1,15 @@
-// The helpers that apply what a .ui file cannot hold: pixel font sizes and anchors.
+// The helpers that apply what a .ui file cannot hold: pixel font sizes, anchors and labels
+// sized to their text.
 
-#include "FormDescription.h"
+#include "platform/gui/FormDescription.h"
 
 #include <QLabel>
 #include <QtTest>
 
-using runner::Edge;
-using runner::Edges;
+using platform::Edge;
+using platform::Edges;
 
-class FormDescriptionTest : public QObject
+class TestFormDescription : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +32,7 @@ private slots:
         QWidget widget;
         if (property.isValid())
             widget.setProperty("anchors", property);
-        QCOMPARE(int(runner::anchorsOf(&widget)), edges);
+        QCOMPARE(int(platform::anchorsOf(&widget)), edges);
     }
 
     // A parent of 100 x 80 with a child at (10, 20) 30 x 40 grows to 150 x 110 or shrinks.
@@ -58,7 +59,7 @@ private slots:
         QFETCH(int, edges);
         QFETCH(QSize, newSize);
         QFETCH(QRect, expected);
-        QCOMPARE(runner::anchoredRect(QRect(10, 20, 30, 40), QSize(100, 80), newSize, Edges::fromInt(edges)), expected);
+        QCOMPARE(platform::anchoredRect(QRect(10, 20, 30, 40), QSize(100, 80), newSize, Edges::fromInt(edges)), expected);
     }
 
     void anchorChildren_followsResizes()
@@ -73,7 +74,7 @@ private slots:
         auto *stretched = new QWidget(&parent);
         stretched->setGeometry(10, 20, 30, 40);
         stretched->setProperty("anchors", QStringLiteral("left,top,right,bottom"));
-        runner::anchorChildren(&parent, parent.size());
+        platform::anchorChildren(&parent, parent.size());
         parent.show();
         QVERIFY(QTest::qWaitForWindowExposed(&parent));
 
@@ -99,7 +100,7 @@ private slots:
         QLabel *leftKept = makeLabel("", true);
         QLabel *rightKept = makeLabel("right,bottom", true);
         QLabel *fixed = makeLabel("right,bottom", false);
-        runner::applyTextSizes(&form);
+        platform::applyTextSizes(&form);
         const int width = leftKept->sizeHint().width();
         QVERIFY(width > 50);
         QCOMPARE(leftKept->geometry(), QRect(100, 10, width, 18));
@@ -121,7 +122,7 @@ private slots:
         own->setFont(italic);
         own->setProperty("fontPixelSize", 21);
 
-        runner::applyFontPixelSizes(&form);
+        platform::applyFontPixelSizes(&form);
         QCOMPARE(form.font().pixelSize(), 13);
         QCOMPARE(inheriting->font().pixelSize(), 13);
         QVERIFY(inheriting->font().bold());
@@ -131,5 +132,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FormDescriptionTest)
-#include "FormDescriptionTest.moc"
+QTEST_MAIN(TestFormDescription)
+#include "tst_formdescription.moc"

@@ -7,7 +7,7 @@
 class QWidget;
 
 // What the window descriptions give and a Designer .ui file cannot hold, carried there as
-// dynamic properties and applied once after setupUi():
+// dynamic properties and applied once after setupUi() (both programs' windows use them):
 // - "fontPixelSize" (int): the font's character height in pixels, as the descriptions give
 //   sizes (a .ui font knows only points, which depend on the screen's resolution);
 // - "anchors" (string, e.g. "right,bottom"): the parent edges whose distances the widget
@@ -16,7 +16,7 @@ class QWidget;
 // - "sizedToText" (bool) on a label: its width follows its text in the font it really gets
 //   (the stand-in for Arial may measure a few pixels differently), keeping the edge it is
 //   anchored to.
-namespace runner {
+namespace platform {
 
 enum class Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 Q_DECLARE_FLAGS(Edges, Edge)
@@ -41,4 +41,4 @@ QRect anchoredRect(QRect designRect, QSize designSize, QSize newSize, Edges anch
 // taking their present geometry and designSize as the design layout.
 void anchorChildren(QWidget *container, QSize designSize);
 
-} // namespace runner
+} // namespace platform

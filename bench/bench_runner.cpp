@@ -1,0 +1,213 @@
+// The runner's real main window, offscreen: the teacher's press of RunButton on a large
+// test, and whole runs of 100 questions (draw, show, score, result) from pools of growing
+// size.
+#include "BenchSupport.h"
+#include "Samples.h"
+
+#include "TestUnit.h"
+
+#include "common/TestFile.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Prompts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+// Lets the window do what a click left for the event loop (layout, repaint), as it would
+// before the pupil sees the result.
+void settleEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+template <class T>
+T *control(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the window has no %s", name);
+    return found;
+}
+
+void showAndWait(QWidget &window)
+{
+    window.show();
+    for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    settleEvents();
+}
+
+// The real main window, shown, with a test file chosen through its open dialog.
+class RunnerWindow
+{
+public:
+    explicit RunnerWindow(const QString &path)
+        : m_open(control<QPushButton>(&m_form, "OpenButton"))
+        , m_run(control<QPushButton>(&m_form, "RunButton"))
+        , m_next(control<QPushButton>(&m_form, "NextButton"))
+        , m_count(control<QLineEdit>(&m_form, "CountEdit"))
+    {
+        showAndWait(m_form);
+        platform::FileDialog::answerNext(path);
+        m_open->click();
+        settleEvents();
+        if (!m_run->isEnabled())
+            qFatal("RunButton stayed disabled after choosing %s", qPrintable(path));
+    }
+
+    // RunButton with the wanted count typed in: LoadTest and the first question.
+    void start(int wanted)
+    {
+        m_count->setText(QString::number(wanted));
+        m_run->click();
+        settleEvents();
+        if (!m_next->isEnabled())
+            qFatal("the run did not start");
+    }
+
+    // NextButton until the run ends; the result box is answered with OK in advance.
+    void finish()
+    {
+        platform::Prompts::answerNextMessage(QMessageBox::Ok);
+        while (m_next->isEnabled()) {
+            m_next->click();
+            settleEvents();
+        }
+        const QList<platform::Prompts::Shown> shown = platform::Prompts::takeShownMessages();
+        if (shown.size() != 1 || shown.front().caption != QStringLiteral("Внимание!!!"))
+            qFatal("the run did not end with the result box alone");
+    }
+
+    const TestRun &run() const { return m_form.run(); }
+
+private:
+    TTestForm m_form;
+    QPushButton *m_open;
+    QPushButton *m_run;
+    QPushButton *m_next;
+    QLineEdit *m_count;
+};
+
+// What showing 100 questions costs in plain Qt: a label and a list of 10 checkable lines
+// in a bare main window, filled 100 times.
+class BareQuestionWindow
+{
+public:
+    BareQuestionWindow()
+    {
+        auto *central = new QWidget;
+        auto *layout = new QVBoxLayout(central);
+        m_label = new QLabel;
+        m_label->setWordWrap(true);
+        m_list = new QListWidget;
+        layout->addWidget(m_label);
+        layout->addWidget(m_list);
+        m_window.setCentralWidget(central);
+        m_window.resize(779, 609);
+        showAndWait(m_window);
+    }
+
+    void show(const quiz::QuestionRecord &question)
+    {
+        m_label->setText(question.QuestionText.text());
+        m_list->clear();
+        for (int i = 0; i < question.AnswerCount; ++i) {
+            auto *item = new QListWidgetItem(question.Answers[std::size_t(i)].text(), m_list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+        settleEvents();
+    }
+
+private:
+    QMainWindow m_window;
+    QLabel *m_label;
+    QListWidget *m_list;
+};
+
+constexpr int RunLength = 100;
+constexpr int ReferencePool = 1000;
+
+void BM_RunButton(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bench::SampleFile &s = bench::sampleFile(n);
+    RunnerWindow window(s.path);
+    const std::string name = "RunButton: LoadTest and the first question, against ReadTestFile/" + std::to_string(n);
+    bench::timePairs(
+        state, name, 0, [&] { window.start(5); }, [&] { return quiz::ReadTestFile(s.path); });
+    bench::requireAtMost(name, 50, "< 50 ms");
+}
+
+void BM_RunOf100(benchmark::State &state)
+{
+    const bench::SampleFile &s = bench::sampleFile(ReferencePool);
+    RunnerWindow window(s.path);
+    BareQuestionWindow bare;
+    bench::timePairs(
+        state, "Run of 100 questions from 1000, against 100 shown in bare widgets", 0, [&] { window.finish(); },
+        [&] {
+            for (int i = 0; i < RunLength; ++i)
+                bare.show(s.questions.at(i));
+        },
+        {.beforeMeasured = [&] { window.start(RunLength); }});
+}
+
+// A run from a big pool against a run from the reference pool plus what only a big pool
+// must cost: removing each asked question from it. A ratio near 1 means no draw does any
+// other work over the whole pool.
+void BM_RunFromGrowingPool(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bench::SampleFile &big = bench::sampleFile(n);
+    const bench::SampleFile &small = bench::sampleFile(ReferencePool);
+    RunnerWindow window(big.path);
+    RunnerWindow reference(small.path);
+    QList<quiz::QuestionRecord> pool;
+    QRandomGenerator random(12345);
+    bench::timePairs(
+        state,
+        "Run of 100 questions from " + std::to_string(n) + ", against one from 1000 plus 100 removals from " +
+            std::to_string(n),
+        1.25, [&] { window.finish(); },
+        [&] {
+            reference.finish();
+            for (int i = 0; i < RunLength; ++i)
+                pool.removeAt(qsizetype(random.bounded(quint32(pool.size()))));
+        },
+        {.beforeMeasured = [&] { window.start(RunLength); },
+         .beforeBaseline =
+             [&] {
+                 reference.start(RunLength);
+                 pool = big.questions;
+                 pool.detach();
+             }});
+    pool.clear();
+}
+
+BENCHMARK(BM_RunButton)->Arg(10000)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunOf100)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFromGrowingPool)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFromGrowingPool)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The windows need no screen; a caller may still choose another platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::Application app(argc, argv, QStringLiteral("quizrunner"));
+    return bench::runAll(argc, argv, "Runner: the main window, offscreen");
+}

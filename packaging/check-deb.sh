@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# Builds the .deb (build-deb/), checks what it holds, installs it on this machine with
+# apt-get and starts the installed /usr/bin/quizrunner and /usr/bin/quizbuilder in an X
+# server of their own: each must show its main window. Any failure ends the script with a
+# non-zero status. Run as root. A package that was not installed before is removed again
+# at the end, unless --keep is given.
+#
+# Usage: packaging/check-deb.sh [--keep]
+# Environment: QUIZ_DEB_BUILD (build folder, default build-deb in the checkout),
+#              QUIZ_SMOKE_TIMEOUT (seconds each program has to show its window, default 30),
+#              QUIZ_RUNNER_CAPTION, QUIZ_BUILDER_CAPTION (the captions waited for).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/.." && pwd)
+BUILD=$(readlink -m "${QUIZ_DEB_BUILD:-$ROOT/build-deb}")
+TIMEOUT=${QUIZ_SMOKE_TIMEOUT:-30}
+PACKAGE=quiz-tools
+KEEP=0
+case ${1:-} in
+    --keep) KEEP=1 ;;
+    '') ;;
+    *)
+        sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+        exit 2
+        ;;
+esac
+
+# The captions of the two main windows once they are shown.
+RUNNER_CAPTION='Программа тестирования "Кругозорик"'
+BUILDER_CAPTION='Редактор тестов'
+
+T0=$SECONDS
+step() { printf '\n==> [%3ds] %s\n' $((SECONDS - T0)) "$*"; }
+die() {
+    printf 'check-deb: FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/quiz-check-deb.XXXXXX")
+XVFB_PID=
+APP_PID=
+INSTALLED_BY_US=0
+
+stop_pid() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for _ in $(seq 20); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    local status=$?
+    stop_pid "$APP_PID"
+    stop_pid "$XVFB_PID"
+    if ((INSTALLED_BY_US && !KEEP)); then
+        step "Removing $PACKAGE again (it was not installed before; --keep keeps it)"
+        apt-get -o DPkg::Lock::Timeout=300 remove -y "$PACKAGE" >"$TMP/remove.log" 2>&1 || {
+            cat "$TMP/remove.log" >&2
+            status=1
+        }
+    fi
+    rm -rf "$TMP"
+    if ((status == 0)); then
+        printf '\n==> [%3ds] check-deb: passed\n' $((SECONDS - T0))
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+((EUID == 0)) || die "run as root: the package is installed on this machine"
+for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool; do
+    command -v "$tool" >/dev/null ||
+        die "$tool is missing (apt-get install cmake ninja-build dpkg-dev xvfb xdotool)"
+done
+
+step "Configuring and building $BUILD"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUIZ_TESTS=OFF -DQUIZ_BENCH=OFF -DQUIZ_FUZZ=OFF -DQUIZ_SANITIZE=OFF
+cmake --build "$BUILD"
+
+step "Making the package"
+rm -f "$BUILD"/"$PACKAGE"_*.deb
+(cd "$BUILD" && cpack -G DEB)
+mapfile -t debs < <(find "$BUILD" -maxdepth 1 -name "${PACKAGE}_*.deb")
+((${#debs[@]} == 1)) || die "expected one ${PACKAGE}_*.deb in $BUILD, found ${#debs[@]}"
+DEB=${debs[0]}
+dpkg-deb --info "$DEB"
+
+step "Checking what it holds"
+dpkg-deb --contents "$DEB" | awk '{ print $NF }' | sed 's|^\./|/|' >"$TMP/contents"
+expected=(/usr/bin/quizrunner /usr/bin/quizbuilder
+    /usr/share/applications/quizrunner.desktop /usr/share/applications/quizbuilder.desktop)
+# Every icon the checkout has must be in the package, in its place in the hicolor theme.
+for pair in quizrunner:runner quizbuilder:editor; do
+    program=${pair%%:*}
+    icons=$ROOT/resources/${pair#*:}/icons
+    [[ -f $icons/$program.svg ]] && expected+=("/usr/share/icons/hicolor/scalable/apps/$program.svg")
+    for size in 16 32 48 64 128 256; do
+        [[ -f $icons/$program-$size.png ]] &&
+            expected+=("/usr/share/icons/hicolor/${size}x$size/apps/$program.png")
+    done
+done
+for file in "${expected[@]}"; do
+    grep -qxF "$file" "$TMP/contents" || die "the package lacks $file"
+    printf '  %s\n' "$file"
+done
+depends=$(dpkg-deb --field "$DEB" Depends)
+for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation2; do
+    grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || die "Depends lacks $dep: $depends"
+done
+printf '  Depends: %s\n' "$depends"
+dpkg-deb --extract "$DEB" "$TMP/root"
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$TMP"/root/usr/share/applications/*.desktop
+    printf '  desktop entries valid\n'
+else
+    printf '  desktop-file-validate not installed (package desktop-file-utils): entries not validated\n'
+fi
+
+step "Installing it with apt-get"
+status=$(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null || true)
+[[ $status == *" ok installed" ]] || INSTALLED_BY_US=1
+# --reinstall: a package of the same version from an earlier run is replaced by this build.
+# Another apt run on the machine may hold dpkg's lock for a while: wait for it.
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y --reinstall --no-install-recommends "$DEB"
+[[ $(dpkg-query -W -f='${Status}' "$PACKAGE") == *" ok installed" ]] || die "$PACKAGE is not installed"
+for program in quizrunner quizbuilder; do
+    [[ -x /usr/bin/$program ]] || die "/usr/bin/$program is not there"
+done
+
+step "Starting an X server"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
+    3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do
+    grep -q '^[0-9][0-9]*$' "$TMP/display" 2>/dev/null && break
+    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$TMP/xvfb.log" >&2; die "Xvfb did not start"; }
+    sleep 0.1
+done
+grep -q '^[0-9][0-9]*$' "$TMP/display" || die "Xvfb reported no display within 10 s"
+DISPLAY=":$(head -n 1 "$TMP/display")"
+export DISPLAY
+printf '  display %s\n' "$DISPLAY"
+
+# smoke <program> <caption>: the installed program shows a window with exactly that caption
+# within the timeout and is still running then.
+smoke() {
+    local program=$1 caption=$2 log=$TMP/$1.log
+    step "Starting /usr/bin/$program: waiting for its window \"$caption\""
+    [[ -d $TMP/runtime ]] || mkdir -m 700 "$TMP/runtime"
+    # The real windowing platform, with no desktop theme to depend on, from a neutral folder.
+    (cd "$TMP" && exec env QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= XDG_RUNTIME_DIR="$TMP/runtime" \
+        LC_ALL=C.UTF-8 "/usr/bin/$program") >"$log" 2>&1 &
+    APP_PID=$!
+    local start=$SECONDS
+    # xdotool takes the name as a regular expression: anchored, and the captions hold no
+    # other special characters.
+    if ! LC_ALL=C.UTF-8 timeout "$TIMEOUT" xdotool search --sync --onlyvisible --name "^$caption\$" >"$TMP/found"; then
+        printf 'Visible windows:\n' >&2
+        for id in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
+            printf '  %s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null || true)" >&2
+        done
+        printf 'Output of %s:\n' "$program" >&2
+        sed 's/^/  /' "$log" >&2
+        kill -0 "$APP_PID" 2>/dev/null || die "$program ended before showing \"$caption\""
+        die "$program showed no window \"$caption\" within $TIMEOUT s"
+    fi
+    sleep 0.5
+    kill -0 "$APP_PID" 2>/dev/null || { sed 's/^/  /' "$log" >&2; die "$program ended right after showing its window"; }
+    printf '  window %s shown after %d s\n' "$(head -n 1 "$TMP/found")" $((SECONDS - start))
+    if [[ -s $log ]]; then
+        printf '  its output:\n'
+        sed 's/^/    /' "$log"
+    fi
+    stop_pid "$APP_PID"
+    APP_PID=
+}
+
+smoke quizrunner "${QUIZ_RUNNER_CAPTION:-$RUNNER_CAPTION}"
+smoke quizbuilder "${QUIZ_BUILDER_CAPTION:-$BUILDER_CAPTION}"
