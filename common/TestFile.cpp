@@ -25,6 +25,17 @@ QString fullPath(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+// A named pipe, device or socket is no test file: opening a pipe for reading waits for a
+// writer (the window would hang), a device can hand out bytes without end, and a save would
+// put a regular file in its place. Folders are left to the open, which refuses them itself.
+bool isSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+const QString NotRegularFile = QStringLiteral("Not a regular file");
+
 } // namespace
 
 void writeRecordImage(const QuestionRecord &record, unsigned char *image)
@@ -86,6 +97,8 @@ std::optional<TestContents> ReadTestFile(QIODevice &device)
 
 std::optional<TestContents> ReadTestFile(const QString &path)
 {
+    if (isSpecialFile(path))
+        throw platform::FileOpenError(fullPath(path), NotRegularFile);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw platform::FileOpenError(fullPath(path), file.errorString());
@@ -115,6 +128,8 @@ bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<Q
 void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions,
                    quint8 headerSpare)
 {
+    if (isSpecialFile(path))
+        throw platform::FileCreateError(fullPath(path), NotRegularFile);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw platform::FileCreateError(fullPath(path), file.errorString());

@@ -65,7 +65,8 @@ QuestionRecord readRecordImage(const unsigned char *image);
 // from the file is never trusted beyond the bytes that are there.
 std::optional<TestContents> ReadTestFile(QIODevice &device);
 // Opens the file read-only and reads it; the file is closed again before returning.
-// Throws platform::FileOpenError when it cannot be opened.
+// Throws platform::FileOpenError when it cannot be opened, and for a named pipe, device or
+// socket, which is not opened at all.
 std::optional<TestContents> ReadTestFile(const QString &path);
 
 // Writes a whole test file to the device. Returns false as soon as a write fails; the
@@ -74,8 +75,9 @@ bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<Q
                    quint8 headerSpare = 0);
 // Replaces the file at path atomically: the new contents appear whole or not at all, and
 // the old file's permission bits are kept. Throws platform::FileCreateError when the file
-// cannot be created and platform::FileWriteError when writing it fails; either way the
-// file that stood there is left as it was.
+// cannot be created (also when a named pipe, device or socket stands at path) and
+// platform::FileWriteError when writing it fails; either way the file that stood there is
+// left as it was.
 void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions,
                    quint8 headerSpare = 0);
 

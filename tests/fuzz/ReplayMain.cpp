@@ -1,6 +1,6 @@
 // Runs the fuzz entry without libFuzzer, so that every build checks it with its own compiler:
-// over every file of the shared fixtures, or over the files and folders given on the command
-// line (an input the fuzzer saved, for instance).
+// over every file of the shared fixtures and the fuzzer's committed seeds, or over the files
+// and folders given on the command line (an input the fuzzer saved, for instance).
 
 #include <QByteArray>
 #include <QDirIterator>
@@ -20,8 +20,12 @@ int main(int argc, char **argv)
     QStringList roots;
     for (int i = 1; i < argc; ++i)
         roots << QString::fromLocal8Bit(argv[i]);
-    if (roots.isEmpty())
+    if (roots.isEmpty()) {
         roots << QString::fromUtf8(QUIZ_FIXTURES_DIR);
+#ifdef QUIZ_FUZZ_SEEDS_DIR
+        roots << QString::fromUtf8(QUIZ_FUZZ_SEEDS_DIR);
+#endif
+    }
 
     QStringList files;
     for (const QString &root : roots) {

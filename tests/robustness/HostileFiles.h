@@ -1,0 +1,193 @@
+#pragma once
+
+// The hostile files that both programs are given, and what either must make of each: every
+// shared fixture and every fuzz seed, judged from its bytes here, independently of the
+// reader; and paths that cannot be opened as a test file at all.
+
+#include "common/Cp1251.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtEndian>
+#include <QtTest>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace hostile {
+
+struct Question
+{
+    QString text;
+    QStringList answers;
+    QList<quint8> flags; // one per answer, as stored
+
+    // The pupil ticks exactly the answers marked 1; right unless some flag is neither 0 nor 1.
+    bool rightWhenTickedByFlags() const
+    {
+        return std::all_of(flags.begin(), flags.end(), [](quint8 f) { return f == 0 || f == 1; });
+    }
+};
+
+// What the file holds as a test; nullopt when it is not a test file.
+struct Test
+{
+    QString title;
+    QList<Question> questions;
+};
+
+inline QString text(const QByteArray &bytes, qsizetype at)
+{
+    const int length = quint8(bytes[at]);
+    return quiz::cp1251::decode(
+        QByteArrayView(bytes).sliced(at + 1, std::min<qsizetype>(length, bytes.size() - at - 1)));
+}
+
+// The file as the format describes it: bytes 0 to 4 are the signature; a file too short for
+// the header is no test; QuestionCount of 0 or less means no questions; a record cut short by
+// the end of the file is dropped with everything after it; AnswerCount is kept to 0..11.
+inline std::optional<Test> judge(const QByteArray &bytes)
+{
+    constexpr qsizetype HeaderSize = 266;
+    constexpr qsizetype RecordSize = 3088;
+    if (bytes.size() < HeaderSize || !bytes.startsWith(QByteArray("\x04\xD2\xE5\xF1\xF2", 5)))
+        return std::nullopt;
+    Test test;
+    test.title = text(bytes, 6);
+    const qint32 count = qFromLittleEndian<qint32>(bytes.constData() + 262);
+    const qsizetype complete = (bytes.size() - HeaderSize) / RecordSize;
+    const qsizetype n = count <= 0 ? 0 : std::min<qsizetype>(count, complete);
+    for (qsizetype q = 0; q < n; ++q) {
+        const qsizetype at = HeaderSize + RecordSize * q;
+        Question question;
+        question.text = text(bytes, at);
+        const qint32 answers = std::clamp<qint32>(qFromLittleEndian<qint32>(bytes.constData() + at + 256), 0, 11);
+        for (int i = 0; i < answers; ++i) {
+            question.answers << text(bytes, at + 260 + 256 * i);
+            question.flags << quint8(bytes[at + 3076 + i]);
+        }
+        test.questions << question;
+    }
+    return test;
+}
+
+inline QString seedsDir()
+{
+    return QStringLiteral(QUIZ_FUZZ_SEEDS_DIR);
+}
+
+inline QString fixturesDir()
+{
+    return QStringLiteral(QUIZ_FIXTURES_DIR);
+}
+
+// Every .tst of the fixtures and of the seeds, as "fixtures/<name>" and "seeds/<name>" with
+// their full paths.
+inline QList<std::pair<QString, QString>> files()
+{
+    QList<std::pair<QString, QString>> all;
+    for (const auto &[label, dir] :
+        {std::pair{QStringLiteral("fixtures"), fixturesDir()}, std::pair{QStringLiteral("seeds"), seedsDir()}}) {
+        const QDir folder(dir);
+        for (const QString &name : folder.entryList({QStringLiteral("*.tst")}, QDir::Files, QDir::Name))
+            all.append({label + QLatin1Char('/') + name, folder.absoluteFilePath(name)});
+    }
+    return all;
+}
+
+// Paths that give the error box: made in dir by the row's name.
+enum class Unopenable { Missing, Folder, LinkLoop, Fifo };
+
+inline QList<std::pair<QString, Unopenable>> unopenable()
+{
+    return {{QStringLiteral("missing file"), Unopenable::Missing}, {QStringLiteral("folder"), Unopenable::Folder},
+        {QStringLiteral("link to itself"), Unopenable::LinkLoop}, {QStringLiteral("named pipe"), Unopenable::Fifo}};
+}
+
+// Makes the path in dir; empty when it cannot be made here.
+inline QString make(Unopenable kind, const QDir &dir)
+{
+    const QString path = dir.absoluteFilePath(QStringLiteral("hostile.tst"));
+    switch (kind) {
+    case Unopenable::Missing:
+        return path;
+    case Unopenable::Folder:
+        return dir.mkdir(QStringLiteral("hostile.tst")) ? path : QString();
+    case Unopenable::LinkLoop:
+        return QFile::link(path, path) ? path : QString();
+    case Unopenable::Fifo:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
+    }
+    return {};
+}
+
+inline void addRows()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("unopenable"); // -1 for a file, else an Unopenable
+    const QList<std::pair<QString, QString>> all = files();
+    for (const auto &[label, path] : all)
+        QTest::newRow(qPrintable(label)) << path << -1;
+    for (const auto &[label, kind] : unopenable())
+        QTest::newRow(qPrintable(label)) << QString() << int(kind);
+}
+
+// Should the program block in opening a named pipe for reading, which waits for a writer,
+// this opens the other end after a grace time, so that the test fails instead of hanging.
+class PipeReleaser
+{
+public:
+    explicit PipeReleaser(const QString &path) : m_path(QFile::encodeName(path)), m_thread([this] { run(); }) {}
+    ~PipeReleaser()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    PipeReleaser(const PipeReleaser &) = delete;
+    PipeReleaser &operator=(const PipeReleaser &) = delete;
+
+    // True when a reader was found blocked on the pipe and let go.
+    bool released() const { return m_released; }
+
+private:
+    void run()
+    {
+        using namespace std::chrono_literals;
+        const auto graceEnds = std::chrono::steady_clock::now() + 2s;
+        while (!m_stop) {
+            std::this_thread::sleep_for(20ms);
+            if (std::chrono::steady_clock::now() < graceEnds)
+                continue;
+            // Opening for writing without blocking succeeds only while someone waits to read.
+            const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd >= 0) {
+                ::close(fd);
+                m_released = true;
+            }
+        }
+    }
+
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_released{false};
+    std::thread m_thread;
+};
+
+inline QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace hostile

@@ -1,0 +1,236 @@
+// Every hostile file given to the runner's real window: chosen in the open dialog, run, and
+// answered to the end. The window stays alive and shows what the file makes it show: nothing
+// for a file that is no test, the error box for one that cannot be opened, a test without
+// questions for a count of 0 or less, else the complete records one by one; and a good file
+// runs normally afterwards.
+
+#include "HostileFiles.h"
+
+#include "platform/ModalHelper.h"
+#include "runner/GuiTestSupport.h"
+
+#include "HelpUnit.h"
+#include "TestUnit.h"
+
+#include "platform/core/Random.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Prompts.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using platform::FileDialog;
+using platform::Prompts;
+
+namespace {
+
+const QString StartCaption = QStringLiteral("Программа тестирования \"Кругозорик\"");
+const QString ResultText = QStringLiteral("Вы закончили тест  с количеством ошибок = ");
+
+} // namespace
+
+class RunnerHostileFiles : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TTestForm> m_form;
+    std::unique_ptr<ModalWatcher> m_safetyNet;
+    QStringList m_unexpectedModals;
+
+    template <typename T>
+    T *control(const char *name) const
+    {
+        return m_form->findChild<T *>(QLatin1String(name));
+    }
+    bool press(const char *name) { return runner_test::clickButton(m_form.get(), QLatin1String(name)); }
+    bool nextEnabled() const { return control<QPushButton>("NextButton")->isEnabled(); }
+    QString shownQuestion() const { return control<QLabel>("QuestionLabel")->text(); }
+    QStringList shownAnswers() const
+    {
+        QStringList lines;
+        const auto *list = control<QListWidget>("QuestionCheckList");
+        for (int i = 0; i < list->count(); ++i)
+            lines << list->item(i)->text();
+        return lines;
+    }
+    QString total() const { return control<QLineEdit>("Edit1")->text(); }
+
+    // The pupil ticks the answers marked right, with the keyboard.
+    void tickByFlags(const hostile::Question &question)
+    {
+        auto *list = control<QListWidget>("QuestionCheckList");
+        for (int i = 0; i < question.flags.size(); ++i) {
+            if (question.flags[i] != 1)
+                continue;
+            list->setCurrentRow(i);
+            QTest::keyClick(list, Qt::Key_Space);
+            QCOMPARE(list->item(i)->checkState(), Qt::Checked);
+        }
+    }
+
+    // Chooses the file and presses RunButton; the error box, if one comes, is answered.
+    QList<Prompts::Shown> run(const QString &path)
+    {
+        FileDialog::answerNext(path);
+        if (!press("OpenButton"))
+            return {};
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        press("RunButton");
+        QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        Prompts::resetForTesting();
+        return shown;
+    }
+
+    // Answers the run to its end (draws are fixed to the first question of the pool, so the
+    // questions come in file order) and checks every question on the way and the result.
+    void answerToTheEnd(const hostile::Test &test)
+    {
+        const qsizetype asked = std::min<qsizetype>(test.questions.size(), 5);
+        int errors = 0;
+        for (qsizetype q = 0; q < asked; ++q) {
+            const hostile::Question &question = test.questions[q];
+            QVERIFY(nextEnabled());
+            QCOMPARE(shownQuestion(), question.text);
+            QCOMPARE(shownAnswers(), question.answers);
+            tickByFlags(question);
+            if (QTest::currentTestFailed())
+                return;
+            errors += question.rightWhenTickedByFlags() ? 0 : 1;
+            Prompts::answerNextMessage(QMessageBox::Ok);
+            QVERIFY(press("NextButton"));
+            const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+            Prompts::resetForTesting();
+            if (q + 1 < asked) {
+                QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+                continue;
+            }
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text, ResultText + QString::number(errors));
+        }
+        // Finished: the boxes emptied for the next pupil, the title kept.
+        QVERIFY(!nextEnabled());
+        QVERIFY(shownQuestion().isEmpty());
+        QVERIFY(shownAnswers().isEmpty());
+        QVERIFY(total().isEmpty());
+        QCOMPARE(m_form->windowTitle(), test.title);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        Prompts::resetForTesting();
+        FileDialog::resetForTesting();
+        platform::setRandomIndexForTesting([](int) { return 0; });
+        m_unexpectedModals.clear();
+        m_safetyNet = std::make_unique<ModalWatcher>(
+            [this](QWidget *modal) {
+                m_unexpectedModals << modal->windowTitle();
+                modal->close();
+            },
+            120000);
+        m_form = std::make_unique<TTestForm>();
+        m_form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    }
+
+    void cleanup()
+    {
+        m_form.reset();
+        m_safetyNet.reset();
+        QVERIFY2(m_unexpectedModals.isEmpty(), qPrintable(m_unexpectedModals.join(u", ")));
+        Prompts::resetForTesting();
+        FileDialog::resetForTesting();
+        platform::setRandomIndexForTesting({});
+        m_dir.reset();
+    }
+
+    void hostileFile_data() { hostile::addRows(); }
+
+    void hostileFile()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, unopenable);
+
+        std::optional<hostile::Test> expected;
+        std::unique_ptr<hostile::PipeReleaser> releaser;
+        if (unopenable < 0) {
+            expected = hostile::judge(hostile::bytesOf(path));
+        } else {
+            path = hostile::make(hostile::Unopenable(unopenable), QDir(m_dir->path()));
+            if (path.isEmpty())
+                QSKIP("this kind of path cannot be made here");
+            if (hostile::Unopenable(unopenable) == hostile::Unopenable::Fifo)
+                releaser = std::make_unique<hostile::PipeReleaser>(path);
+        }
+
+        const QList<Prompts::Shown> shown = run(path);
+        if (releaser)
+            QVERIFY2(!releaser->released(), "the window blocked on opening a named pipe");
+        QVERIFY(m_form->isVisible());
+        QVERIFY(control<QPushButton>("RunButton")->isEnabled());
+
+        if (unopenable >= 0) {
+            // The error box, and the run does not start.
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].caption, QStringLiteral("quizrunner"));
+            QCOMPARE(shown[0].icon, QMessageBox::Critical);
+            const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(path);
+            QVERIFY2(
+                shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(), qPrintable(shown[0].text));
+            QCOMPARE(m_form->windowTitle(), StartCaption);
+            QVERIFY(!nextEnabled());
+            QVERIFY(shownQuestion().isEmpty());
+        } else if (!expected) {
+            // Refused silently: nothing changes.
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+            QCOMPARE(m_form->windowTitle(), StartCaption);
+            QVERIFY(total().isEmpty());
+            QVERIFY(!nextEnabled());
+            QVERIFY(shownQuestion().isEmpty());
+            QVERIFY(shownAnswers().isEmpty());
+        } else if (expected->questions.isEmpty()) {
+            // A test without questions: its title, and nothing to ask.
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+            QCOMPARE(m_form->windowTitle(), expected->title);
+            QVERIFY(total().isEmpty());
+            QVERIFY(!nextEnabled());
+            QVERIFY(shownQuestion().isEmpty());
+            QVERIFY(shownAnswers().isEmpty());
+        } else {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+            QCOMPARE(m_form->windowTitle(), expected->title);
+            QCOMPARE(total(), QString::number(expected->questions.size()));
+            answerToTheEnd(*expected);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // A good file runs normally afterwards.
+        const QString good = QDir(hostile::fixturesDir()).absoluteFilePath(QStringLiteral("three_questions.tst"));
+        const std::optional<hostile::Test> goodTest = hostile::judge(hostile::bytesOf(good));
+        QVERIFY(goodTest && goodTest->questions.size() == 3);
+        const QList<Prompts::Shown> afterwards = run(good);
+        QVERIFY2(afterwards.isEmpty(), qPrintable(afterwards.value(0).text));
+        QCOMPARE(m_form->windowTitle(), goodTest->title);
+        QCOMPARE(total(), QStringLiteral("3"));
+        answerToTheEnd(*goodTest);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    platform::Application app(argc, argv, QStringLiteral("quizrunner"));
+    RunnerHostileFiles test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_runner_files.moc"
