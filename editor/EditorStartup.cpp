@@ -9,16 +9,20 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace editor {
 
 namespace {
 
-QIcon applicationIcon()
+QIcon loadApplicationIcon()
 {
     QIcon icon(QStringLiteral(":/editor/icons/quizbuilder.svg"));
     for (int size : {16, 24, 32, 48, 64, 128, 256}) {
@@ -27,6 +31,58 @@ QIcon applicationIcon()
             icon.addFile(sized, QSize(size, size));
     }
     return icon;
+}
+
+// The application's icon, read when it is first wanted. Qt decodes every sized picture of an
+// icon as it is added, the 256-pixel one too, while at start-up only the help window, still
+// hidden, bears this icon; the other windows have the editor's window icon.
+class ApplicationIconEngine : public QIconEngine
+{
+public:
+    ApplicationIconEngine() = default;
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // size is in device pixels here; the icon takes it device-independent.
+        return icon().pixmap((QSizeF(size) / scale).toSize(), scale, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return icon().isNull(); }
+    QString key() const override { return QStringLiteral("quizbuilder-application"); }
+    QIconEngine *clone() const override { return new ApplicationIconEngine(*this); }
+
+private:
+    ApplicationIconEngine(const ApplicationIconEngine &) = default;
+
+    const QIcon &icon()
+    {
+        if (!*m_icon)
+            *m_icon = loadApplicationIcon();
+        return **m_icon;
+    }
+
+    // Shared with the clones, so that the pictures are read once.
+    std::shared_ptr<std::optional<QIcon>> m_icon = std::make_shared<std::optional<QIcon>>();
+};
+
+QIcon applicationIcon()
+{
+    return QIcon(new ApplicationIconEngine);
 }
 
 } // namespace

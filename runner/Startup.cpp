@@ -26,9 +26,12 @@ void notify(const std::function<void(StartupStep)> &observe, StartupStep step)
 void paintNow(QWidget *window)
 {
     const QDeadlineTimer deadline(1000);
-    while (window->windowHandle() && !window->windowHandle()->isExposed() && !deadline.hasExpired()) {
+    const auto waiting = [window] { return window->windowHandle() && !window->windowHandle()->isExposed(); };
+    while (waiting() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-        QThread::msleep(5);
+        // Looked at again before sleeping: the events just handled have often exposed it.
+        if (waiting())
+            QThread::msleep(1);
     }
     window->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

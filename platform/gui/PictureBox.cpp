@@ -14,11 +14,11 @@ QSize fittedSize(QSize naturalSize, QSize box)
     return naturalSize.scaled(box, Qt::KeepAspectRatio);
 }
 
-QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio)
+namespace {
+
+// Decodes the picture of reader to fill exactly shown (device-independent pixels).
+QImage decodeAt(QImageReader &reader, QSize natural, QSize shown, qreal devicePixelRatio)
 {
-    QImageReader reader(fileName);
-    const QSize natural = reader.size();
-    const QSize shown = fittedSize(natural, box);
     if (shown.isEmpty())
         return {};
     // Decode at device pixels so the picture stays sharp on a high-density screen, but
@@ -29,6 +29,15 @@ QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio)
     QImage image = reader.read();
     image.setDevicePixelRatio(qreal(device.width()) / shown.width());
     return image;
+}
+
+} // namespace
+
+QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio)
+{
+    QImageReader reader(fileName);
+    const QSize natural = reader.size();
+    return decodeAt(reader, natural, fittedSize(natural, box), devicePixelRatio);
 }
 
 PictureBox::PictureBox(QWidget *parent)
@@ -83,8 +92,15 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (target.isEmpty())
         return;
     const qreal dpr = devicePixelRatioF();
-    if (m_pixmap.isNull() || m_pixmap.deviceIndependentSize().toSize() != target.size())
-        m_pixmap = QPixmap::fromImage(loadPictureAt(m_source, target.size(), dpr));
+    // Decoded at exactly the target size, and kept for it: compared by the pixmap's own size,
+    // a size rounded one pixel off (fitting the fitted size again, or a device pixel ratio)
+    // would decode the picture anew at every paint.
+    if (m_pixmap.isNull() || m_decodedFor != target.size() || m_decodedAtRatio != dpr) {
+        QImageReader reader(m_source);
+        m_pixmap = QPixmap::fromImage(decodeAt(reader, m_naturalSize, target.size(), dpr));
+        m_decodedFor = target.size();
+        m_decodedAtRatio = dpr;
+    }
     QPainter painter(this);
     painter.drawPixmap(target.topLeft(), m_pixmap);
 }

@@ -51,6 +51,9 @@ private:
     Placement m_placement = ShrinkTopLeft;
     QSize m_naturalSize;
     QPixmap m_pixmap;
+    // The target size and device pixel ratio m_pixmap was decoded for.
+    QSize m_decodedFor;
+    qreal m_decodedAtRatio = 0;
 };
 
 } // namespace platform

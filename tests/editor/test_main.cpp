@@ -15,6 +15,7 @@
 #include "platform/gui/PictureBox.h"
 #include "platform/gui/Prompts.h"
 
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -71,6 +72,7 @@ private slots:
     void cleanup();
 
     void windowsOfTheProgram();
+    void applicationIcon_holdsItsSizedPictures();
     void startState();
     void window();
     void toolBar();
@@ -132,6 +134,29 @@ void TestEditorMain::windowsOfTheProgram()
     m_windows.reset();
     QVERIFY(!TestEditorForm && !NewTestForm && !EditQuestionForm && !AboutProgram && !HelpForm);
     m_windows = std::make_unique<editor::EditorWindows>();
+}
+
+void TestEditorMain::applicationIcon_holdsItsSizedPictures()
+{
+    // The icon reads its pictures only when first wanted, and then gives what an icon made
+    // of them at once gives, at every size a window or the task bar asks for.
+    QIcon made(QStringLiteral(":/editor/icons/quizbuilder.svg"));
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral(":/editor/icons/quizbuilder-%1.png").arg(size);
+        if (QFile::exists(file))
+            made.addFile(file, QSize(size, size));
+    }
+    const QIcon icon = QApplication::windowIcon();
+    QCOMPARE(icon.isNull(), made.isNull());
+    QCOMPARE(icon.availableSizes(), made.availableSizes());
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QImage expected = made.pixmap(QSize(size, size), 1.0).toImage();
+        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage(), expected);
+        QCOMPARE(HelpForm->windowIcon().pixmap(QSize(size, size), 1.0).toImage(), expected);
+    }
+    const QImage sharp = made.pixmap(QSize(32, 32), 2.0).toImage();
+    QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).toImage(), sharp);
+    QCOMPARE(sharp.devicePixelRatio(), icon.pixmap(QSize(32, 32), 2.0).devicePixelRatio());
 }
 
 void TestEditorMain::startState()

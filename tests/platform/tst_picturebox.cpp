@@ -129,6 +129,26 @@ private slots:
         QCOMPARE(box.shownPixmap().size(), QSize(100, 50));
     }
 
+    void box_decodesOnceAtExactlyItsPictureRect()
+    {
+        // 170x232 fits 162x225 as 162x221; fitting that again would give 161x221.
+        QTemporaryDir dir;
+        const QString path = makePicture(dir, u"p.jpg"_qs, QSize(170, 232));
+        PictureBox box;
+        box.setSource(path);
+        box.resize(162, 225);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(box.pictureRect(), QRect(0, 0, 162, 221));
+        box.grab();
+        QCOMPARE(box.shownPixmap().size(), QSize(162, 221));
+        // Painted again at the same size: the decoded picture is kept, not decoded anew.
+        const qint64 decoded = box.shownPixmap().cacheKey();
+        box.grab();
+        box.repaint();
+        QCOMPARE(box.shownPixmap().cacheKey(), decoded);
+    }
+
     void box_neverEnlarges()
     {
         QTemporaryDir dir;
