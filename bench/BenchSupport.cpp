@@ -96,8 +96,10 @@ int runAll(int argc, char **argv, const char *title)
         char ratio[32];
         std::snprintf(ratio, sizeof ratio, "%.2f×", f.ratio);
         std::printf("| %s | %s %s | %s %s | %s | %s | %s |\n", f.name.c_str(), number(f.measured).c_str(),
-                    f.unit.c_str(), number(f.baseline).c_str(), f.unit.c_str(), ratio, goal.c_str(),
-                    !hasGoal ? "—" : f.met ? "yes" : "**no**");
+            f.unit.c_str(), number(f.baseline).c_str(), f.unit.c_str(), ratio, goal.c_str(),
+            !hasGoal ? "—"
+            : f.met  ? "yes"
+                     : "**no**");
     }
     std::fflush(stdout);
     return 0;

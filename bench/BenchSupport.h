@@ -19,9 +19,9 @@ struct Figure
     std::string name;
     double measured = 0; // in unit
     double baseline = 0; // in unit
-    std::string unit;    // "ms", "us", "B/question", ...
-    double ratio = 0;    // measured / baseline
-    double goal = 0;     // the ratio to stay within; 0 when the figure has an absolute goal
+    std::string unit; // "ms", "us", "B/question", ...
+    double ratio = 0; // measured / baseline
+    double goal = 0; // the ratio to stay within; 0 when the figure has an absolute goal
     std::string goalText;
     bool met = true;
 };
@@ -72,8 +72,8 @@ struct PairHooks
 // the pairs share the machine's state, so a slow spell moves both) and records the figure
 // under name with the goal ratio (0: none).
 template <class Measured, class Baseline>
-void timePairs(benchmark::State &state, const std::string &name, double goal, Measured &&measured,
-               Baseline &&baseline, const PairHooks &hooks = {})
+void timePairs(benchmark::State &state, const std::string &name, double goal, Measured &&measured, Baseline &&baseline,
+    const PairHooks &hooks = {})
 {
     const auto run = [&hooks](const std::function<void()> &hook) {
         if (hook)

@@ -53,8 +53,7 @@ void waitExposed(QWidget &window)
 class Editor
 {
 public:
-    Editor()
-        : m_open(control<QAbstractButton>(TestEditorForm, "OpenButton"))
+    Editor() : m_open(control<QAbstractButton>(TestEditorForm, "OpenButton"))
     {
         editor::showMainWindow();
         waitExposed(*TestEditorForm);
@@ -109,8 +108,7 @@ void BM_OpenTest(benchmark::State &state)
 class BareQuestionView
 {
 public:
-    explicit BareQuestionView(const QList<quiz::QuestionRecord> &questions)
-        : m_questions(questions)
+    explicit BareQuestionView(const QList<quiz::QuestionRecord> &questions) : m_questions(questions)
     {
         auto *central = new QWidget;
         auto *layout = new QHBoxLayout(central);
@@ -144,8 +142,8 @@ public:
         m_table->setRowCount(q.AnswerCount);
         for (int i = 0; i < q.AnswerCount; ++i) {
             m_table->setItem(i, 0, new QTableWidgetItem(q.Answers[std::size_t(i)].text()));
-            m_table->setItem(i, 1, new QTableWidgetItem(q.RightFlags[std::size_t(i)] == 1 ? QStringLiteral("Да")
-                                                                                           : QStringLiteral("Нет")));
+            m_table->setItem(i, 1,
+                new QTableWidgetItem(q.RightFlags[std::size_t(i)] == 1 ? QStringLiteral("Да") : QStringLiteral("Нет")));
         }
     }
 
@@ -199,8 +197,7 @@ void BM_QuestionTreeViewChange(benchmark::State &state)
     SelectionSetup setup(n);
     const std::string name = "QuestionTreeViewChange: the answers rebuilt, against a bare table/" + std::to_string(n);
     bench::timePairs(
-        state, name, 0,
-        [&] { setup.window->QuestionTreeViewChange(setup.tree, nextEntry(setup.tree, setup.at)); },
+        state, name, 0, [&] { setup.window->QuestionTreeViewChange(setup.tree, nextEntry(setup.tree, setup.at)); },
         [&] { setup.bare.rebuild(nextEntry(setup.bare.tree(), setup.bareAt)); }, {.settle = settleEvents});
     bench::requireAtMost(name, 1, "< 1 ms");
     setup.tree->setCurrentItem(setup.tree->topLevelItem(0));
@@ -212,7 +209,8 @@ void BM_SelectQuestion(benchmark::State &state)
 {
     const int n = int(state.range(0));
     SelectionSetup setup(n);
-    const std::string name = "Selecting an entry: selection and answers, against a bare tree and table/" + std::to_string(n);
+    const std::string name =
+        "Selecting an entry: selection and answers, against a bare tree and table/" + std::to_string(n);
     bench::timePairs(
         state, name, 0, [&] { setup.tree->setCurrentItem(nextEntry(setup.tree, setup.at)); },
         [&] { setup.bare.tree()->setCurrentItem(nextEntry(setup.bare.tree(), setup.bareAt)); },

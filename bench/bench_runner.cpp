@@ -187,12 +187,12 @@ void BM_RunFromGrowingPool(benchmark::State &state)
                 pool.removeAt(qsizetype(random.bounded(quint32(pool.size()))));
         },
         {.beforeMeasured = [&] { window.start(RunLength); },
-         .beforeBaseline =
-             [&] {
-                 reference.start(RunLength);
-                 pool = big.questions;
-                 pool.detach();
-             }});
+            .beforeBaseline =
+                [&] {
+                    reference.start(RunLength);
+                    pool = big.questions;
+                    pool.detach();
+                }});
     pool.clear();
 }
 

@@ -43,9 +43,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"), const_cast<char *>("3"),
-                        const_cast<char *>("-screen"), const_cast<char *>("0"),
-                        const_cast<char *>("1280x1024x24"), const_cast<char *>("-dpi"), const_cast<char *>("96"),
-                        const_cast<char *>("-nolisten"), const_cast<char *>("tcp"), nullptr};
+            const_cast<char *>("-screen"), const_cast<char *>("0"), const_cast<char *>("1280x1024x24"),
+            const_cast<char *>("-dpi"), const_cast<char *>("96"), const_cast<char *>("-nolisten"),
+            const_cast<char *>("tcp"), nullptr};
         const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
@@ -127,12 +127,12 @@ double startOnce(const QString &probe, const QStringList &arguments, const QStri
     process.waitForFinished(30000);
     if (!shown)
         qFatal("%s did not show its main window:\n%s%s", qPrintable(probe), said.constData(),
-               process.readAll().constData());
+            process.readAll().constData());
     return seconds;
 }
 
 void BM_Startup(benchmark::State &state, const QString &probe, const QStringList &arguments, const QString &platform,
-                const std::string &name, double goal)
+    const std::string &name, double goal)
 {
     if (platform == QLatin1String("xcb") && xServer->display().isEmpty()) {
         state.SkipWithError("no X server: Xvfb is not installed (Debian package xvfb)");
@@ -143,14 +143,15 @@ void BM_Startup(benchmark::State &state, const QString &probe, const QStringList
         [&] { startOnce(QStringLiteral("startup_probe_bare"), {}, platform); });
 }
 
-void registerStartup(const char *program, const QString &probe, const QStringList &arguments,
-                     const char *platform, double goal, const char *what = "", int iterations = 0)
+void registerStartup(const char *program, const QString &probe, const QStringList &arguments, const char *platform,
+    double goal, const char *what = "", int iterations = 0)
 {
     if (!QFileInfo::exists(QDir(probeDir).filePath(probe)))
         return;
-    const std::string name = std::string(program) + " start-up" + what + ", " + platform + ", against a bare QMainWindow";
-    benchmark::internal::Benchmark *b =
-        benchmark::RegisterBenchmark(name.c_str(), BM_Startup, probe, arguments, QString::fromLatin1(platform), name, goal);
+    const std::string name =
+        std::string(program) + " start-up" + what + ", " + platform + ", against a bare QMainWindow";
+    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(
+        name.c_str(), BM_Startup, probe, arguments, QString::fromLatin1(platform), name, goal);
     b->UseManualTime()->Unit(benchmark::kMillisecond);
     if (iterations > 0)
         b->Iterations(iterations);
@@ -176,6 +177,6 @@ int main(int argc, char **argv)
     }
     // The splash wait is the program's own fixed 2000 ms; shown here for the whole picture.
     registerStartup("quizrunner", QStringLiteral("startup_probe_runner"), {QStringLiteral("--splash")}, "xcb", 0,
-                    " with its splash", 3);
+        " with its splash", 3);
     return bench::runAll(argc, argv, "Start-up to the first shown main window, a new process each time");
 }

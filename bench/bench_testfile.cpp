@@ -12,7 +12,6 @@
 
 #include <unistd.h>
 
-
 namespace {
 
 using bench::SampleFile;
@@ -102,7 +101,8 @@ void BM_WriteTestFile(benchmark::State &state)
     const int n = int(state.range(0));
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
-        state, name("WriteTestFile", n), goalFor(n), [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
+        state, name("WriteTestFile", n), goalFor(n),
+        [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
         [&] { plainWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
     state.SetBytesProcessed(state.iterations() * s.image.size());
 }
@@ -113,8 +113,8 @@ void BM_WriteTestFileAtomic(benchmark::State &state)
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
         state, name("WriteTestFile against an atomic copy (QSaveFile)", n), 0,
-        [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); }, [&] { atomicWrite(s.scratch(QStringLiteral("plain.out")), s.image); },
-        {.settle = settleDisk});
+        [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
+        [&] { atomicWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
 }
 
 // The same two procedures on a memory buffer: their own cost without the file system's.
@@ -176,5 +176,6 @@ BENCHMARK(BM_WriteTestFileBuffer)->Arg(100000)->Iterations(10)->UseManualTime()-
 
 int main(int argc, char **argv)
 {
-    return bench::runAll(argc, argv, "Test file: ReadTestFile and WriteTestFile against a plain QFile copy of the same bytes");
+    return bench::runAll(
+        argc, argv, "Test file: ReadTestFile and WriteTestFile against a plain QFile copy of the same bytes");
 }

@@ -105,8 +105,8 @@ std::optional<TestContents> ReadTestFile(const QString &path)
     return ReadTestFile(file);
 }
 
-bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions,
-                   quint8 headerSpare)
+bool WriteTestFile(
+    QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare)
 {
     unsigned char header[HeaderSize] = {};
     std::memcpy(header, Signature, sizeof Signature);
@@ -125,8 +125,8 @@ bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<Q
     return true;
 }
 
-void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions,
-                   quint8 headerSpare)
+void WriteTestFile(
+    const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare)
 {
     if (isSpecialFile(path))
         throw platform::FileCreateError(fullPath(path), NotRegularFile);
@@ -135,7 +135,8 @@ void WriteTestFile(const QString &path, const ShortString &testName, const QList
         throw platform::FileCreateError(fullPath(path), file.errorString());
     // flush() is checked before commit(): a disk that fills during the last flush could
     // otherwise let commit() put a truncated file in place of the old one.
-    if (!WriteTestFile(file, testName, questions, headerSpare) || !file.flush() || file.error() != QFileDevice::NoError) {
+    if (!WriteTestFile(file, testName, questions, headerSpare) || !file.flush() ||
+        file.error() != QFileDevice::NoError) {
         // A write cut short by a full disk leaves Qt without the system's reason ("Unknown
         // error"); one more flush of what is still buffered fails outright and carries it.
         file.flush();

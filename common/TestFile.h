@@ -40,7 +40,10 @@ static_assert(RightFlagsOffset == AnswersOffset + QuestionRecord::MaxAnswers * A
 static_assert(SpareOffset == RightFlagsOffset + QuestionRecord::MaxAnswers);
 static_assert(RecordSize == SpareOffset + 1);
 
-constexpr qint64 fileSize(qint64 questionCount) { return RecordsOffset + RecordSize * questionCount; }
+constexpr qint64 fileSize(qint64 questionCount)
+{
+    return RecordsOffset + RecordSize * questionCount;
+}
 } // namespace layout
 
 // What a test file holds.
@@ -71,14 +74,14 @@ std::optional<TestContents> ReadTestFile(const QString &path);
 
 // Writes a whole test file to the device. Returns false as soon as a write fails; the
 // device's errorString() then tells why.
-bool WriteTestFile(QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions,
-                   quint8 headerSpare = 0);
+bool WriteTestFile(
+    QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare = 0);
 // Replaces the file at path atomically: the new contents appear whole or not at all, and
 // the old file's permission bits are kept. Throws platform::FileCreateError when the file
 // cannot be created (also when a named pipe, device or socket stands at path) and
 // platform::FileWriteError when writing it fails; either way the file that stood there is
 // left as it was.
-void WriteTestFile(const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions,
-                   quint8 headerSpare = 0);
+void WriteTestFile(
+    const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare = 0);
 
 } // namespace quiz

@@ -9,9 +9,7 @@
 
 TAboutProgram *AboutProgram = nullptr;
 
-TAboutProgram::TAboutProgram(QWidget *parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::TAboutProgram>())
+TAboutProgram::TAboutProgram(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutProgram>())
 {
     ui->setupUi(this);
     editor::keepPlaceBetweenShowings(this);

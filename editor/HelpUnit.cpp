@@ -11,9 +11,7 @@
 
 THelpForm *HelpForm = nullptr;
 
-THelpForm::THelpForm(QWidget *parent)
-    : QWidget(parent, Qt::Window)
-    , ui(std::make_unique<Ui::THelpForm>())
+THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::THelpForm>())
 {
     ui->setupUi(this);
     // The help window may stay open when the main window closes; it must not keep the

@@ -10,9 +10,7 @@
 
 TNewTestForm *NewTestForm = nullptr;
 
-TNewTestForm::TNewTestForm(QWidget *parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::TNewTestForm>())
+TNewTestForm::TNewTestForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNewTestForm>())
 {
     ui->setupUi(this);
     editor::keepOpenOnEscape(this);

@@ -13,9 +13,7 @@
 
 TEditQuestionForm *EditQuestionForm = nullptr;
 
-TEditQuestionForm::TEditQuestionForm(QWidget *parent)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui::TEditQuestionForm>())
+TEditQuestionForm::TEditQuestionForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TEditQuestionForm>())
 {
     ui->setupUi(this);
     platform::applyFontPixelSizes(this);

@@ -72,14 +72,14 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     columns->resizeSection(1, 50);
 
     platform::bindEvent(this, QEvent::Show, this, &TQuestionResultForm::FormShow);
-    platform::bindEvent(this, QEvent::Close,
-                        [this](QEvent *event) { FormClose(this, static_cast<QCloseEvent *>(event)); });
+    platform::bindEvent(
+        this, QEvent::Close, [this](QEvent *event) { FormClose(this, static_cast<QCloseEvent *>(event)); });
     platform::bindHandler(ui->BitBtn1, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn1Click);
     platform::bindHandler(ui->BitBtn2, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn2Click);
     platform::bindHandler(ui->BitBtn3, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn3Click);
     platform::bindHandler(ui->BitBtn4, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn4Click);
     connect(ui->QuestionTreeView, &QTreeWidget::itemSelectionChanged, this,
-            [this] { platform::runHandler([this] { showSelected(); }); });
+        [this] { platform::runHandler([this] { showSelected(); }); });
 }
 
 TQuestionResultForm::~TQuestionResultForm()
@@ -186,10 +186,10 @@ void TQuestionResultForm::BitBtn3Click(QObject *)
     if (entry == nullptr)
         return;
     const int position = ui->QuestionTreeView->indexOfTopLevelItem(entry);
-    const QString text = QStringLiteral("Вы действительно хотите удалить: \" ") + entry->text(0) + QStringLiteral(" \" ?");
+    const QString text =
+        QStringLiteral("Вы действительно хотите удалить: \" ") + entry->text(0) + QStringLiteral(" \" ?");
     if (platform::Prompts::message(this, QStringLiteral("Внимание!!!"), text, QMessageBox::Information,
-                                   QMessageBox::Ok | QMessageBox::Cancel)
-        != QMessageBox::Ok)
+            QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
     DeleteQuestion(this, position);
 }

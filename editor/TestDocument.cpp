@@ -34,7 +34,7 @@ TQuestionResultForm *makeQuestionWindow(QMdiArea *frame)
     child->resize(QuestionWindowSize);
     const QSize area = frame->viewport()->size();
     child->move(std::max(0, (area.width() - QuestionWindowSize.width()) / 2),
-                std::max(0, (area.height() - QuestionWindowSize.height()) / 2));
+        std::max(0, (area.height() - QuestionWindowSize.height()) / 2));
     child->show();
     frame->setActiveSubWindow(child);
     return window;
@@ -119,8 +119,8 @@ void AddQuestion(TQuestionResultForm *window, const QString &question, const QLi
     window->appendEntry(window->m_document.Questions.constLast());
 }
 
-void ReplaceQuestion(TQuestionResultForm *window, int position, const QString &question,
-                     const QList<AnswerItem> &answers)
+void ReplaceQuestion(
+    TQuestionResultForm *window, int position, const QString &question, const QList<AnswerItem> &answers)
 {
     checkPosition(window->m_document, position);
     // A fresh record also empties the slots behind a lowered count.
@@ -163,7 +163,7 @@ QList<AnswerRow> AnswerRowsOf(const quiz::QuestionRecord &record)
     for (int i = 0; i < answerCountOf(record); ++i) {
         const bool right = record.RightFlags[std::size_t(i)] == 1;
         rows.append({record.Answers[std::size_t(i)].text(), right ? QStringLiteral("Да") : QStringLiteral("Нет"),
-                     right ? RightAnswerPicture : WrongAnswerPicture});
+            right ? RightAnswerPicture : WrongAnswerPicture});
     }
     return rows;
 }

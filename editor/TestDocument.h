@@ -63,8 +63,8 @@ void SaveTest(TQuestionResultForm *window);
 void SaveTestAs(TQuestionResultForm *window);
 void AddQuestion(TQuestionResultForm *window, const QString &question, const QList<AnswerItem> &answers);
 // Throws platform::ListIndexError when position names no question.
-void ReplaceQuestion(TQuestionResultForm *window, int position, const QString &question,
-                     const QList<AnswerItem> &answers);
+void ReplaceQuestion(
+    TQuestionResultForm *window, int position, const QString &question, const QList<AnswerItem> &answers);
 // Throws platform::ListIndexError when position names no question.
 void DeleteQuestion(TQuestionResultForm *window, int position);
 

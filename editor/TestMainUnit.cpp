@@ -101,8 +101,8 @@ void TTestEditorForm::FormShow(QObject *)
 {
     if (m_hintConnection)
         return;
-    m_hintConnection = platform::bindHandler(platform::HintRoute::instance(), &platform::HintRoute::hintChanged,
-                                             this, &TTestEditorForm::ShowHint);
+    m_hintConnection = platform::bindHandler(
+        platform::HintRoute::instance(), &platform::HintRoute::hintChanged, this, &TTestEditorForm::ShowHint);
 }
 
 void TTestEditorForm::BitBtn1Click(QObject *)

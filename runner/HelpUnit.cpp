@@ -9,9 +9,7 @@
 
 THelpForm *HelpForm = nullptr;
 
-THelpForm::THelpForm(QWidget *parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::THelpForm>())
+THelpForm::THelpForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::THelpForm>())
 {
     ui->setupUi(this);
     platform::applyFontPixelSizes(this);
@@ -30,7 +28,7 @@ void THelpForm::showOver(const QWidget *mainWindow)
         const QSize frame = mainWindow->frameGeometry().size() - mainWindow->geometry().size();
         const QSize outer = size() + frame;
         move(std::max(0, over.x() + (over.width() - outer.width()) / 2),
-             std::max(0, over.y() + (over.height() - outer.height()) / 2));
+            std::max(0, over.y() + (over.height() - outer.height()) / 2));
     }
     m_placed = true;
     show();

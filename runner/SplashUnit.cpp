@@ -8,9 +8,7 @@
 
 TSplashForm *SplashForm = nullptr;
 
-TSplashForm::TSplashForm(QWidget *parent)
-    : QWidget(parent)
-    , ui(std::make_unique<Ui::TSplashForm>())
+TSplashForm::TSplashForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TSplashForm>())
 {
     ui->setupUi(this);
     platform::applyFontPixelSizes(this);

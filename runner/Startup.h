@@ -24,8 +24,7 @@ enum class StartupStep {
 // window TestForm and the help window HelpForm are made hidden; the thread sleeps
 // splashTime; the splash is hidden and destroyed; the main window is shown centred on the
 // screen, which makes its pool. observe, when given, is told each step as it is reached.
-void startUp(std::chrono::milliseconds splashTime = SplashTime,
-             const std::function<void(StartupStep)> &observe = {});
+void startUp(std::chrono::milliseconds splashTime = SplashTime, const std::function<void(StartupStep)> &observe = {});
 // The end: destroys TestForm (releasing its pool) and HelpForm.
 void shutDown();
 // The whole program: startUp(), the event loop until the main window is closed, shutDown().

@@ -9,8 +9,7 @@
 
 TestRunView::~TestRunView() = default;
 
-TestRun::TestRun(TestRunView &view)
-    : m_view(view)
+TestRun::TestRun(TestRunView &view) : m_view(view)
 {
 }
 

@@ -40,8 +40,8 @@ TTestForm::TTestForm(QWidget *parent)
     platform::bindHandler(ui->RunButton, &QPushButton::clicked, this, &TTestForm::RunButtonClick);
     platform::bindHandler(ui->ExitButton, &QPushButton::clicked, this, &TTestForm::ExitButtonClick);
     platform::bindHandler(ui->NextButton, &QPushButton::clicked, this, &TTestForm::NextButtonClick);
-    platform::bindHandler(ApplicationEvents1, &platform::ApplicationEvents::hint, this,
-                          &TTestForm::ApplicationEvents1Hint);
+    platform::bindHandler(
+        ApplicationEvents1, &platform::ApplicationEvents::hint, this, &TTestForm::ApplicationEvents1Hint);
     platform::bindHandler(ui->BitBtn1, &QPushButton::clicked, this, &TTestForm::BitBtn1Click);
 }
 

@@ -2,8 +2,7 @@
 
 namespace runner {
 
-ToolBar::ToolBar(QWidget *parent)
-    : QToolBar(parent)
+ToolBar::ToolBar(QWidget *parent) : QToolBar(parent)
 {
     // Not inside a main window's tool-bar area: there is nowhere to move or float it to.
     setMovable(false);

@@ -4,9 +4,7 @@
 
 namespace platform {
 
-Error::Error(QString message)
-    : m_message(std::move(message))
-    , m_utf8(m_message.toUtf8())
+Error::Error(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
 {
 }
 
@@ -25,8 +23,7 @@ FileWriteError::FileWriteError(const QString &fullPath, const QString &reason)
 {
 }
 
-ListIndexError::ListIndexError(qsizetype index)
-    : Error(QStringLiteral("List index out of bounds (%1)").arg(index))
+ListIndexError::ListIndexError(qsizetype index) : Error(QStringLiteral("List index out of bounds (%1)").arg(index))
 {
 }
 

@@ -11,8 +11,7 @@
 
 namespace platform {
 
-Application::Application(int &argc, char **argv, const QString &programName)
-    : QApplication(argc, argv)
+Application::Application(int &argc, char **argv, const QString &programName) : QApplication(argc, argv)
 {
     setApplicationName(programName);
     installRussianTranslation();
@@ -34,7 +33,7 @@ bool installRussianTranslation()
 {
     auto *translator = new QTranslator(qApp);
     if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;
         return false;
     }
@@ -57,8 +56,8 @@ void reportCurrentException()
 
 void showErrorBox(const QString &message)
 {
-    Prompts::message(QApplication::activeWindow(), QCoreApplication::applicationName(), message,
-                     QMessageBox::Critical, QMessageBox::Ok);
+    Prompts::message(QApplication::activeWindow(), QCoreApplication::applicationName(), message, QMessageBox::Critical,
+        QMessageBox::Ok);
 }
 
 } // namespace platform

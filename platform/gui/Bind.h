@@ -16,11 +16,11 @@ void runHandler(const std::function<void()> &body);
 // Binds a signal of sender to a handler of the form void Handler(QObject *Sender), which
 // receives the object that raised the event, as the window's handlers are written.
 template <typename Sender, typename Signal, typename Receiver>
-QMetaObject::Connection bindHandler(Sender *sender, Signal signal, Receiver *receiver,
-                                    void (Receiver::*handler)(QObject *))
+QMetaObject::Connection bindHandler(
+    Sender *sender, Signal signal, Receiver *receiver, void (Receiver::*handler)(QObject *))
 {
-    return QObject::connect(sender, signal, receiver,
-                            [sender, receiver, handler] { runHandler([&] { (receiver->*handler)(sender); }); });
+    return QObject::connect(
+        sender, signal, receiver, [sender, receiver, handler] { runHandler([&] { (receiver->*handler)(sender); }); });
 }
 
 // Binds an event of a widget or window (Show, Close, ...) to a handler without overriding

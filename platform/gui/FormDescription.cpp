@@ -98,9 +98,9 @@ QRect anchoredRect(QRect designRect, QSize designSize, QSize newSize, Edges anch
         return std::pair{pos, extent};
     };
     const auto [x, width] = place(designRect.x(), designRect.width(), newSize.width() - designSize.width(),
-                                  anchors.testFlag(Edge::Left), anchors.testFlag(Edge::Right));
+        anchors.testFlag(Edge::Left), anchors.testFlag(Edge::Right));
     const auto [y, height] = place(designRect.y(), designRect.height(), newSize.height() - designSize.height(),
-                                   anchors.testFlag(Edge::Top), anchors.testFlag(Edge::Bottom));
+        anchors.testFlag(Edge::Top), anchors.testFlag(Edge::Bottom));
     return QRect(x, y, width, height);
 }
 

@@ -11,8 +11,7 @@
 
 namespace platform {
 
-HintRoute::HintRoute(QObject *parent)
-    : QObject(parent)
+HintRoute::HintRoute(QObject *parent) : QObject(parent)
 {
     qApp->installEventFilter(this);
 }
@@ -82,8 +81,8 @@ bool HintRoute::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Leave:
         // Leaving a window for no window of ours: nothing is under the pointer any more.
-        if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow() && !qobject_cast<QMenu *>(w)
-            && !QApplication::widgetAt(QCursor::pos()))
+        if (auto *w = qobject_cast<QWidget *>(watched);
+            w && w->isWindow() && !qobject_cast<QMenu *>(w) && !QApplication::widgetAt(QCursor::pos()))
             setHint({});
         break;
     default:
@@ -97,8 +96,7 @@ QString currentHint()
     return HintRoute::instance()->currentHint();
 }
 
-ApplicationEvents::ApplicationEvents(QObject *parent)
-    : QObject(parent)
+ApplicationEvents::ApplicationEvents(QObject *parent) : QObject(parent)
 {
     connect(HintRoute::instance(), &HintRoute::hintChanged, this, &ApplicationEvents::hint);
 }

@@ -40,8 +40,7 @@ QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio)
     return decodeAt(reader, natural, fittedSize(natural, box), devicePixelRatio);
 }
 
-PictureBox::PictureBox(QWidget *parent)
-    : QWidget(parent)
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
 }
 

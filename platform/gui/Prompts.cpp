@@ -29,7 +29,7 @@ TestAnswers &answers()
 } // namespace
 
 QMessageBox::StandardButton Prompts::message(QWidget *parent, const QString &caption, const QString &text,
-                                             QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
+    QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
 {
     answers().shown.append({caption, text, icon, buttons});
     if (!answers().messages.isEmpty())
@@ -46,8 +46,8 @@ QMessageBox::StandardButton Prompts::message(QWidget *parent, const QString &cap
     return static_cast<QMessageBox::StandardButton>(result);
 }
 
-std::optional<QString> Prompts::inputBox(QWidget *parent, const QString &caption, const QString &prompt,
-                                         const QString &text, int maxLength)
+std::optional<QString> Prompts::inputBox(
+    QWidget *parent, const QString &caption, const QString &prompt, const QString &text, int maxLength)
 {
     if (!answers().inputs.isEmpty()) {
         std::optional<QString> answer = answers().inputs.dequeue();
@@ -141,5 +141,3 @@ void FileDialog::resetForTesting()
 }
 
 } // namespace platform
-
-

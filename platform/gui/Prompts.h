@@ -26,11 +26,11 @@ public:
     // A modal message box; gives the button pressed (Cancel when closed by its title bar,
     // where a Cancel button is offered; otherwise the only button).
     static QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
-                                               QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
+        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
 
     // A modal input box with OK and Cancel; gives the typed text, or nullopt when cancelled.
-    static std::optional<QString> inputBox(QWidget *parent, const QString &caption, const QString &prompt,
-                                           const QString &text, int maxLength);
+    static std::optional<QString> inputBox(
+        QWidget *parent, const QString &caption, const QString &prompt, const QString &text, int maxLength);
 
     // Test hooks. Each queued answer is taken by the next box instead of showing it.
     static void answerNextMessage(QMessageBox::StandardButton button);

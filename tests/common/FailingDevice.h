@@ -11,11 +11,7 @@ class FailingDevice : public QIODevice
 public:
     enum Mode { Partial, Refuse };
 
-    explicit FailingDevice(qint64 limit, Mode mode = Refuse)
-        : m_limit(limit)
-        , m_mode(mode)
-    {
-    }
+    explicit FailingDevice(qint64 limit, Mode mode = Refuse) : m_limit(limit), m_mode(mode) {}
 
     const QByteArray &written() const { return m_data; }
     bool isSequential() const override { return true; }

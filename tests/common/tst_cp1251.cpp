@@ -30,11 +30,11 @@ private slots:
                 continue;
             }
             QCOMPARE(theirs.size(), 1);
-            QVERIFY2(theirs.at(0).unicode() == ours,
-                     qPrintable(QStringLiteral("byte %1: Qt U+%2, ours U+%3")
-                                    .arg(b, 2, 16, QLatin1Char('0'))
-                                    .arg(theirs.at(0).unicode(), 4, 16, QLatin1Char('0'))
-                                    .arg(int(ours), 4, 16, QLatin1Char('0'))));
+            QVERIFY2(
+                theirs.at(0).unicode() == ours, qPrintable(QStringLiteral("byte %1: Qt U+%2, ours U+%3")
+                                                               .arg(b, 2, 16, QLatin1Char('0'))
+                                                               .arg(theirs.at(0).unicode(), 4, 16, QLatin1Char('0'))
+                                                               .arg(int(ours), 4, 16, QLatin1Char('0'))));
         }
     }
 

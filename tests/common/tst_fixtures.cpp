@@ -61,7 +61,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY2(QFileInfo::exists(testbytes::fixture(QStringLiteral("fixtures.json"))),
-                 qPrintable(QStringLiteral("no fixtures at %1").arg(QStringLiteral(QUIZ_FIXTURES_DIR))));
+            qPrintable(QStringLiteral("no fixtures at %1").arg(QStringLiteral(QUIZ_FIXTURES_DIR))));
         QVERIFY(!fixtureEntries().isEmpty());
     }
 
@@ -144,8 +144,8 @@ private slots:
         QTest::addColumn<bool>("strict");
         for (const QJsonValue &entry : fixtureEntries()) {
             const QJsonObject e = entry.toObject();
-            if (e.value(QStringLiteral("expect")).toObject().value(QStringLiteral("outcome")).toString()
-                != QLatin1String("test"))
+            if (e.value(QStringLiteral("expect")).toObject().value(QStringLiteral("outcome")).toString() !=
+                QLatin1String("test"))
                 continue;
             const QString file = e.value(QStringLiteral("file")).toString();
             QTest::newRow(qPrintable(file)) << file << e.value(QStringLiteral("strict")).toBool();

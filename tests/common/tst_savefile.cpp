@@ -62,7 +62,7 @@ public:
             return QStringLiteral("mounting a small file system needs root");
         QProcess p;
         p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                                          QStringLiteral("tmpfs"), m_dir.path()});
+                                             QStringLiteral("tmpfs"), m_dir.path()});
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return QStringLiteral("mount -t tmpfs is not permitted here: %1")
                 .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
@@ -72,9 +72,8 @@ public:
 
     bool remount(const QString &options)
     {
-        return QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("remount,") + options,
-                                                          m_dir.path()})
-            == 0;
+        return QProcess::execute(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("remount,") + options, m_dir.path()}) == 0;
     }
 
     QString path() const { return m_dir.path(); }
@@ -104,8 +103,8 @@ private slots:
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<int>("mode");
         const qint64 whole = layout::fileSize(3);
-        for (qint64 limit : {qint64(0), qint64(1), qint64(5), qint64(265), qint64(266), qint64(267),
-                             qint64(266 + 3087), qint64(266 + 3088), qint64(266 + 2 * 3088 + 10), whole - 1}) {
+        for (qint64 limit : {qint64(0), qint64(1), qint64(5), qint64(265), qint64(266), qint64(267), qint64(266 + 3087),
+                 qint64(266 + 3088), qint64(266 + 2 * 3088 + 10), whole - 1}) {
             QTest::addRow("refused after %lld", limit) << limit << int(FailingDevice::Refuse);
             QTest::addRow("partial after %lld", limit) << limit << int(FailingDevice::Partial);
         }
@@ -257,8 +256,8 @@ private slots:
         QTest::addColumn<int>("permissions");
         QTest::newRow("0600") << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QTest::newRow("0640") << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
-        QTest::newRow("0666") << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                     | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+        QTest::newRow("0666") << int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     }
 
     void permissionBits_areKept()

@@ -56,9 +56,8 @@ std::optional<TestContents> readBytes(QByteArray bytes)
 
 QList<QuestionRecord> threeQuestions()
 {
-    return {makeQuestion(u"Первый вопрос"_qs, {{u"да"_qs, 1}, {u"нет"_qs, 0}}),
-            makeQuestion(u"Второй вопрос"_qs, {}),
-            makeQuestion(u"Третий вопрос"_qs, {{u"а"_qs, 0}, {u"б"_qs, 1}, {u"в"_qs, 1}})};
+    return {makeQuestion(u"Первый вопрос"_qs, {{u"да"_qs, 1}, {u"нет"_qs, 0}}), makeQuestion(u"Второй вопрос"_qs, {}),
+        makeQuestion(u"Третий вопрос"_qs, {{u"а"_qs, 0}, {u"б"_qs, 1}, {u"в"_qs, 1}})};
 }
 
 // The reason Qt gives for failing to open path for reading, as the error must carry it.
@@ -108,8 +107,8 @@ private slots:
         const QuestionRecord q = makeQuestion(u"Вопрос?"_qs, {{u"один"_qs, 1}, {u"два"_qs, 0}});
         const QByteArray bytes = writeToBytes(u""_qs, {q});
         QCOMPARE(bytes.size(), 266 + 3088);
-        const QByteArray expected = testbytes::record(
-            "\xC2\xEE\xEF\xF0\xEE\xF1?", {{"\xEE\xE4\xE8\xED", 1}, {"\xE4\xE2\xE0", 0}});
+        const QByteArray expected =
+            testbytes::record("\xC2\xEE\xEF\xF0\xEE\xF1?", {{"\xEE\xE4\xE8\xED", 1}, {"\xE4\xE2\xE0", 0}});
         QCOMPARE(bytes.mid(266), expected);
     }
 
@@ -329,7 +328,8 @@ private slots:
         // The spare byte after the flags: an answer read past the record would show it.
         QByteArray rec = testbytes::record("q", answers, announced);
         rec[3087] = char(0x77);
-        const std::optional<TestContents> read = readBytes(testbytes::header("t", 2) + rec + testbytes::record("next", {}));
+        const std::optional<TestContents> read =
+            readBytes(testbytes::header("t", 2) + rec + testbytes::record("next", {}));
         QVERIFY(read);
         QCOMPARE(read->Questions.size(), 2);
         const QuestionRecord &q = read->Questions.constFirst();
@@ -373,8 +373,8 @@ private slots:
         QVERIFY(!ReadTestFile(testbytes::fixture(QStringLiteral("sig_byte1.tst"))));
         QVERIFY(ReadTestFile(cut));
         QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, ReadTestFile(dir.filePath(QStringLiteral("none.tst"))));
-        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError,
-                                 WriteTestFile(dir.filePath(QStringLiteral("no/x.tst")), u"t"_qs, {}));
+        QVERIFY_THROWS_EXCEPTION(
+            platform::FileCreateError, WriteTestFile(dir.filePath(QStringLiteral("no/x.tst")), u"t"_qs, {}));
         QCOMPARE(openFiles(), before);
         QVERIFY(QFile::remove(good));
     }

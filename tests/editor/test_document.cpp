@@ -33,7 +33,6 @@ QJsonArray fixtureEntries()
     return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("files")).toArray();
 }
 
-
 QuestionRecord record(const QString &question, const QList<AnswerItem> &answers)
 {
     return MakeQuestionRecord(question, answers);
@@ -109,7 +108,8 @@ private slots:
         QTest::addRow("empty, no answers") << QString() << QString() << 0 << 0;
         QTest::addRow("255 characters, 3 answers") << q255 << q255 << 3 << 3;
         QTest::addRow("300 characters, 11 answers") << q255 + QString(45, QLatin1Char('x')) << q255 << 11 << 11;
-        QTest::addRow("12 answers keep the first 11") << QStringLiteral("Вопрос") << QStringLiteral("Вопрос") << 12 << 11;
+        QTest::addRow("12 answers keep the first 11")
+            << QStringLiteral("Вопрос") << QStringLiteral("Вопрос") << 12 << 11;
     }
     void makeQuestionRecord()
     {
@@ -143,13 +143,14 @@ private slots:
     // into the dialog unticked.
     void answerRowsAndItems()
     {
-        QuestionRecord r = record(QStringLiteral("В"), answersOf({{u"а", true}, {u"б", false}, {u"в", false}, {u"г", false}}));
+        QuestionRecord r =
+            record(QStringLiteral("В"), answersOf({{u"а", true}, {u"б", false}, {u"в", false}, {u"г", false}}));
         r.RightFlags[2] = 2;
         r.RightFlags[3] = 255;
-        QCOMPARE(AnswerRowsOf(r), (QList<AnswerRow>{{QStringLiteral("а"), QStringLiteral("Да"), 2},
-                                                    {QStringLiteral("б"), QStringLiteral("Нет"), 1},
-                                                    {QStringLiteral("в"), QStringLiteral("Нет"), 1},
-                                                    {QStringLiteral("г"), QStringLiteral("Нет"), 1}}));
+        QCOMPARE(AnswerRowsOf(r),
+            (QList<AnswerRow>{{QStringLiteral("а"), QStringLiteral("Да"), 2},
+                {QStringLiteral("б"), QStringLiteral("Нет"), 1}, {QStringLiteral("в"), QStringLiteral("Нет"), 1},
+                {QStringLiteral("г"), QStringLiteral("Нет"), 1}}));
         QCOMPARE(AnswerItemsOf(r), answersOf({{u"а", true}, {u"б", false}, {u"в", false}, {u"г", false}}));
 
         // What a record may say of its count beyond its slots is never reached past.
@@ -255,7 +256,7 @@ private slots:
     {
         TQuestionResultForm *window = newTestWith({QStringLiteral("до"), QStringLiteral("после")});
         AddQuestion(window, QStringLiteral("пять"),
-                    answersOf({{u"1", true}, {u"2", true}, {u"3", false}, {u"4", true}, {u"5", true}}));
+            answersOf({{u"1", true}, {u"2", true}, {u"3", false}, {u"4", true}, {u"5", true}}));
         ReplaceQuestion(window, 2, QStringLiteral("три"), answersOf({{u"а", false}, {u"б", true}, {u"в", false}}));
 
         const QuestionRecord &r = window->document().Questions.at(2);
@@ -268,7 +269,8 @@ private slots:
             QCOMPARE(int(r.RightFlags[i]), 0);
         }
         QCOMPARE(window->document().Questions.size(), 3);
-        QCOMPARE(entryTexts(window), (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
+        QCOMPARE(
+            entryTexts(window), (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
         QVERIFY(treeLinkHolds(window));
 
         // Saved, the record comes back with three answers.
@@ -340,8 +342,7 @@ private slots:
         QFETCH(int, position);
         TQuestionResultForm *window = newTestWith({QStringLiteral("а"), QStringLiteral("б")});
         const QList<QuestionRecord> before = window->document().Questions;
-        QVERIFY_THROWS_EXCEPTION(platform::ListIndexError,
-                                 ReplaceQuestion(window, position, QStringLiteral("x"), {}));
+        QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, ReplaceQuestion(window, position, QStringLiteral("x"), {}));
         QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, DeleteQuestion(window, position));
         QCOMPARE(window->document().Questions, before);
         QVERIFY(treeLinkHolds(window));
@@ -435,8 +436,8 @@ private slots:
             OpenTest(m_frame.get(), path);
             QFAIL("no error raised");
         } catch (const platform::FileOpenError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
-                     qPrintable(e.message()));
+            QVERIFY2(
+                e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
         }
         QVERIFY(m_frame->subWindowList().isEmpty());
         QVERIFY(CurrentQuestionWindow == nullptr);
@@ -457,7 +458,8 @@ private slots:
         QVERIFY(back.has_value());
         QCOMPARE(back->Questions.size(), 4);
         QCOMPARE(back->Questions.constLast(), window->document().Questions.constLast());
-        QCOMPARE(back->Questions.first(3), quiz::ReadTestFile(fixturePath(QStringLiteral("three_questions.tst")))->Questions);
+        QCOMPARE(back->Questions.first(3),
+            quiz::ReadTestFile(fixturePath(QStringLiteral("three_questions.tst")))->Questions);
     }
 
     // A flag byte of 2 is kept as read until the question is stored again from the dialog's
@@ -561,7 +563,7 @@ private slots:
             QFAIL("no error raised");
         } catch (const platform::FileCreateError &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
-                     qPrintable(e.message()));
+                qPrintable(e.message()));
         }
         QCOMPARE(window->document().FileName, path);
         QCOMPARE(window->document().Questions, questions);
@@ -584,7 +586,7 @@ private slots:
     {
         TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("Русский язык: «ё» — № 1"));
         AddQuestion(window, QStringLiteral("В каких словах пишется «ё»?"),
-                    answersOf({{u"ёжик", true}, {u"ЕЖЕВИКА", false}, {u"Ёлка", true}}));
+            answersOf({{u"ёжик", true}, {u"ЕЖЕВИКА", false}, {u"Ёлка", true}}));
         AddQuestion(window, QStringLiteral("Без ответов"), {});
         QList<AnswerItem> eleven;
         for (int i = 0; i < 11; ++i)

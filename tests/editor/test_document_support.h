@@ -18,11 +18,7 @@
 class TestHost : public TestDocumentHost
 {
 public:
-    explicit TestHost(QMdiArea *frame)
-        : m_frame(frame)
-    {
-        setTestDocumentHost(this);
-    }
+    explicit TestHost(QMdiArea *frame) : m_frame(frame) { setTestDocumentHost(this); }
     ~TestHost() override { setTestDocumentHost(nullptr); }
     TestHost(const TestHost &) = delete;
     TestHost &operator=(const TestHost &) = delete;

@@ -169,7 +169,7 @@ void TestEditorMain::startState()
     const QPoint desktopCentre = TestEditorForm->screen()->availableGeometry().center();
     const QPoint centre = TestEditorForm->geometry().center();
     QVERIFY2((centre - desktopCentre).manhattanLength() <= 4,
-             qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+        qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
 }
 
 void TestEditorMain::window()
@@ -255,16 +255,36 @@ void TestEditorMain::menu_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("hint");
 
-    QTest::newRow("N1") << "N1" << "MainMenu1" << 0 << "Файл" << "Ваши действия";
-    QTest::newRow("N2") << "N2" << "N1" << 0 << "Создать" << "Создать новый проект";
-    QTest::newRow("N3") << "N3" << "N1" << 1 << "Открыть" << "Открыть существующий проект";
-    QTest::newRow("Save") << "Save" << "N1" << 2 << "Сохранить" << "Сохранить созданный проект или изменения";
-    QTest::newRow("SaveAsMenu") << "SaveAsMenu" << "N1" << 3 << "Сохранить как" << "Сохранить под новым именем";
-    QTest::newRow("N7") << "N7" << "N1" << 4 << "" << "";
-    QTest::newRow("N8") << "N8" << "N1" << 5 << "Выход" << "Выйти из программы";
-    QTest::newRow("N9") << "N9" << "MainMenu1" << 1 << "Сервис" << "Настройки программы";
-    QTest::newRow("N10") << "N10" << "N9" << 0 << "Свойства программы" << "Настройки программы";
-    QTest::newRow("N11") << "N11" << "MainMenu1" << 2 << "Помощь" << "Помощь";
+    QTest::newRow("N1") << "N1"
+                        << "MainMenu1" << 0 << "Файл"
+                        << "Ваши действия";
+    QTest::newRow("N2") << "N2"
+                        << "N1" << 0 << "Создать"
+                        << "Создать новый проект";
+    QTest::newRow("N3") << "N3"
+                        << "N1" << 1 << "Открыть"
+                        << "Открыть существующий проект";
+    QTest::newRow("Save") << "Save"
+                          << "N1" << 2 << "Сохранить"
+                          << "Сохранить созданный проект или изменения";
+    QTest::newRow("SaveAsMenu") << "SaveAsMenu"
+                                << "N1" << 3 << "Сохранить как"
+                                << "Сохранить под новым именем";
+    QTest::newRow("N7") << "N7"
+                        << "N1" << 4 << ""
+                        << "";
+    QTest::newRow("N8") << "N8"
+                        << "N1" << 5 << "Выход"
+                        << "Выйти из программы";
+    QTest::newRow("N9") << "N9"
+                        << "MainMenu1" << 1 << "Сервис"
+                        << "Настройки программы";
+    QTest::newRow("N10") << "N10"
+                         << "N9" << 0 << "Свойства программы"
+                         << "Настройки программы";
+    QTest::newRow("N11") << "N11"
+                         << "MainMenu1" << 2 << "Помощь"
+                         << "Помощь";
 }
 
 void TestEditorMain::menu()

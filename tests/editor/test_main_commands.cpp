@@ -75,8 +75,8 @@ std::shared_ptr<editortest::ModalSeen> answerNewTest(const std::optional<QString
         if (how == Close::CloseButton)
             modal->close();
         else
-            QTest::mouseClick(modal->findChild<QPushButton *>(how == Close::Yes ? "BitBtn1" : "BitBtn2"),
-                              Qt::LeftButton);
+            QTest::mouseClick(
+                modal->findChild<QPushButton *>(how == Close::Yes ? "BitBtn1" : "BitBtn2"), Qt::LeftButton);
     });
 }
 
@@ -271,7 +271,7 @@ void TestEditorCommands::openWrongSignature_data()
 {
     QTest::addColumn<QString>("fixture");
     for (const char *name : {"sig_length5.tst", "sig_byte1.tst", "sig_byte2.tst", "sig_byte3.tst", "sig_byte4.tst",
-                             "four_bytes.tst", "three_bytes.tst", "empty_file.tst"})
+             "four_bytes.tst", "three_bytes.tst", "empty_file.tst"})
         QTest::newRow(name) << name;
 }
 
@@ -303,7 +303,8 @@ void TestEditorCommands::openMissingFile()
     const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QStringLiteral("quizbuilder"));
-    QVERIFY2(shown[0].text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(shown[0].text));
+    QVERIFY2(
+        shown[0].text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(shown[0].text));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(questionWindows(), QList<TQuestionResultForm *>{before});
@@ -536,7 +537,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QStringLiteral("quizbuilder"));
     QVERIFY2(shown[0].text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(nowhere)),
-             qPrintable(shown[0].text));
+        qPrintable(shown[0].text));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     // The document stays bound to the chosen path; both windows are as they were.
     QCOMPARE(window->document().FileName, nowhere);
@@ -579,8 +580,10 @@ void TestEditorCommands::helpTwiceGivesOneWindow_data()
 {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("tool bar twice") << "BitBtn6" << "BitBtn6";
-    QTest::newRow("tool bar, then menu") << "BitBtn6" << "N11";
+    QTest::newRow("tool bar twice") << "BitBtn6"
+                                    << "BitBtn6";
+    QTest::newRow("tool bar, then menu") << "BitBtn6"
+                                         << "N11";
 }
 
 void TestEditorCommands::helpTwiceGivesOneWindow()

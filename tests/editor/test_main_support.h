@@ -22,13 +22,13 @@
 
 // Runs a test object under the program's own application object, as quizbuilder runs: its
 // name captions the error box, and Qt's Russian texts are installed.
-#define EDITOR_TEST_MAIN(TestObject)                                                                         \
-    int main(int argc, char *argv[])                                                                         \
-    {                                                                                                        \
-        platform::Application app(argc, argv, QStringLiteral("quizbuilder"));                               \
-        TestObject test;                                                                                     \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&test, argc, argv);                                                              \
+#define EDITOR_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        platform::Application app(argc, argv, QStringLiteral("quizbuilder"));                                          \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
     }
 
 namespace editortest {

@@ -178,8 +178,7 @@ void TestNewTestForm::fonts()
     QCOMPARE(font.pixelSize(), pixelSize);
     QCOMPARE(font.bold(), bold);
     QCOMPARE(font.italic(), italic);
-    const QPalette::ColorRole role =
-        qobject_cast<QPushButton *>(control) ? QPalette::ButtonText : QPalette::WindowText;
+    const QPalette::ColorRole role = qobject_cast<QPushButton *>(control) ? QPalette::ButtonText : QPalette::WindowText;
     if (teal)
         QCOMPARE(control->palette().color(role), QColor(0x00, 0x80, 0x80));
 }

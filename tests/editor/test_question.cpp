@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(picture->placement(), platform::PictureBox::ShrinkCentred);
 
         // Tab order: QuestionEdit, ResultListBox, NewResultButton, SpeedButton, BitBtn1, BitBtn2.
-        const QStringList order = {"QuestionEdit", "ResultListBox", "NewResultButton", "SpeedButton", "BitBtn1",
-                                   "BitBtn2"};
+        const QStringList order = {
+            "QuestionEdit", "ResultListBox", "NewResultButton", "SpeedButton", "BitBtn1", "BitBtn2"};
         QWidget *w = child<QWidget>("QuestionEdit");
         for (const QString &name : order) {
             QCOMPARE(w->objectName(), name);

@@ -228,7 +228,7 @@ private slots:
         QCOMPARE(window->images().size(), 17);
         for (int i = 0; i < 17; ++i)
             QCOMPARE(window->images().at(i).isNull(),
-                     !QFile::exists(QStringLiteral(":/editor/imagelist/%1.svg").arg(i, 2, 10, QLatin1Char('0'))));
+                !QFile::exists(QStringLiteral(":/editor/imagelist/%1.svg").arg(i, 2, 10, QLatin1Char('0'))));
     }
 
     void createWithAnswersAndTicks()
@@ -258,8 +258,8 @@ private slots:
 
         QCOMPARE(window->document().Questions.size(), 1);
         QCOMPARE(window->document().Questions.at(0),
-                 MakeQuestionRecord(QStringLiteral("Столица России?"),
-                                    answersOf({{u"Москва", true}, {u"Казань", false}, {u"Самара", false}})));
+            MakeQuestionRecord(QStringLiteral("Столица России?"),
+                answersOf({{u"Москва", true}, {u"Казань", false}, {u"Самара", false}})));
         QCOMPARE(entryTexts(window), QStringList{QStringLiteral("Столица России?")});
         QVERIFY(treeLinkHolds(window));
         QCOMPARE(treeOf(window)->topLevelItem(0)->icon(0).cacheKey(), window->images().at(0).cacheKey());
@@ -268,8 +268,8 @@ private slots:
         const qint64 right = window->images().at(2).cacheKey();
         const qint64 wrong = window->images().at(1).cacheKey();
         QCOMPARE(rows(window), (QList<Row>{{QStringLiteral("Москва"), QStringLiteral("Да"), right},
-                                           {QStringLiteral("Казань"), QStringLiteral("Нет"), wrong},
-                                           {QStringLiteral("Самара"), QStringLiteral("Нет"), wrong}}));
+                                   {QStringLiteral("Казань"), QStringLiteral("Нет"), wrong},
+                                   {QStringLiteral("Самара"), QStringLiteral("Нет"), wrong}}));
     }
 
     // "Да" with an empty question and no answers stores exactly that.
@@ -344,8 +344,7 @@ private slots:
         const QuestionRecord &after = window->document().Questions.at(1);
         QCOMPARE(after.QuestionText.text(), QStringLiteral("Какие фразы — панграммы?"));
         QCOMPARE(AnswerItemsOf(after), (QList<AnswerItem>{{before.Answers[0].text(), false},
-                                                          {before.Answers[1].text(), true},
-                                                          {QStringLiteral("Новый ответ"), true}}));
+                                           {before.Answers[1].text(), true}, {QStringLiteral("Новый ответ"), true}}));
         QCOMPARE(window->document().Questions.size(), 3);
         // The entry shows the question as it now is, stays selected, and the answers list is rebuilt.
         QCOMPARE(entryTexts(window).at(1), QStringLiteral("Какие фразы — панграммы?"));
@@ -410,8 +409,8 @@ private slots:
         const qint64 right = window->images().at(2).cacheKey();
         const qint64 wrong = window->images().at(1).cacheKey();
         QCOMPARE(rows(window), (QList<Row>{{QStringLiteral("Первый"), QStringLiteral("Да"), right},
-                                           {QStringLiteral("Второй"), QStringLiteral("Нет"), wrong},
-                                           {QStringLiteral("Третий"), QStringLiteral("Нет"), wrong}}));
+                                   {QStringLiteral("Второй"), QStringLiteral("Нет"), wrong},
+                                   {QStringLiteral("Третий"), QStringLiteral("Нет"), wrong}}));
         QList<AnswerItem> inDialog;
         WhenModal edit([&](QDialog *dialog) {
             inDialog = dialogAnswers(*m_dialog);
@@ -438,8 +437,8 @@ private slots:
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.at(0).caption, QStringLiteral("Внимание!!!"));
-        QCOMPARE(shown.at(0).text, QStringLiteral("Вы действительно хотите удалить: \" ") + before.at(0).QuestionText.text()
-                                       + QStringLiteral(" \" ?"));
+        QCOMPARE(shown.at(0).text, QStringLiteral("Вы действительно хотите удалить: \" ") +
+                                       before.at(0).QuestionText.text() + QStringLiteral(" \" ?"));
         QCOMPARE(shown.at(0).icon, QMessageBox::Information);
         QCOMPARE(shown.at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
 

@@ -48,9 +48,9 @@ const QString Title = QStringLiteral("Столицы");
 
 const QList<Question> Questions = {
     {QStringLiteral("Столица России?"),
-     {{QStringLiteral("Москва"), true}, {QStringLiteral("Казань"), false}, {QStringLiteral("Самара"), false}}},
+        {{QStringLiteral("Москва"), true}, {QStringLiteral("Казань"), false}, {QStringLiteral("Самара"), false}}},
     {QStringLiteral("Какие города стоят на Волге?"),
-     {{QStringLiteral("Тверь"), true}, {QStringLiteral("Омск"), false}, {QStringLiteral("Казань"), true}}},
+        {{QStringLiteral("Тверь"), true}, {QStringLiteral("Омск"), false}, {QStringLiteral("Казань"), true}}},
     {QStringLiteral("Столица Франции?"), {{QStringLiteral("Лион"), false}, {QStringLiteral("Париж"), true}}},
 };
 
@@ -203,8 +203,8 @@ void TestRoadOfATest::writtenSavedAndTaken()
     // 5. "Дальше" until the result box.
     for (int step = 0; step < 10 && view.results.isEmpty(); ++step) {
         QVERIFY(view.nextEnabled);
-        const auto expected = std::find_if(Questions.cbegin(), Questions.cend(),
-                                           [&view](const Question &q) { return q.text == view.question; });
+        const auto expected = std::find_if(
+            Questions.cbegin(), Questions.cend(), [&view](const Question &q) { return q.text == view.question; });
         QVERIFY2(expected != Questions.cend(), qPrintable(view.question));
         QStringList shownAnswers;
         for (const Answer &a : expected->answers)

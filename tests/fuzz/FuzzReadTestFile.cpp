@@ -159,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     written.close();
     FUZZ_CHECK(written.data().size() == layout::fileSize(contents->Questions.size()));
     // Nothing but the counts differs from the bytes read: an unchanged test is written back as it came.
-    if (bytes.size() == written.data().size()
-        && qFromLittleEndian<qint32>(bytes.constData() + layout::QuestionCountOffset) == contents->Questions.size())
+    if (bytes.size() == written.data().size() &&
+        qFromLittleEndian<qint32>(bytes.constData() + layout::QuestionCountOffset) == contents->Questions.size())
         FUZZ_CHECK(countsClamped(bytes) || written.data() == bytes);
 
     QBuffer reread(&written.buffer());

@@ -51,7 +51,7 @@ private slots:
         QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
         QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), QString(cancel).remove(u'&'));
         qInfo("Cancel: %s, OK: %s", qPrintable(buttons.button(QDialogButtonBox::Cancel)->text()),
-              qPrintable(buttons.button(QDialogButtonBox::Ok)->text()));
+            qPrintable(buttons.button(QDialogButtonBox::Ok)->text()));
         QVERIFY(hasCyrillic(QCoreApplication::translate("QFileDialog", "Save As")));
     }
 

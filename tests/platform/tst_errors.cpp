@@ -27,9 +27,9 @@ private slots:
             throw platform::FileWriteError(u"/media/usb/a.tst"_qs, u"No space left on device"_qs);
         }) << u"Cannot write file \"/media/usb/a.tst\". No space left on device"_qs;
         // A path holding %1 or %2 must come through as it is.
-        QTest::newRow("open, placeholders in path") << std::function<void()>([] {
-            throw platform::FileOpenError(u"/tmp/%1 %2.tst"_qs, u"Нет доступа"_qs);
-        }) << u"Cannot open file \"/tmp/%1 %2.tst\". Нет доступа"_qs;
+        QTest::newRow("open, placeholders in path")
+            << std::function<void()>([] { throw platform::FileOpenError(u"/tmp/%1 %2.tst"_qs, u"Нет доступа"_qs); })
+            << u"Cannot open file \"/tmp/%1 %2.tst\". Нет доступа"_qs;
         QTest::newRow("list index 0") << std::function<void()>([] { throw platform::ListIndexError(0); })
                                       << u"List index out of bounds (0)"_qs;
         QTest::newRow("list index 7") << std::function<void()>([] { throw platform::ListIndexError(7); })

@@ -45,21 +45,24 @@ private slots:
         QTest::newRow("left top") << int(Edge::Left | Edge::Top) << bigger << QRect(10, 20, 30, 40);
         QTest::newRow("right bottom") << int(Edge::Right | Edge::Bottom) << bigger << QRect(60, 50, 30, 40);
         QTest::newRow("top right") << int(Edge::Top | Edge::Right) << bigger << QRect(60, 20, 30, 40);
-        QTest::newRow("top right bottom") << int(Edge::Top | Edge::Right | Edge::Bottom) << bigger << QRect(60, 20, 30, 70);
+        QTest::newRow("top right bottom")
+            << int(Edge::Top | Edge::Right | Edge::Bottom) << bigger << QRect(60, 20, 30, 70);
         QTest::newRow("all four") << int(Edge::Left | Edge::Top | Edge::Right | Edge::Bottom) << bigger
                                   << QRect(10, 20, 80, 70);
         QTest::newRow("left top right") << int(Edge::Left | Edge::Top | Edge::Right) << bigger << QRect(10, 20, 80, 40);
         QTest::newRow("none") << 0 << bigger << QRect(10, 20, 30, 40);
-        QTest::newRow("all four, shrunk below nothing") << int(Edge::Left | Edge::Top | Edge::Right | Edge::Bottom)
-                                                        << QSize(50, 30) << QRect(10, 20, 0, 0);
-        QTest::newRow("right bottom, shrunk") << int(Edge::Right | Edge::Bottom) << QSize(50, 30) << QRect(-40, -30, 30, 40);
+        QTest::newRow("all four, shrunk below nothing")
+            << int(Edge::Left | Edge::Top | Edge::Right | Edge::Bottom) << QSize(50, 30) << QRect(10, 20, 0, 0);
+        QTest::newRow("right bottom, shrunk")
+            << int(Edge::Right | Edge::Bottom) << QSize(50, 30) << QRect(-40, -30, 30, 40);
     }
     void anchoredRect()
     {
         QFETCH(int, edges);
         QFETCH(QSize, newSize);
         QFETCH(QRect, expected);
-        QCOMPARE(platform::anchoredRect(QRect(10, 20, 30, 40), QSize(100, 80), newSize, Edges::fromInt(edges)), expected);
+        QCOMPARE(
+            platform::anchoredRect(QRect(10, 20, 30, 40), QSize(100, 80), newSize, Edges::fromInt(edges)), expected);
     }
 
     void anchorChildren_followsResizes()

@@ -24,8 +24,14 @@ QString makePicture(const QTemporaryDir &dir, const QString &name, QSize size)
     return image.save(path, nullptr, 95) ? path : QString();
 }
 
-bool isRed(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+bool isRed(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
+}
+bool isBlue(QRgb c)
+{
+    return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60;
+}
 
 } // namespace
 
@@ -65,10 +71,10 @@ private slots:
         QTest::addColumn<QSize>("box");
         QTest::addColumn<QSize>("expected");
         for (const char *format : {"jpg", "png"}) {
-            QTest::addRow("%s shrunk", format) << QString::fromLatin1(format) << QSize(400, 200) << QSize(200, 200)
-                                               << QSize(200, 100);
-            QTest::addRow("%s not enlarged", format) << QString::fromLatin1(format) << QSize(100, 50)
-                                                     << QSize(400, 400) << QSize(100, 50);
+            QTest::addRow("%s shrunk", format)
+                << QString::fromLatin1(format) << QSize(400, 200) << QSize(200, 200) << QSize(200, 100);
+            QTest::addRow("%s not enlarged", format)
+                << QString::fromLatin1(format) << QSize(100, 50) << QSize(400, 400) << QSize(100, 50);
         }
     }
 

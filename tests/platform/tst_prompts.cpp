@@ -47,11 +47,11 @@ private slots:
         Prompts::answerNextMessage(QMessageBox::Yes);
         Prompts::answerNextMessage(QMessageBox::No);
         QCOMPARE(Prompts::message(nullptr, u"Внимание!!!"_qs, u"Удалить?"_qs, QMessageBox::Question,
-                                  QMessageBox::Yes | QMessageBox::No),
-                 QMessageBox::Yes);
+                     QMessageBox::Yes | QMessageBox::No),
+            QMessageBox::Yes);
         QCOMPARE(Prompts::message(nullptr, u"Внимание!!!"_qs, u"Ещё раз?"_qs, QMessageBox::Question,
-                                  QMessageBox::Yes | QMessageBox::No),
-                 QMessageBox::No);
+                     QMessageBox::Yes | QMessageBox::No),
+            QMessageBox::No);
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].caption, u"Внимание!!!"_qs);
@@ -109,7 +109,7 @@ private slots:
                 box->close();
         });
         const auto result = Prompts::message(nullptr, u"Внимание!!!"_qs, u"Текст"_qs, QMessageBox::Warning,
-                                             QMessageBox::StandardButtons::fromInt(buttons));
+            QMessageBox::StandardButtons::fromInt(buttons));
         QVERIFY(watcher.acted());
         QCOMPARE(int(result), expected);
         QCOMPARE(title, u"Внимание!!!"_qs);

@@ -24,8 +24,8 @@ inline QString fixture(const QString &name)
 }
 
 // A question with answers given as (text, flag byte).
-inline quiz::QuestionRecord makeQuestion(const QString &text,
-                                         std::initializer_list<std::pair<QString, quint8>> answers = {})
+inline quiz::QuestionRecord makeQuestion(
+    const QString &text, std::initializer_list<std::pair<QString, quint8>> answers = {})
 {
     quiz::QuestionRecord record;
     record.QuestionText = text;
@@ -42,13 +42,14 @@ inline QList<quiz::QuestionRecord> numberedQuestions(int n)
 {
     QList<quiz::QuestionRecord> questions;
     for (int i = 1; i <= n; ++i)
-        questions.append(makeQuestion(QStringLiteral("Вопрос %1").arg(i), {{QStringLiteral("да"), 1}, {QStringLiteral("нет"), 0}}));
+        questions.append(
+            makeQuestion(QStringLiteral("Вопрос %1").arg(i), {{QStringLiteral("да"), 1}, {QStringLiteral("нет"), 0}}));
     return questions;
 }
 
 // Writes a test file into dir and gives its full path.
-inline QString writeTest(const QDir &dir, const QString &name, const QString &title,
-                         const QList<quiz::QuestionRecord> &questions)
+inline QString writeTest(
+    const QDir &dir, const QString &name, const QString &title, const QList<quiz::QuestionRecord> &questions)
 {
     const QString path = dir.absoluteFilePath(name);
     quiz::WriteTestFile(path, title, questions);

@@ -130,8 +130,8 @@ private slots:
         });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         const QList<StartupStep> expected{StartupStep::SplashCreated, StartupStep::SplashPainted,
-                                          StartupStep::MainWindowCreated, StartupStep::HelpWindowCreated,
-                                          StartupStep::SplashDestroyed, StartupStep::MainWindowShown};
+            StartupStep::MainWindowCreated, StartupStep::HelpWindowCreated, StartupStep::SplashDestroyed,
+            StartupStep::MainWindowShown};
         QCOMPARE(steps, expected);
         QCOMPARE(TestForm->windowTitle(), QStringLiteral("Программа тестирования \"Кругозорик\""));
         QVERIFY(!TestForm->parentWidget());
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(teal->geometry(), QRect(202, 250, aqua->width(), 24));
         QCOMPARE(aqua->palette().color(QPalette::Active, QPalette::WindowText), Aqua);
         QCOMPARE(teal->palette().color(QPalette::Active, QPalette::WindowText), Teal);
-        QVERIFY(aqua->autoFillBackground());  // opaque, in the window's colour
+        QVERIFY(aqua->autoFillBackground()); // opaque, in the window's colour
         QCOMPARE(aqua->palette().color(QPalette::Window), splash.palette().color(QPalette::Window));
         QVERIFY(!teal->autoFillBackground()); // transparent
         // The teal copy lies over the aqua one.
@@ -257,8 +257,8 @@ private slots:
         splash.applyColourKey();
         const QRegion shown = splash.mask();
         QVERIFY(!shown.isEmpty());
-        QVERIFY(!shown.contains(QPoint(570, 252)));  // the greeting's black background, past its text
-        QVERIFY(shown.contains(QPoint(5, 5)));       // the window's own colour
+        QVERIFY(!shown.contains(QPoint(570, 252))); // the greeting's black background, past its text
+        QVERIFY(shown.contains(QPoint(5, 5))); // the window's own colour
         QVERIFY(shown.contains(QPoint(720, 500)));
     }
 
@@ -332,7 +332,7 @@ private slots:
         const QRect over = mainWindow.frameGeometry();
         const QRect frame = help.frameGeometry();
         QVERIFY2(qAbs(frame.center().x() - over.center().x()) <= 1 && qAbs(frame.center().y() - over.center().y()) <= 1,
-                 qPrintable(QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y())));
+            qPrintable(QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y())));
 
         help.move(10, 20);
         QVERIFY(clickButton(&help, QStringLiteral("BitBtn1")));

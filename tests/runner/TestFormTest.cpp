@@ -21,8 +21,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
-#include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
 
 using namespace runner_test;
 using platform::FileDialog;
@@ -151,19 +151,32 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("className");
         QTest::addColumn<QRect>("geometry"); // in the client area
-        QTest::newRow("Image1") << "Image1" << "platform::PictureBox" << QRect(8, 64, 329, 445);
-        QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(451, 511, 134, 16);
-        QTest::newRow("ToolBar1") << "ToolBar1" << "runner::ToolBar" << QRect(0, 0, 779, 57);
-        QTest::newRow("OpenButton") << "OpenButton" << "QPushButton" << QRect(0, 2, 49, 47);
-        QTest::newRow("RunButton") << "RunButton" << "QPushButton" << QRect(49, 2, 48, 47);
-        QTest::newRow("BitBtn1") << "BitBtn1" << "QPushButton" << QRect(97, 2, 48, 47);
-        QTest::newRow("ExitButton") << "ExitButton" << "QPushButton" << QRect(145, 2, 48, 47);
-        QTest::newRow("QuestionLabel") << "QuestionLabel" << "QLabel" << QRect(363, 48, 401, 41);
-        QTest::newRow("QuestionCheckList") << "QuestionCheckList" << "QListWidget" << QRect(344, 96, 420, 409);
-        QTest::newRow("StatusBar1") << "StatusBar1" << "QStatusBar" << QRect(0, 580, 779, 29);
-        QTest::newRow("NextButton") << "NextButton" << "QPushButton" << QRect(659, 511, 91, 33);
-        QTest::newRow("CountEdit") << "CountEdit" << "QLineEdit" << QRect(595, 543, 41, 24);
-        QTest::newRow("Edit1") << "Edit1" << "QLineEdit" << QRect(595, 511, 41, 24);
+        QTest::newRow("Image1") << "Image1"
+                                << "platform::PictureBox" << QRect(8, 64, 329, 445);
+        QTest::newRow("Label2") << "Label2"
+                                << "QLabel" << QRect(451, 511, 134, 16);
+        QTest::newRow("ToolBar1") << "ToolBar1"
+                                  << "runner::ToolBar" << QRect(0, 0, 779, 57);
+        QTest::newRow("OpenButton") << "OpenButton"
+                                    << "QPushButton" << QRect(0, 2, 49, 47);
+        QTest::newRow("RunButton") << "RunButton"
+                                   << "QPushButton" << QRect(49, 2, 48, 47);
+        QTest::newRow("BitBtn1") << "BitBtn1"
+                                 << "QPushButton" << QRect(97, 2, 48, 47);
+        QTest::newRow("ExitButton") << "ExitButton"
+                                    << "QPushButton" << QRect(145, 2, 48, 47);
+        QTest::newRow("QuestionLabel") << "QuestionLabel"
+                                       << "QLabel" << QRect(363, 48, 401, 41);
+        QTest::newRow("QuestionCheckList") << "QuestionCheckList"
+                                           << "QListWidget" << QRect(344, 96, 420, 409);
+        QTest::newRow("StatusBar1") << "StatusBar1"
+                                    << "QStatusBar" << QRect(0, 580, 779, 29);
+        QTest::newRow("NextButton") << "NextButton"
+                                    << "QPushButton" << QRect(659, 511, 91, 33);
+        QTest::newRow("CountEdit") << "CountEdit"
+                                   << "QLineEdit" << QRect(595, 543, 41, 24);
+        QTest::newRow("Edit1") << "Edit1"
+                               << "QLineEdit" << QRect(595, 511, 41, 24);
     }
     void layout()
     {
@@ -292,7 +305,8 @@ private slots:
         QCOMPARE(font.pixelSize(), pixelSize);
         QCOMPARE(font.bold(), bold);
         QCOMPARE(font.italic(), italic);
-        const QPalette::ColorRole role = qobject_cast<QPushButton *>(widget) ? QPalette::ButtonText : QPalette::WindowText;
+        const QPalette::ColorRole role =
+            qobject_cast<QPushButton *>(widget) ? QPalette::ButtonText : QPalette::WindowText;
         const QColor defaultText = QApplication::palette(widget).color(QPalette::Active, role);
         QCOMPARE(widget->palette().color(QPalette::Active, role), teal ? Teal : defaultText);
     }
@@ -317,13 +331,20 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("hint");
         QTest::addColumn<bool>("iconOnly");
-        QTest::newRow("OpenButton") << "OpenButton" << "Открыть файл теста" << true;
-        QTest::newRow("RunButton") << "RunButton" << "Запустить тест" << true;
-        QTest::newRow("BitBtn1") << "BitBtn1" << "Помощь" << true;
-        QTest::newRow("ExitButton") << "ExitButton" << "Выход" << true;
-        QTest::newRow("NextButton") << "NextButton" << "Переход к следующему вопросу" << false;
-        QTest::newRow("CountEdit") << "CountEdit" << "Выбрать число вопросов для тестирования" << false;
-        QTest::newRow("Edit1") << "Edit1" << "Количество вопросов в списке теста" << false;
+        QTest::newRow("OpenButton") << "OpenButton"
+                                    << "Открыть файл теста" << true;
+        QTest::newRow("RunButton") << "RunButton"
+                                   << "Запустить тест" << true;
+        QTest::newRow("BitBtn1") << "BitBtn1"
+                                 << "Помощь" << true;
+        QTest::newRow("ExitButton") << "ExitButton"
+                                    << "Выход" << true;
+        QTest::newRow("NextButton") << "NextButton"
+                                    << "Переход к следующему вопросу" << false;
+        QTest::newRow("CountEdit") << "CountEdit"
+                                   << "Выбрать число вопросов для тестирования" << false;
+        QTest::newRow("Edit1") << "Edit1"
+                               << "Количество вопросов в списке теста" << false;
     }
     void hintsAndAccessibleNames()
     {
@@ -338,7 +359,8 @@ private slots:
 
     void unhintedControls_haveNoHint()
     {
-        for (const char *name : {"Image1", "Label1", "Label2", "ToolBar1", "QuestionLabel", "QuestionCheckList", "StatusBar1"})
+        for (const char *name :
+            {"Image1", "Label1", "Label2", "ToolBar1", "QuestionLabel", "QuestionCheckList", "StatusBar1"})
             QVERIFY2(platform::HintRoute::hintOf(control<QWidget>(QString::fromLatin1(name))).isEmpty(), name);
         QVERIFY(m_form->toolTip().isEmpty());
     }
@@ -367,9 +389,9 @@ private slots:
                 order << w->objectName();
             w = w->nextInFocusChain();
         } while (w != start);
-        const QStringList expected{QStringLiteral("OpenButton"), QStringLiteral("RunButton"), QStringLiteral("ExitButton"),
-                                   QStringLiteral("BitBtn1"), QStringLiteral("QuestionCheckList"),
-                                   QStringLiteral("NextButton"), QStringLiteral("CountEdit"), QStringLiteral("Edit1")};
+        const QStringList expected{QStringLiteral("OpenButton"), QStringLiteral("RunButton"),
+            QStringLiteral("ExitButton"), QStringLiteral("BitBtn1"), QStringLiteral("QuestionCheckList"),
+            QStringLiteral("NextButton"), QStringLiteral("CountEdit"), QStringLiteral("Edit1")};
         QCOMPARE(order, expected);
     }
 
@@ -558,7 +580,7 @@ private slots:
         const QString question = questionText();
         const QStringList answers = answerLines();
         const QString other = writeTest(QDir(m_dir.path()), QStringLiteral("second.tst"), QStringLiteral("Второй"),
-                                        {makeQuestion(QStringLiteral("Из второго"), {{QStringLiteral("да"), 1}})});
+            {makeQuestion(QStringLiteral("Из второго"), {{QStringLiteral("да"), 1}})});
         QVERIFY(chooseFile(other));
         QCOMPARE(questionText(), question);
         QCOMPARE(answerLines(), answers);
@@ -607,8 +629,8 @@ private slots:
     {
         platform::setRandomIndexForTesting([](int) { return 0; });
         QVERIFY(chooseFile(writeTest(QDir(m_dir.path()), QStringLiteral("one.tst"), QStringLiteral("Один"),
-                                     {makeQuestion(QStringLiteral("Что верно?"),
-                                                   {{QStringLiteral("неверно"), 0}, {QStringLiteral("верно"), 1}})})));
+            {makeQuestion(
+                QStringLiteral("Что верно?"), {{QStringLiteral("неверно"), 0}, {QStringLiteral("верно"), 1}})})));
         QVERIFY(press(QStringLiteral("RunButton")));
         QListWidget *list = checkList();
         list->setFocus();
@@ -629,10 +651,10 @@ private slots:
         QVERIFY(checkList()->count() > 1);
         QCOMPARE(checkList()->visualItemRect(checkList()->item(0)).height(), 19);
         // Wide enough for the text beside its check box.
-        QVERIFY(checkList()->visualItemRect(checkList()->item(0)).width()
-                >= QFontMetrics(checkList()->font()).horizontalAdvance(checkList()->item(0)->text()));
+        QVERIFY(checkList()->visualItemRect(checkList()->item(0)).width() >=
+                QFontMetrics(checkList()->font()).horizontalAdvance(checkList()->item(0)->text()));
         QCOMPARE(checkList()->visualItemRect(checkList()->item(1)).top(),
-                 checkList()->visualItemRect(checkList()->item(0)).bottom() + 1);
+            checkList()->visualItemRect(checkList()->item(0)).bottom() + 1);
     }
 
     // The error box shows the open error; the window stays usable.
@@ -652,7 +674,7 @@ private slots:
         QCOMPARE(boxes.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(boxes.first().caption, QCoreApplication::applicationName());
         QVERIFY2(boxes.first().text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)),
-                 qPrintable(boxes.first().text));
+            qPrintable(boxes.first().text));
         QVERIFY(m_form->isVisible());
         // No stale question over the emptied pool; caption and total as they were.
         QVERIFY(!button(QStringLiteral("NextButton"))->isEnabled());

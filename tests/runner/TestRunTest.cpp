@@ -116,9 +116,9 @@ private slots:
             return draw;
         });
         const QString path = writeTest(QDir(m_dir.path()), QStringLiteral("t.tst"), QStringLiteral("Т"),
-                                       {makeQuestion(QStringLiteral("A"), {{QStringLiteral("a1"), 1}}),
-                                        makeQuestion(QStringLiteral("B"), {{QStringLiteral("b1"), 0}, {QStringLiteral("b2"), 1}}),
-                                        makeQuestion(QStringLiteral("C"))});
+            {makeQuestion(QStringLiteral("A"), {{QStringLiteral("a1"), 1}}),
+                makeQuestion(QStringLiteral("B"), {{QStringLiteral("b1"), 0}, {QStringLiteral("b2"), 1}}),
+                makeQuestion(QStringLiteral("C"))});
         startWith(path);
         QCOMPARE(poolSizes, QList<int>{3});
         QCOMPARE(m_run->currentIndex(), draw);
@@ -158,7 +158,7 @@ private slots:
         QTest::newRow("garbage in free bytes") << "garbage.tst" << true << "Мусор в свободных байтах" << 3;
         QTest::newRow("eleven answers") << "eleven_answers.tst" << true << "Одиннадцать ответов" << 1;
         for (const char *name : {"sig_length5.tst", "sig_byte1.tst", "sig_byte2.tst", "sig_byte3.tst", "sig_byte4.tst",
-                                 "four_bytes.tst", "three_bytes.tst", "empty_file.tst"})
+                 "four_bytes.tst", "three_bytes.tst", "empty_file.tst"})
             QTest::newRow(name) << name << false << QString() << 0;
     }
     void load_fixtures()
@@ -190,13 +190,15 @@ private slots:
         QTest::addColumn<QList<bool>>("ticks");
         QTest::addColumn<bool>("right");
         const QList<bool> none;
-        QTest::newRow("all wrong, nothing ticked") << QByteArray("\0\0\0", 3) << QList<bool>{false, false, false} << true;
+        QTest::newRow("all wrong, nothing ticked")
+            << QByteArray("\0\0\0", 3) << QList<bool>{false, false, false} << true;
         QTest::newRow("all wrong, one ticked") << QByteArray("\0\0\0", 3) << QList<bool>{false, true, false} << false;
         QTest::newRow("all wrong, all ticked") << QByteArray("\0\0\0", 3) << QList<bool>{true, true, true} << false;
         QTest::newRow("rights ticked exactly") << QByteArray("\1\0\1", 3) << QList<bool>{true, false, true} << true;
         QTest::newRow("a right left unticked") << QByteArray("\1\0\1", 3) << QList<bool>{true, false, false} << false;
         QTest::newRow("a wrong ticked too") << QByteArray("\1\0\1", 3) << QList<bool>{true, true, true} << false;
-        QTest::newRow("nothing ticked, rights exist") << QByteArray("\1\0\1", 3) << QList<bool>{false, false, false} << false;
+        QTest::newRow("nothing ticked, rights exist")
+            << QByteArray("\1\0\1", 3) << QList<bool>{false, false, false} << false;
         QTest::newRow("no answers, no ticks") << QByteArray() << none << true;
         QTest::newRow("no answers, stray tick ignored") << QByteArray() << QList<bool>{true} << true;
         QTest::newRow("flag 2 unticked") << QByteArray("\2", 1) << QList<bool>{false} << false;
@@ -205,11 +207,12 @@ private slots:
         QTest::newRow("missing ticks count as unticked, right") << QByteArray("\1\0", 2) << QList<bool>{true} << true;
         QTest::newRow("missing ticks count as unticked, wrong") << QByteArray("\0\1", 2) << QList<bool>{false} << false;
         QTest::newRow("eleven answers") << QByteArray("\1\0\1\0\1\0\1\0\1\0\1", 11)
-                                        << QList<bool>{true, false, true, false, true, false, true, false, true, false, true}
+                                        << QList<bool>{true, false, true, false, true, false, true, false, true, false,
+                                               true}
                                         << true;
-        QTest::newRow("eleven answers, last differs") << QByteArray("\1\0\1\0\1\0\1\0\1\0\1", 11)
-                                                      << QList<bool>{true, false, true, false, true, false, true, false, true, false, false}
-                                                      << false;
+        QTest::newRow("eleven answers, last differs")
+            << QByteArray("\1\0\1\0\1\0\1\0\1\0\1", 11)
+            << QList<bool>{true, false, true, false, true, false, true, false, true, false, false} << false;
     }
     void isAnsweredRight()
     {
@@ -285,8 +288,8 @@ private slots:
         startWith(fixture(QStringLiteral("flag_two.tst")));
         QVERIFY(m_run->isAsking());
         const quiz::QuestionRecord &question = m_run->questions().at(m_run->currentIndex());
-        QVERIFY(std::find(question.RightFlags.begin(), question.RightFlags.begin() + question.AnswerCount, 2)
-                != question.RightFlags.begin() + question.AnswerCount);
+        QVERIFY(std::find(question.RightFlags.begin(), question.RightFlags.begin() + question.AnswerCount, 2) !=
+                question.RightFlags.begin() + question.AnswerCount);
         // The other answers as their flags want them: only the flag 2 can make it wrong.
         m_view->ticks = rightTicks(question);
         for (int i = 0; i < question.AnswerCount; ++i) {
@@ -321,13 +324,13 @@ private slots:
     {
         platform::setRandomIndexForTesting([](int n) { return n - 1; }); // always the last one
         const QString path = writeTest(QDir(m_dir.path()), QStringLiteral("whole.tst"), QStringLiteral("География"),
-                                       {makeQuestion(QStringLiteral("Столица Франции?"),
-                                                     {{QStringLiteral("Париж"), 1}, {QStringLiteral("Лион"), 0}}),
-                                        makeQuestion(QStringLiteral("Реки России?"),
-                                                     {{QStringLiteral("Волга"), 1}, {QStringLiteral("Нил"), 0}, {QStringLiteral("Обь"), 1}}),
-                                        makeQuestion(QStringLiteral("Без ответов")),
-                                        makeQuestion(QStringLiteral("Ни одного верного"),
-                                                     {{QStringLiteral("раз"), 0}, {QStringLiteral("два"), 0}})});
+            {makeQuestion(
+                 QStringLiteral("Столица Франции?"), {{QStringLiteral("Париж"), 1}, {QStringLiteral("Лион"), 0}}),
+                makeQuestion(QStringLiteral("Реки России?"),
+                    {{QStringLiteral("Волга"), 1}, {QStringLiteral("Нил"), 0}, {QStringLiteral("Обь"), 1}}),
+                makeQuestion(QStringLiteral("Без ответов")),
+                makeQuestion(
+                    QStringLiteral("Ни одного верного"), {{QStringLiteral("раз"), 0}, {QStringLiteral("два"), 0}})});
         m_run->chooseFile(path);
         QVERIFY(m_view->runEnabled);
         m_view->count = QStringLiteral("4");
@@ -373,8 +376,8 @@ private slots:
         QCOMPARE(m_view->results.first().question, last);
         QCOMPARE(m_view->results.first().answers, lastAnswers);
         const QStringList expected{QStringLiteral("result=Вы закончили тест  с количеством ошибок = 1"),
-                                   QStringLiteral("next=0"), QStringLiteral("total="), QStringLiteral("count="),
-                                   QStringLiteral("answers="), QStringLiteral("question=")};
+            QStringLiteral("next=0"), QStringLiteral("total="), QStringLiteral("count="), QStringLiteral("answers="),
+            QStringLiteral("question=")};
         QCOMPARE(m_view->calls, expected);
         // What stays until the next start.
         QCOMPARE(m_view->caption, QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
@@ -411,7 +414,8 @@ private slots:
     {
         QFETCH(QString, count);
         QFETCH(int, asked);
-        startWith(writeTest(QDir(m_dir.path()), QStringLiteral("twelve.tst"), QStringLiteral("12"), numberedQuestions(12)));
+        startWith(
+            writeTest(QDir(m_dir.path()), QStringLiteral("twelve.tst"), QStringLiteral("12"), numberedQuestions(12)));
         m_view->count = count;
         QCOMPARE(pressUntilResult(), asked);
         QCOMPARE(m_run->askedCount(), asked);
@@ -425,16 +429,20 @@ private slots:
         QTest::addColumn<QString>("after");
         QTest::addColumn<int>("presses");
         // The new count is typed after the third question was shown.
-        QTest::newRow("shorter") << "" << "2" << 3;
-        QTest::newRow("longer") << "" << "7" << 7;
-        QTest::newRow("cleared back to 5") << "9" << "" << 5;
+        QTest::newRow("shorter") << ""
+                                 << "2" << 3;
+        QTest::newRow("longer") << ""
+                                << "7" << 7;
+        QTest::newRow("cleared back to 5") << "9"
+                                           << "" << 5;
     }
     void countChangedDuringRun_changesWhereItEnds()
     {
         QFETCH(QString, before);
         QFETCH(QString, after);
         QFETCH(int, presses);
-        startWith(writeTest(QDir(m_dir.path()), QStringLiteral("ten.tst"), QStringLiteral("10"), numberedQuestions(10)));
+        startWith(
+            writeTest(QDir(m_dir.path()), QStringLiteral("ten.tst"), QStringLiteral("10"), numberedQuestions(10)));
         m_view->count = before;
         m_run->next();
         m_run->next();
@@ -460,7 +468,8 @@ private slots:
         if (drawRule == 2)
             platform::setRandomIndexForTesting([](int n) { return n - 1; });
         for (int round = 0; round < 3; ++round) {
-            startWith(writeTest(QDir(m_dir.path()), QStringLiteral("eight.tst"), QStringLiteral("8"), numberedQuestions(8)));
+            startWith(
+                writeTest(QDir(m_dir.path()), QStringLiteral("eight.tst"), QStringLiteral("8"), numberedQuestions(8)));
             m_view->count = QStringLiteral("8");
             m_view->results.clear();
             QStringList shown;
@@ -474,7 +483,8 @@ private slots:
     // stays 8 all the way (it does not count down).
     void defaultCount_fivePresses_totalDoesNotCountDown()
     {
-        startWith(writeTest(QDir(m_dir.path()), QStringLiteral("eight.tst"), QStringLiteral("8"), numberedQuestions(8)));
+        startWith(
+            writeTest(QDir(m_dir.path()), QStringLiteral("eight.tst"), QStringLiteral("8"), numberedQuestions(8)));
         for (int press = 1; press <= 4; ++press) {
             m_run->next();
             QCOMPARE(m_view->total, QStringLiteral("8"));
@@ -489,7 +499,8 @@ private slots:
     // The pool runs out before the wanted count: that press ends the run with the result.
     void poolRunsOut_finishesWithResult()
     {
-        startWith(writeTest(QDir(m_dir.path()), QStringLiteral("three.tst"), QStringLiteral("3"), numberedQuestions(3)));
+        startWith(
+            writeTest(QDir(m_dir.path()), QStringLiteral("three.tst"), QStringLiteral("3"), numberedQuestions(3)));
         m_view->count = QStringLiteral("5");
         m_view->ticks = {true, false}; // first right
         m_run->next();
@@ -556,8 +567,8 @@ private slots:
         const QStringList answers = m_view->answers;
         const QList<quiz::QuestionRecord> pool = m_run->questions();
 
-        const QString other = writeTest(dir, QStringLiteral("b.tst"), QStringLiteral("Второй"),
-                                        {makeQuestion(QStringLiteral("Другой"))});
+        const QString other =
+            writeTest(dir, QStringLiteral("b.tst"), QStringLiteral("Второй"), {makeQuestion(QStringLiteral("Другой"))});
         m_run->chooseFile(other);
         QCOMPARE(m_run->fileName(), other);
         QCOMPARE(m_view->question, question);
@@ -578,7 +589,8 @@ private slots:
     void openFailureDuringRun_raisesAndLeavesNothingToPress()
     {
         const QDir dir(m_dir.path());
-        const QString good = writeTest(dir, QStringLiteral("good.tst"), QStringLiteral("Хороший"), numberedQuestions(4));
+        const QString good =
+            writeTest(dir, QStringLiteral("good.tst"), QStringLiteral("Хороший"), numberedQuestions(4));
         startWith(good);
         m_run->next();
         QCOMPARE(m_run->askedCount(), 2);
@@ -590,7 +602,8 @@ private slots:
             m_run->start();
             QFAIL("no error raised");
         } catch (const platform::FileOpenError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)),
+                qPrintable(e.message()));
         }
         QVERIFY(m_run->questions().isEmpty());
         QVERIFY(!m_view->nextEnabled);

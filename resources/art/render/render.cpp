@@ -110,8 +110,8 @@ int main(int argc, char **argv)
             const qsizetype black = countPureBlack(QImage::fromData(bytes, "JPEG"));
             if (black == 0)
                 break;
-            std::fprintf(stderr, "render: %s: %lld pure black pixels, lifting colours to %d\n",
-                         qPrintable(out), static_cast<long long>(black), floor);
+            std::fprintf(stderr, "render: %s: %lld pure black pixels, lifting colours to %d\n", qPrintable(out),
+                static_cast<long long>(black), floor);
             bytes = encode(lifted(rgb, floor), "JPEG", quality);
         }
         if (noBlack && countPureBlack(QImage::fromData(bytes, "JPEG")) != 0) {
