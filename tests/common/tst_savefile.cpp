@@ -3,6 +3,7 @@
 
 #include "FailingDevice.h"
 #include "TestFileBytes.h"
+#include "Tmpfs.h"
 
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
@@ -39,55 +40,10 @@ QList<QuestionRecord> questions(int count)
     return list;
 }
 
-QStringList entries(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 bool isRoot()
 {
     return ::geteuid() == 0;
 }
-
-// A small tmpfs mounted for one test and unmounted when it ends.
-class TmpfsMount
-{
-public:
-    // Empty when mounted; otherwise why not.
-    QString mount(const QString &options)
-    {
-        if (!m_dir.isValid())
-            return QStringLiteral("no temporary folder");
-        if (!isRoot())
-            return QStringLiteral("mounting a small file system needs root");
-        QProcess p;
-        p.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), options,
-                                             QStringLiteral("tmpfs"), m_dir.path()});
-        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return QStringLiteral("mount -t tmpfs is not permitted here: %1")
-                .arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
-        m_mounted = true;
-        return {};
-    }
-
-    bool remount(const QString &options)
-    {
-        return QProcess::execute(QStringLiteral("mount"),
-                   {QStringLiteral("-o"), QStringLiteral("remount,") + options, m_dir.path()}) == 0;
-    }
-
-    QString path() const { return m_dir.path(); }
-
-    ~TmpfsMount()
-    {
-        if (m_mounted)
-            QProcess::execute(QStringLiteral("umount"), {m_dir.path()});
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-};
 
 } // namespace
 
@@ -148,13 +104,13 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"Новый"_qs, questions(5)));
         QCOMPARE(testbytes::readAll(path), before);
-        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("old.tst")});
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("old.tst")});
     }
 
     // The same as a folder without write permission, for a user whom permission bits do not stop.
     void readOnlyFileSystem_leavesOldFile()
     {
-        TmpfsMount fs;
+        Tmpfs fs;
         if (const QString why = fs.mount(QStringLiteral("size=64k")); !why.isEmpty())
             QSKIP(qPrintable(why));
         const QString path = QDir(fs.path()).filePath(QStringLiteral("old.tst"));
@@ -172,7 +128,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
         }
         QCOMPARE(testbytes::readAll(path), before);
-        QCOMPARE(entries(fs.path()), QStringList{QStringLiteral("old.tst")});
+        QCOMPARE(entriesOf(fs.path()), QStringList{QStringLiteral("old.tst")});
     }
 
     void readOnlyExistingFile_leavesIt()
@@ -186,7 +142,7 @@ private slots:
             QSKIP("permission bits do not stop this user (root) from replacing the file");
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"Новый"_qs, questions(5)));
         QCOMPARE(testbytes::readAll(path), before);
-        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("old.tst")});
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("old.tst")});
     }
 
     // A full disk: the new file cannot be written whole. Failing in the middle of the writes
@@ -206,7 +162,7 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(bool, oldFile);
-        TmpfsMount fs;
+        Tmpfs fs;
         if (const QString why = fs.mount(QStringLiteral("size=16k")); !why.isEmpty())
             QSKIP(qPrintable(why));
         const QString path = QDir(fs.path()).filePath(QStringLiteral("test.tst"));
@@ -226,9 +182,9 @@ private slots:
         }
         if (oldFile) {
             QCOMPARE(testbytes::readAll(path), before);
-            QCOMPARE(entries(fs.path()), QStringList{QStringLiteral("test.tst")});
+            QCOMPARE(entriesOf(fs.path()), QStringList{QStringLiteral("test.tst")});
         } else {
-            QCOMPARE(entries(fs.path()), QStringList{});
+            QCOMPARE(entriesOf(fs.path()), QStringList{});
         }
     }
 
@@ -248,7 +204,7 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->TestName.text(), u"Новый"_qs);
         QCOMPARE(read->Questions.size(), 2);
-        QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("link.tst"), QStringLiteral("real.tst")}));
+        QCOMPARE(entriesOf(dir.path()), (QStringList{QStringLiteral("link.tst"), QStringLiteral("real.tst")}));
     }
 
     void permissionBits_areKept_data()

@@ -4,7 +4,7 @@
 // beside it; the link the teacher saves through stays a link, and the file keeps its
 // permission bits.
 
-#include "Tmpfs.h"
+#include "common/Tmpfs.h"
 
 #include "editor/test_main_support.h"
 

@@ -41,6 +41,13 @@ public:
         return {};
     }
 
+    // Mounts it again with other options (e.g. "ro"); false when that fails.
+    bool remount(const QString &options)
+    {
+        return QProcess::execute(QStringLiteral("mount"),
+                   {QStringLiteral("-o"), QStringLiteral("remount,") + options, m_dir.path()}) == 0;
+    }
+
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
 
