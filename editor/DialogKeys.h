@@ -4,7 +4,7 @@ class QDialog;
 
 namespace editor {
 
-// Neither button of the editor's dialogs is a cancel button, so Escape leaves them open;
+// No button of the editor's dialogs is a cancel button, so Escape leaves them open;
 // QDialog rejects on Escape whatever its buttons are. Enter is left to the dialog, which
 // presses no button as long as none is a default one.
 void keepOpenOnEscape(QDialog *dialog);

@@ -4,6 +4,7 @@
 
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
+#include "platform/gui/Caption.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
@@ -68,7 +69,8 @@ TQuestionResultForm *NewTest(QMdiArea *frame, const QString &title)
     CurrentQuestionWindow = makeQuestionWindow(frame);
     TQuestionResultForm *window = CurrentQuestionWindow;
     window->m_document.TestName = title;
-    window->setWindowTitle(window->windowTitle() + QLatin1Char(':') + window->m_document.TestName.text());
+    window->setWindowTitle(
+        window->windowTitle() + QLatin1Char(':') + platform::literalWindowTitle(window->m_document.TestName.text()));
     return window;
 }
 

@@ -4,6 +4,7 @@
 #include "ui_TestUnit.h"
 
 #include "platform/gui/Bind.h"
+#include "platform/gui/Caption.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
 
@@ -95,7 +96,7 @@ void TTestForm::BitBtn1Click(QObject *)
 
 void TTestForm::setCaption(const QString &caption)
 {
-    setWindowTitle(caption);
+    setWindowTitle(platform::literalWindowTitle(caption));
 }
 
 void TTestForm::setTotalText(const QString &text)

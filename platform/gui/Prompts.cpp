@@ -36,6 +36,8 @@ QMessageBox::StandardButton Prompts::message(QWidget *parent, const QString &cap
         return answers().messages.dequeue();
 
     QMessageBox box(icon, caption, text, buttons, parent);
+    // Texts quote file names and question texts, which are shown as typed, never as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     if (buttons.testFlag(QMessageBox::Cancel))
         box.setEscapeButton(QMessageBox::Cancel);

@@ -43,6 +43,7 @@ private slots:
     void onlyTheButtonTakesFocus();
     void closes_data();
     void closes();
+    void escapeLeavesItOpen();
     void resizingKeepsControls();
     void keepsItsPlaceBetweenShowings();
 
@@ -176,6 +177,17 @@ void TestAboutProgram::closes()
     QCOMPARE(m_form->exec(), result);
     QCOMPARE(seen->window.data(), m_form);
     QVERIFY(!m_form->isVisible());
+}
+
+void TestAboutProgram::escapeLeavesItOpen()
+{
+    auto seen = answerNextModal([](QWidget *modal) {
+        QTest::keyClick(modal, Qt::Key_Escape);
+        QVERIFY(modal->isVisible());
+        QTest::mouseClick(modal->findChild<QPushButton *>("OKBitBtn"), Qt::LeftButton);
+    });
+    QCOMPARE(m_form->exec(), int(QDialog::Accepted));
+    QVERIFY(seen->answered);
 }
 
 void TestAboutProgram::resizingKeepsControls()

@@ -117,6 +117,27 @@ private slots:
         QCOMPARE(icon, QMessageBox::Warning);
     }
 
+    // A file name or question text that looks like markup is shown as it is.
+    void realMessageBox_showsTextAsTyped()
+    {
+        const QString typed = u"Cannot open file \"/tmp/<b>жирный</b> & Co.tst\"."_qs;
+        QString shown;
+        ModalWatcher watcher([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            if (!box)
+                return;
+            const QList<QLabel *> labels = box->findChildren<QLabel *>();
+            for (QLabel *label : labels) {
+                if (label->text() == typed && label->textFormat() == Qt::PlainText)
+                    shown = label->text();
+            }
+            box->button(QMessageBox::Ok)->click();
+        });
+        Prompts::message(nullptr, u"quiz"_qs, typed, QMessageBox::Critical, QMessageBox::Ok);
+        QVERIFY(watcher.acted());
+        QCOMPARE(shown, typed);
+    }
+
     // ---- the input box ----
 
     void answeredInput_isCutToMaxLength()
