@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -188,6 +189,30 @@ inline QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// One row of addRows() made ready to open: a file with what it must give, or a path that
+// cannot be opened, made in dir (empty when this kind cannot be made here), with a pipe's
+// writer standing by so that opening it cannot block the test for good.
+struct Case
+{
+    QString path;
+    std::optional<Test> expected;
+    std::unique_ptr<PipeReleaser> releaser;
+};
+
+inline Case prepare(const QString &path, int unopenable, const QDir &dir)
+{
+    Case c;
+    if (unopenable < 0) {
+        c.path = path;
+        c.expected = judge(bytesOf(path));
+        return c;
+    }
+    c.path = make(Unopenable(unopenable), dir);
+    if (!c.path.isEmpty() && Unopenable(unopenable) == Unopenable::Fifo)
+        c.releaser = std::make_unique<PipeReleaser>(c.path);
+    return c;
 }
 
 } // namespace hostile

@@ -159,17 +159,12 @@ private slots:
         QFETCH(QString, path);
         QFETCH(int, unopenable);
 
-        std::optional<hostile::Test> expected;
-        std::unique_ptr<hostile::PipeReleaser> releaser;
-        if (unopenable < 0) {
-            expected = hostile::judge(hostile::bytesOf(path));
-        } else {
-            path = hostile::make(hostile::Unopenable(unopenable), QDir(m_dir->path()));
-            if (path.isEmpty())
-                QSKIP("this kind of path cannot be made here");
-            if (hostile::Unopenable(unopenable) == hostile::Unopenable::Fifo)
-                releaser = std::make_unique<hostile::PipeReleaser>(path);
-        }
+        hostile::Case hostileCase = hostile::prepare(path, unopenable, QDir(m_dir->path()));
+        if (hostileCase.path.isEmpty())
+            QSKIP("this kind of path cannot be made here");
+        path = hostileCase.path;
+        const std::optional<hostile::Test> &expected = hostileCase.expected;
+        std::unique_ptr<hostile::PipeReleaser> &releaser = hostileCase.releaser;
 
         const QList<Prompts::Shown> shown = run(path);
         if (releaser)
