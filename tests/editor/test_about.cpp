@@ -54,11 +54,8 @@ private:
 
 void TestAboutProgram::init()
 {
-    m_owner = new QMainWindow;
-    m_owner->resize(780, 580); // within the offscreen screen of 800 x 600, which a dialog is kept on
-    m_owner->move(10, 10);
-    m_owner->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_owner));
+    m_owner = editortest::shownOwnerWindow();
+    QVERIFY(m_owner);
     m_form = new TAboutProgram(m_owner);
 }
 

@@ -60,11 +60,8 @@ private:
 
 void TestHelpForm::init()
 {
-    m_main = new QMainWindow;
-    m_main->resize(780, 580);
-    m_main->move(10, 10);
-    m_main->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_main));
+    m_main = editortest::shownOwnerWindow();
+    QVERIFY(m_main);
     m_form = new THelpForm;
 }
 

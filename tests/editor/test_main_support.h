@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <QTextBlock>
@@ -32,6 +33,21 @@
     }
 
 namespace editortest {
+
+// A shown main window for a dialog to be centred over, inside the offscreen screen of
+// 800 x 600 on which Qt keeps dialogs. Null when it did not get exposed; the caller owns it.
+inline QMainWindow *shownOwnerWindow()
+{
+    auto *owner = new QMainWindow;
+    owner->resize(780, 580);
+    owner->move(10, 10);
+    owner->show();
+    if (!QTest::qWaitForWindowExposed(owner)) {
+        delete owner;
+        return nullptr;
+    }
+    return owner;
+}
 
 struct ModalSeen
 {
