@@ -539,14 +539,16 @@ void TestEditorCommands::saveThatFailsGoesOn()
     QVERIFY2(shown[0].text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(nowhere)),
         qPrintable(shown[0].text));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
-    // The document stays bound to the chosen path; both windows are as they were.
-    QCOMPARE(window->document().FileName, nowhere);
+    // The test stays unbound; both windows are as they were.
+    QCOMPARE(window->document().FileName, QString());
     QCOMPARE(questionWindows(), (QList<TQuestionResultForm *>{window, other}));
 
-    // The program goes on: Save As to a folder that exists writes the test.
+    // The program goes on: the next Save asks for a name again, and one in a folder that
+    // exists writes the test.
     const QString good = m_dir->filePath("тест.tst");
     FileDialog::answerNext(good);
-    give("SaveAsMenu");
+    give("SaveButton");
+    QCOMPARE(window->document().FileName, good);
     QVERIFY(QFile::exists(good));
     QCOMPARE(quiz::ReadTestFile(good)->TestName.text(), QStringLiteral("Не записать"));
 }

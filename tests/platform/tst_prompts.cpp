@@ -396,8 +396,10 @@ private slots:
         QTest::newRow("save, missing folder with slash") << save << u"нет/"_qs << int(T::MissingFolder) << u"нет/"_qs;
         QTest::newRow("save, home") << save << u"~/x"_qs << int(T::File) << home + u"/x.tst"_qs;
         // 125 Cyrillic letters and ".tst" are 254 bytes; 126 and ".tst", 256.
-        QTest::newRow("save, longest name") << save << QString(125, u'ж') << int(T::File) << QString(125, u'ж') + u".tst"_qs;
-        QTest::newRow("save, too long") << save << QString(126, u'ж') << int(T::TooLong) << QString(126, u'ж') + u".tst"_qs;
+        QTest::newRow("save, longest name")
+            << save << QString(125, u'ж') << int(T::File) << QString(125, u'ж') + u".tst"_qs;
+        QTest::newRow("save, too long") << save << QString(126, u'ж') << int(T::TooLong)
+                                        << QString(126, u'ж') + u".tst"_qs;
         QTest::newRow("save, nothing") << save << QString() << int(T::Nothing) << QString();
         QTest::newRow("open, quotes inside") << open << u"Тест \"Лес\""_qs << int(T::File) << u"Тест \"Лес\""_qs;
         QTest::newRow("open, trailing dot") << open << u"Лес."_qs << int(T::File) << u"Лес."_qs;
@@ -413,7 +415,8 @@ private slots:
         QFETCH(QString, path);
         Folder folder;
         QVERIFY(folder.make());
-        const FileDialog::Typed got = FileDialog::interpret(typed, folder.dir.path(), FileDialog::Mode(mode), u"tst"_qs);
+        const FileDialog::Typed got =
+            FileDialog::interpret(typed, folder.dir.path(), FileDialog::Mode(mode), u"tst"_qs);
         QCOMPARE(int(got.kind), kind);
         QCOMPARE(got.path, path.isEmpty() ? QString() : folder.path(path));
     }
@@ -537,8 +540,8 @@ private slots:
         QTest::newRow("Да") << u"есть"_qs << QString() << int(QMessageBox::Yes) << true << u"есть.tst"_qs;
         QTest::newRow("Нет") << u"есть"_qs << QString() << int(QMessageBox::No) << true << QString();
         QTest::newRow("Enter") << u"есть.tst"_qs << QString() << 0 << true << QString();
-        QTest::newRow("another test's own file") << u"есть"_qs << u"Лес.tst"_qs << int(QMessageBox::Yes) << true
-                                                 << u"есть.tst"_qs;
+        QTest::newRow("another test's own file")
+            << u"есть"_qs << u"Лес.tst"_qs << int(QMessageBox::Yes) << true << u"есть.tst"_qs;
         QTest::newRow("its own file") << u"есть"_qs << u"есть.tst"_qs << 0 << false << u"есть.tst"_qs;
         QTest::newRow("a new file") << u"новый"_qs << QString() << 0 << false << u"новый.tst"_qs;
     }
@@ -573,8 +576,8 @@ private slots:
             if (stayed)
                 fd->reject();
         });
-        const std::optional<QString> result = dialog.exec(
-            nullptr, ownFile.isEmpty() ? QString() : folder.path(ownFile));
+        const std::optional<QString> result =
+            dialog.exec(nullptr, ownFile.isEmpty() ? QString() : folder.path(ownFile));
         QVERIFY(watcher->acted());
         QCOMPARE(box->came, asked);
         if (asked) {
@@ -609,7 +612,8 @@ private slots:
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
         QVERIFY(watcher->acted());
         QVERIFY(box->came);
-        QCOMPARE(box->text, folder.path(u"нет"_qs) + u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_qs);
+        QCOMPARE(box->text,
+            folder.path(u"нет"_qs) + u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_qs);
         QVERIFY(stayed);
         QVERIFY(watcher->leftOpen());
         QCOMPARE(Prompts::takeShownMessages().size(), 1);
