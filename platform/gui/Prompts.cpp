@@ -75,18 +75,20 @@ public:
 protected:
     void accept() override
     {
+        // Qt's own dialog (never the desktop's) always has its name box.
         auto *nameBox = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (nameBox == nullptr) {
-            QFileDialog::accept();
+        if (nameBox == nullptr)
             return;
-        }
         const FileDialog::Typed typed =
             FileDialog::interpret(nameBox->text(), directory().absolutePath(), m_mode, m_defaultSuffix);
         switch (typed.kind) {
-        case FileDialog::Typed::Nothing:
-            // A folder chosen in the list, or none: Qt enters it.
-            QFileDialog::accept();
+        case FileDialog::Typed::Nothing: {
+            // An empty name box: Enter on a folder chosen in the list enters it, nothing else.
+            const QStringList selected = selectedFiles();
+            if (!selected.isEmpty() && QFileInfo(selected.constFirst()).isDir())
+                setDirectory(selected.constFirst());
             return;
+        }
         case FileDialog::Typed::Folder:
             setDirectory(typed.path);
             nameBox->clear();

@@ -113,7 +113,8 @@ std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
                 auto *b = qobject_cast<QMessageBox *>(m);
                 if (b == nullptr)
                     return;
-                seen->boxes.append({b->windowTitle(), b->text(), b->defaultButton() ? b->defaultButton()->text() : QString()});
+                seen->boxes.append(
+                    {b->windowTitle(), b->text(), b->defaultButton() ? b->defaultButton()->text() : QString()});
                 if (!step.box)
                     seen->failures << QStringLiteral("an unexpected box: ") + b->text();
                 else if (*step.box == 0)
