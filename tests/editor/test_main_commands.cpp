@@ -24,7 +24,9 @@
 
 using editortest::answerNextModal;
 using editortest::closeAnyModal;
+using editortest::give;
 using editortest::noModalCameUp;
+using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
@@ -37,28 +39,9 @@ QMdiArea *frame()
     return TestEditorForm->frame();
 }
 
-QList<TQuestionResultForm *> questionWindows()
-{
-    QList<TQuestionResultForm *> windows;
-    for (QMdiSubWindow *child : frame()->subWindowList(QMdiArea::CreationOrder))
-        windows << questionWindowOf(child);
-    return windows;
-}
-
 void activate(TQuestionResultForm *window)
 {
     frame()->setActiveSubWindow(window->subWindow());
-}
-
-// Gives a command through a tool-bar button or a menu item of the main window.
-void give(const QString &control)
-{
-    if (auto *button = TestEditorForm->findChild<QToolButton *>(control))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else if (auto *item = TestEditorForm->findChild<QAction *>(control))
-        item->trigger();
-    else
-        QFAIL(qPrintable(QStringLiteral("no control ") + control));
 }
 
 enum class Close { Yes, No, CloseButton };

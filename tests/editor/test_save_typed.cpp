@@ -25,28 +25,12 @@
 #include <sys/stat.h>
 
 using editortest::answerNextModal;
+using editortest::give;
+using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
 namespace {
-
-QList<TQuestionResultForm *> questionWindows()
-{
-    QList<TQuestionResultForm *> windows;
-    for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList(QMdiArea::CreationOrder))
-        windows << questionWindowOf(child);
-    return windows;
-}
-
-void give(const QString &control)
-{
-    if (auto *button = TestEditorForm->findChild<QToolButton *>(control))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else if (auto *item = TestEditorForm->findChild<QAction *>(control))
-        item->trigger();
-    else
-        QFAIL(qPrintable(QStringLiteral("no control ") + control));
-}
 
 QByteArray bytesOf(const QString &path)
 {

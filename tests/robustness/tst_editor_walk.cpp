@@ -29,18 +29,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
 namespace {
-
-QList<TQuestionResultForm *> questionWindows()
-{
-    QList<TQuestionResultForm *> windows;
-    for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList(QMdiArea::CreationOrder))
-        windows << questionWindowOf(child);
-    return windows;
-}
 
 QStringList entryTexts(const TQuestionResultForm *window)
 {

@@ -29,6 +29,8 @@
 
 #include <sys/stat.h>
 
+using editortest::give;
+using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
@@ -128,19 +130,6 @@ struct Setting
         QCOMPARE(entriesOf(linkDir.path()), QStringList{QStringLiteral("link.tst")});
     }
 };
-
-QList<TQuestionResultForm *> questionWindows()
-{
-    QList<TQuestionResultForm *> windows;
-    for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList(QMdiArea::CreationOrder))
-        windows << questionWindowOf(child);
-    return windows;
-}
-
-void give(const char *control)
-{
-    QTest::mouseClick(TestEditorForm->findChild<QToolButton *>(QLatin1String(control)), Qt::LeftButton);
-}
 
 } // namespace
 

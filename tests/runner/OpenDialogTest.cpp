@@ -65,8 +65,8 @@ private slots:
     {
         QVERIFY(platform::installRussianTranslation());
         QVERIFY(m_dir.isValid());
-        writeTest(QDir(m_dir.path()), QStringLiteral("Тест \"Лес\".tst"), QStringLiteral("В кавычках"),
-            numberedQuestions(2));
+        writeTest(
+            QDir(m_dir.path()), QStringLiteral("Тест \"Лес\".tst"), QStringLiteral("В кавычках"), numberedQuestions(2));
         writeTest(QDir(m_dir.path()), QStringLiteral("Лес.tst"), QStringLiteral("Другой"), numberedQuestions(3));
         QFile notes(path(QStringLiteral("заметки.txt")));
         QVERIFY(notes.open(QIODevice::WriteOnly));
