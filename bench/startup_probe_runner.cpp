@@ -1,5 +1,6 @@
-// The runner's start-up up to its shown main window. Without arguments the splash time is
-// left out (it is a fixed wait, not work); with --splash it is the program's own.
+// The runner's start-up: says "splash" once its splash is painted, its first paint, and
+// "shown" once its main window is. Without arguments the splash time is left out (it is a
+// fixed wait, not work); with --splash it is the program's own.
 #include "StartupProbe.h"
 
 #include "Startup.h"
@@ -13,6 +14,9 @@ int main(int argc, char **argv)
 {
     const bool withSplash = argc > 1 && std::strcmp(argv[1], "--splash") == 0;
     platform::Application app(argc, argv, QStringLiteral("quizrunner"));
-    runner::startUp(withSplash ? runner::SplashTime : std::chrono::milliseconds(0));
+    runner::startUp(withSplash ? runner::SplashTime : std::chrono::milliseconds(0), [](runner::StartupStep step) {
+        if (step == runner::StartupStep::SplashPainted)
+            bench::say("splash");
+    });
     bench::reportShownAndExit(*TestForm);
 }
