@@ -5,8 +5,8 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>

@@ -56,10 +56,9 @@ T *control(QWidget *window, const char *name)
 Seconds timeUntilPainted(const std::function<void()> &act, const std::function<bool(QWidget *)> &painted);
 
 // A press of `opener` that shows a file dialog: once the dialog is on screen and lists the
-// folder of `path`, the file's name is put into its name box (untimed) and Enter pressed. Gives the seconds from the Enter
-// until a widget for which `painted` holds has been painted and posted work is done.
-Seconds timeDialogEnter(
-    QAbstractButton *opener, const QString &path, const std::function<bool(QWidget *)> &painted);
+// folder of `path`, the file's name is put into its name box (untimed) and Enter pressed. Gives the seconds from the
+// Enter until a widget for which `painted` holds has been painted and posted work is done.
+Seconds timeDialogEnter(QAbstractButton *opener, const QString &path, const std::function<bool(QWidget *)> &painted);
 
 // Whether the widget is the viewport of an item view of that object name.
 bool isViewportOf(QWidget *widget, const char *viewName);

@@ -188,7 +188,7 @@ BENCHMARK(BM_ReadTestFileMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kM
 BENCHMARK(BM_ReadTestFile)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTestFile)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTestFile)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteTestFile)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTestFile)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTestFilePlain)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTestFileBuffer)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTestFileBuffer)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
