@@ -1,14 +1,11 @@
 #include "AboutProgramUnit.h"
 
+#include "ui_AboutProgramUnit.h"
+
 #include "DialogKeys.h"
 #include "WindowPlace.h"
-// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include "ui_AboutProgramUnit.h"
-#pragma GCC diagnostic pop
 
-TAboutProgram *AboutProgram = nullptr;
+namespace editor {
 
 TAboutProgram::TAboutProgram(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutProgram>())
 {
@@ -19,3 +16,5 @@ TAboutProgram::TAboutProgram(QWidget *parent) : QDialog(parent), ui(std::make_un
 }
 
 TAboutProgram::~TAboutProgram() = default;
+
+} // namespace editor

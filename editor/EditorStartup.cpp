@@ -6,12 +6,13 @@
 #include "QuestionUnit.h"
 #include "TestMainUnit.h"
 
+#include "platform/gui/WindowPlace.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 
 #include <memory>
@@ -19,6 +20,13 @@
 #include <utility>
 
 namespace editor {
+
+TTestEditorForm *TestEditorForm = nullptr;
+TNewTestForm *NewTestForm = nullptr;
+TEditQuestionForm *EditQuestionForm = nullptr;
+TAboutProgram *AboutProgram = nullptr;
+THelpForm *HelpForm = nullptr;
+TQuestionResultForm *CurrentQuestionWindow = nullptr;
 
 namespace {
 
@@ -111,10 +119,7 @@ EditorWindows::~EditorWindows()
 
 void showMainWindow()
 {
-    QRect placed(QPoint(0, 0), TestEditorForm->size());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        placed.moveCenter(screen->availableGeometry().center());
-    TestEditorForm->move(placed.topLeft());
+    platform::centreOnScreen(TestEditorForm);
     TestEditorForm->show();
 }
 

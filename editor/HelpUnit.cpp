@@ -1,15 +1,12 @@
 #include "HelpUnit.h"
 
-#include "platform/gui/Bind.h"
-// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_HelpUnit.h"
-#pragma GCC diagnostic pop
+
+#include "platform/gui/Bind.h"
 
 #include <QPushButton>
 
-THelpForm *HelpForm = nullptr;
+namespace editor {
 
 THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::THelpForm>())
 {
@@ -26,3 +23,5 @@ void THelpForm::BitBtn1Click(QObject *)
 {
     close();
 }
+
+} // namespace editor

@@ -1,14 +1,11 @@
 #include "NewTestUnit.h"
 
+#include "ui_NewTestUnit.h"
+
 #include "DialogKeys.h"
 #include "WindowPlace.h"
-// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include "ui_NewTestUnit.h"
-#pragma GCC diagnostic pop
 
-TNewTestForm *NewTestForm = nullptr;
+namespace editor {
 
 TNewTestForm::TNewTestForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNewTestForm>())
 {
@@ -28,3 +25,5 @@ QComboBox *TNewTestForm::TestTypeBox() const
 {
     return ui->TestTypeBox;
 }
+
+} // namespace editor

@@ -1,10 +1,12 @@
 #include "TestUnit.h"
 
 #include "HelpUnit.h"
+#include "Startup.h"
 #include "ui_TestUnit.h"
 
+#include "common/TestFile.h"
+#include "platform/core/Caption.h"
 #include "platform/gui/Bind.h"
-#include "platform/gui/Caption.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
 
@@ -12,12 +14,12 @@
 #include <QListWidgetItem>
 #include <QShowEvent>
 
-TTestForm *TestForm = nullptr;
+namespace runner {
 
 TTestForm::TTestForm(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TTestForm>())
-    , OpenDialog1(platform::FileDialog::Mode::Open, QStringLiteral("Файлы тестов (*.tst)"))
+    , OpenDialog1(platform::FileDialog::Mode::Open, quiz::testFileFilter())
     , ApplicationEvents1(new platform::ApplicationEvents(this))
     , Run(*this)
 {
@@ -157,3 +159,5 @@ void TTestForm::showResult(const QString &caption, const QString &text)
 {
     platform::Prompts::message(this, caption, text, QMessageBox::NoIcon, QMessageBox::Ok);
 }
+
+} // namespace runner
