@@ -9,10 +9,11 @@
 #include "platform/gui/WindowPlace.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
@@ -33,10 +34,15 @@ namespace {
 QIcon loadApplicationIcon()
 {
     QIcon icon(QStringLiteral(":/editor/icons/quizbuilder.svg"));
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString sized = QStringLiteral(":/editor/icons/quizbuilder-%1.png").arg(size);
-        if (QFile::exists(sized))
-            icon.addFile(sized, QSize(size, size));
+    // Every size the render script made, as quizbuilder-<size>.png.
+    static const QRegularExpression sizedName(QStringLiteral("^quizbuilder-([0-9]+)\\.png$"));
+    const QDir folder(QStringLiteral(":/editor/icons"));
+    for (const QString &name : folder.entryList({QStringLiteral("quizbuilder-*.png")}, QDir::Files)) {
+        const QRegularExpressionMatch match = sizedName.match(name);
+        if (match.hasMatch()) {
+            const int size = match.captured(1).toInt();
+            icon.addFile(folder.filePath(name), QSize(size, size));
+        }
     }
     return icon;
 }

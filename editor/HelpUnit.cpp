@@ -3,6 +3,7 @@
 #include "ui_HelpUnit.h"
 
 #include "platform/gui/Bind.h"
+#include "platform/gui/FormDescription.h"
 
 #include <QPushButton>
 
@@ -11,6 +12,7 @@ namespace editor {
 THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::THelpForm>())
 {
     ui->setupUi(this);
+    platform::applyFormDescription(this);
     // The help window may stay open when the main window closes; it must not keep the
     // program alive.
     setAttribute(Qt::WA_QuitOnClose, false);

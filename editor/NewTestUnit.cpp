@@ -4,12 +4,14 @@
 
 #include "DialogKeys.h"
 #include "WindowPlace.h"
+#include "platform/gui/FormDescription.h"
 
 namespace editor {
 
 TNewTestForm::TNewTestForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNewTestForm>())
 {
     ui->setupUi(this);
+    platform::applyFormDescription(this);
     editor::keepOpenOnEscape(this);
     editor::keepPlaceBetweenShowings(this);
 }

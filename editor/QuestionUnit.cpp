@@ -16,8 +16,7 @@ namespace editor {
 TEditQuestionForm::TEditQuestionForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TEditQuestionForm>())
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
-    platform::anchorChildren(this, size());
+    platform::applyFormDescription(this);
 
     editor::keepOpenOnEscape(this);
     editor::keepPlaceBetweenShowings(this);

@@ -84,7 +84,7 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     , m_document(*this)
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
+    platform::applyFormDescription(this);
 
     // QToolBar drops the minimum height that the .ui gives it while it is polished, and
     // makes the buttons put on it flat; these are raised picture buttons.

@@ -28,13 +28,10 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     , OpenDialog1(platform::FileDialog::Mode::Open, quiz::testFileFilter())
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
+    platform::applyFormDescription(this);
 
     // The photograph lies beneath the child windows: the frame lets it show through.
     ui->MdiArea->viewport()->setAutoFillBackground(false);
-    // It keeps its offset from the client area's corner and grows with the window. The design
-    // layout: the client area above the status bar of fixed height.
-    platform::anchorChildren(ui->ClientArea, size() - QSize(0, ui->StatusBar1->maximumHeight()));
 
     // A menu of the menu bar shows its hint while its title is highlighted.
     for (QMenu *menu : {ui->N1, ui->N9})

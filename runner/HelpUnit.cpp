@@ -11,7 +11,7 @@ namespace runner {
 THelpForm::THelpForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::THelpForm>())
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
+    platform::applyFormDescription(this);
     // An open help window does not keep the program alive once the main window is closed.
     setAttribute(Qt::WA_QuitOnClose, false);
     platform::bindHandler(ui->BitBtn1, &QPushButton::clicked, this, &THelpForm::BitBtn1Click);

@@ -11,8 +11,7 @@ namespace runner {
 TSplashForm::TSplashForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TSplashForm>())
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
-    platform::applyTextSizes(this);
+    platform::applyFormDescription(this);
 }
 
 TSplashForm::~TSplashForm() = default;

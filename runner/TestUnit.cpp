@@ -24,14 +24,11 @@ TTestForm::TTestForm(QWidget *parent)
     , Run(*this)
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
-    platform::applyTextSizes(this);
+    platform::applyFormDescription(this);
     // The status bar keeps the system's status-bar font, not the window's.
     QFont statusFont = QApplication::font(ui->StatusBar1);
     statusFont.setResolveMask(QFont::AllPropertiesResolved);
     ui->StatusBar1->setFont(statusFont);
-    // The design layout: the client area above the status bar of fixed height.
-    platform::anchorChildren(ui->centralwidget, size() - QSize(0, ui->StatusBar1->maximumHeight()));
 
     // The window shows once, when the event loop starts; a spontaneous show (restored from
     // the task bar) is the window system's and must not make a new pool under a running test.
@@ -125,14 +122,10 @@ void TTestForm::setAnswers(const QStringList &answers)
 {
     QListWidget *list = ui->QuestionCheckList;
     list->clear();
-    // Every line as high as the description gives it, whatever the style would add.
-    const int lineHeight = list->property("lineHeight").toInt();
     for (const QString &answer : answers) {
         auto *item = new QListWidgetItem(answer, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        if (lineHeight > 0)
-            item->setSizeHint(QSize(list->sizeHintForIndex(list->indexFromItem(item)).width(), lineHeight));
     }
 }
 

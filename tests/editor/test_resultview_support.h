@@ -31,4 +31,3 @@ inline bool treeLinkHolds(const TQuestionResultForm *window)
             return false;
     return treeLinkHolds(window->document().questions(), entryTexts(window));
 }
-
