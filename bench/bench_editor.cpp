@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+using namespace editor;
+
 namespace {
 
 constexpr int OpenSize = 10000;

@@ -23,6 +23,8 @@
 
 #include <memory>
 
+using namespace runner;
+
 namespace {
 
 using bench::control;

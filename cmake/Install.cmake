@@ -6,11 +6,9 @@ include(GNUInstallDirs)
 # its own (Qt's project setup gives it $ORIGIN/../lib).
 set_target_properties(quizrunner quizbuilder PROPERTIES INSTALL_RPATH "")
 
-set(QUIZ_ICON_SIZES 16 32 48 64 128 256)
-
-# quiz_install_desktop_app(<program> <icon folder>): the .desktop entry and whichever of
-# the program's icons exist; a missing icon leaves the entry without a picture but never
-# breaks the build.
+# quiz_install_desktop_app(<program> <icon folder>): the .desktop entry and the program's icons,
+# the scalable one and each <program>-<size>.png that resources/art/render.sh made (the sizes are
+# the render script's); a missing icon leaves the entry without a picture but never breaks the build.
 function(quiz_install_desktop_app program icon_dir)
     install(FILES ${PROJECT_SOURCE_DIR}/packaging/${program}.desktop
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -18,10 +16,11 @@ function(quiz_install_desktop_app program icon_dir)
     if(EXISTS ${icon_dir}/${program}.svg)
         install(FILES ${icon_dir}/${program}.svg DESTINATION ${icons}/scalable/apps)
     endif()
-    foreach(size IN LISTS QUIZ_ICON_SIZES)
-        if(EXISTS ${icon_dir}/${program}-${size}.png)
-            install(FILES ${icon_dir}/${program}-${size}.png
-                    DESTINATION ${icons}/${size}x${size}/apps RENAME ${program}.png)
+    file(GLOB sized CONFIGURE_DEPENDS ${icon_dir}/${program}-*.png)
+    foreach(icon IN LISTS sized)
+        if(icon MATCHES "-([0-9]+)\\.png$")
+            set(size ${CMAKE_MATCH_1})
+            install(FILES ${icon} DESTINATION ${icons}/${size}x${size}/apps RENAME ${program}.png)
         endif()
     endforeach()
 endfunction()

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using namespace editor;
+
 using editortest::answerNextModal;
 
 namespace {
@@ -119,10 +121,10 @@ void TestEditorMain::cleanup()
 void TestEditorMain::windowsOfTheProgram()
 {
     QVERIFY(TestEditorForm && NewTestForm && EditQuestionForm && AboutProgram && HelpForm);
-    QCOMPARE(TestEditorForm->objectName(), QStringLiteral("TestEditorForm"));
-    QCOMPARE(NewTestForm->objectName(), QStringLiteral("NewTestForm"));
-    QCOMPARE(AboutProgram->objectName(), QStringLiteral("AboutProgram"));
-    QCOMPARE(HelpForm->objectName(), QStringLiteral("HelpForm"));
+    QCOMPARE(TestEditorForm->objectName(), QStringLiteral("TTestEditorForm"));
+    QCOMPARE(NewTestForm->objectName(), QStringLiteral("TNewTestForm"));
+    QCOMPARE(AboutProgram->objectName(), QStringLiteral("TAboutProgram"));
+    QCOMPARE(HelpForm->objectName(), QStringLiteral("THelpForm"));
     // Every editor window bears the editor's icon but the help window, which shows the program's.
     QVERIFY(!QApplication::windowIcon().isNull());
     for (QWidget *w : std::initializer_list<QWidget *>{TestEditorForm, NewTestForm, EditQuestionForm, AboutProgram})
@@ -356,7 +358,7 @@ void TestEditorMain::pictureLiesBeneathTheChildWindows()
     const QObjectList children = TestEditorForm->centralWidget()->children();
     QVERIFY(children.indexOf(picture) < children.indexOf(frame()));
 
-    NewTest(frame(), QStringLiteral("Фон"));
+    newQuestionWindow(frame(), QStringLiteral("Фон"));
     QMdiSubWindow *child = frame()->subWindowList().constFirst();
     child->move(120, 150);
     const QImage shown = TestEditorForm->centralWidget()->grab().toImage();
@@ -432,7 +434,7 @@ void TestEditorMain::hintOfHighlightedMenuItems()
 
 void TestEditorMain::hintOfQuestionWindowButton()
 {
-    TQuestionResultForm *window = NewTest(frame(), QStringLiteral("Подсказки"));
+    TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Подсказки"));
     QVERIFY(window);
     auto *create = window->findChild<QToolButton *>("BitBtn1");
     QVERIFY(create);
@@ -443,7 +445,7 @@ void TestEditorMain::hintOfQuestionWindowButton()
 
 void TestEditorMain::hintOfModalQuestionDialog()
 {
-    TQuestionResultForm *window = NewTest(frame(), QStringLiteral("Подсказки"));
+    TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Подсказки"));
     auto *create = window->findChild<QToolButton *>("BitBtn1");
     QString shown;
     auto seen = answerNextModal([&shown](QWidget *modal) {
@@ -477,9 +479,9 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
         // The event loop shows the main window.
         QTRY_VERIFY(TestEditorForm && TestEditorForm->isVisible());
         // Unsaved tests, and the help window open beside them.
-        TQuestionResultForm *window = NewTest(TestEditorForm->frame(), QStringLiteral("Не сохранён"));
-        AddQuestion(window, QStringLiteral("Кто?"), {{QStringLiteral("Я"), true}});
-        NewTest(TestEditorForm->frame(), QStringLiteral("Тоже"));
+        TQuestionResultForm *window = newQuestionWindow(TestEditorForm->frame(), QStringLiteral("Не сохранён"));
+        window->document().AddQuestion(QStringLiteral("Кто?"), {{QStringLiteral("Я"), true}});
+        newQuestionWindow(TestEditorForm->frame(), QStringLiteral("Тоже"));
         TestEditorForm->BitBtn6Click(nullptr);
         ran = true;
         if (byMenu)

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QtTest>
 
+using namespace editor;
+
 using editortest::answerNextModal;
 
 class TestNewTestForm : public QObject
@@ -59,7 +61,7 @@ void TestNewTestForm::cleanup()
 
 void TestNewTestForm::window()
 {
-    QCOMPARE(m_form->objectName(), QStringLiteral("NewTestForm"));
+    QCOMPARE(m_form->objectName(), QStringLiteral("TNewTestForm"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Окно создания нового теста "));
     QCOMPARE(m_form->size(), QSize(688, 448));
     // A fixed border: the user cannot resize it.
