@@ -226,6 +226,8 @@ public:
         auto *layout = new QHBoxLayout(central);
         m_tree = new QTreeWidget;
         m_tree->setHeaderHidden(true);
+        // As the question window's tree: every row as high as the first.
+        m_tree->setUniformRowHeights(true);
         m_table = new QTableWidget(0, 2);
         layout->addWidget(m_tree);
         layout->addWidget(m_table);

@@ -129,12 +129,16 @@ int main(int argc, char **argv)
         "quizrunner", "startup_probe_runner", "start to main window painted, the 2000 ms wait left out", "shown"};
     // The goals hold in a real X server; offscreen, where nothing reaches a screen, is shown
     // for the trend.
+    // for the trend. A start on the X server takes a few times longer and varies more: a
+    // fixed 20 pairs each keep the median steady.
     for (const char *platform : {"offscreen", "xcb"}) {
-        const double goal = std::strcmp(platform, "xcb") == 0 ? 1.3 : 0;
-        registerStartup(editor, platform, goal);
-        registerStartup(splash, platform, goal);
-        registerStartup(runnerMain, platform, goal);
-        registerStartup(runnerWhole, platform, 0);
+        const bool real = std::strcmp(platform, "xcb") == 0;
+        const double goal = real ? 1.3 : 0;
+        const int pairs = real ? 20 : 0;
+        registerStartup(editor, platform, goal, pairs);
+        registerStartup(splash, platform, goal, pairs);
+        registerStartup(runnerMain, platform, goal, pairs);
+        registerStartup(runnerWhole, platform, 0, pairs);
     }
     // The splash wait is the program's own fixed 2000 ms; shown here for the whole picture.
     registerStartup({"quizrunner", "startup_probe_runner", "start to main window painted with its 2000 ms splash",
