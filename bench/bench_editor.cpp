@@ -9,7 +9,6 @@
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
 
-#include "common/Cp1251.h"
 #include "common/TestFile.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
@@ -24,7 +23,6 @@
 #include <QTreeWidget>
 #include <QWindow>
 
-#include <memory>
 #include <optional>
 
 using namespace editor;
@@ -139,25 +137,18 @@ private:
         const std::optional<QString> path = m_dialog.exec(&m_window);
         if (!path)
             return;
-        QFile file(*path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            qFatal("cannot open %s", qPrintable(*path));
-        const qint64 size = file.size();
-        std::unique_ptr<char[]> bytes(new char[std::size_t(size)]);
-        if (file.read(bytes.get(), size) != size)
-            qFatal("cannot read %s", qPrintable(*path));
-        const auto *data = reinterpret_cast<const unsigned char *>(bytes.get());
+        const QByteArray bytes = bench::readInOne(*path);
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
         auto *tree = new QTreeWidget;
         tree->setObjectName(QStringLiteral("BareTree"));
         tree->setUniformRowHeights(true);
         tree->setHeaderHidden(true);
         QList<QTreeWidgetItem *> entries;
-        const qint64 count = (size - quiz::layout::RecordsOffset) / quiz::layout::RecordSize;
+        const qint64 count = (bytes.size() - quiz::layout::RecordsOffset) / quiz::layout::RecordSize;
         entries.reserve(count);
         for (qint64 i = 0; i < count; ++i) {
-            const unsigned char *text = data + quiz::layout::RecordsOffset + quiz::layout::RecordSize * i;
-            entries.append(new QTreeWidgetItem(
-                QStringList{quiz::cp1251::decode(QByteArrayView(reinterpret_cast<const char *>(text + 1), text[0]))}));
+            const unsigned char *record = data + quiz::layout::RecordsOffset + quiz::layout::RecordSize * i;
+            entries.append(new QTreeWidgetItem(QStringList{bench::fieldText(record)}));
         }
         tree->addTopLevelItems(entries);
         m_window.setCentralWidget(tree);

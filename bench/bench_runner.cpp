@@ -7,7 +7,6 @@
 
 #include "TestUnit.h"
 
-#include "common/Cp1251.h"
 #include "common/TestFile.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
@@ -159,27 +158,18 @@ public:
 private:
     void run()
     {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            qFatal("cannot open %s", qPrintable(m_path));
-        const qint64 size = file.size();
-        std::unique_ptr<char[]> bytes(new char[std::size_t(size)]);
-        if (file.read(bytes.get(), size) != size)
-            qFatal("cannot read %s", qPrintable(m_path));
-        const auto *data = reinterpret_cast<const unsigned char *>(bytes.get());
-        const auto text = [](const unsigned char *field) {
-            return quiz::cp1251::decode(QByteArrayView(reinterpret_cast<const char *>(field + 1), field[0]));
-        };
-        m_window.setWindowTitle(text(data + quiz::layout::TestNameOffset));
-        const qint64 count = (size - quiz::layout::RecordsOffset) / quiz::layout::RecordSize;
+        const QByteArray bytes = bench::readInOne(m_path);
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        m_window.setWindowTitle(bench::fieldText(data + quiz::layout::TestNameOffset));
+        const qint64 count = (bytes.size() - quiz::layout::RecordsOffset) / quiz::layout::RecordSize;
         const unsigned char *record =
             data + quiz::layout::RecordsOffset + quiz::layout::RecordSize * qint64(m_random.bounded(quint32(count)));
-        m_label->setText(text(record));
+        m_label->setText(bench::fieldText(record));
         m_list->clear();
         const int answers = record[quiz::layout::AnswerCountOffset];
         for (int i = 0; i < answers; ++i) {
             auto *item = new QListWidgetItem(
-                text(record + quiz::layout::AnswersOffset + quiz::layout::AnswerSlotSize * i), m_list);
+                bench::fieldText(record + quiz::layout::AnswersOffset + quiz::layout::AnswerSlotSize * i), m_list);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
             item->setCheckState(Qt::Unchecked);
         }
