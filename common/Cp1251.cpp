@@ -67,4 +67,13 @@ QByteArray encode(QStringView text)
     return bytes;
 }
 
+bool canEncode(QStringView text)
+{
+    for (char32_t cp : text.toUcs4()) {
+        if (cp != U'?' && encodeCodePoint(cp) == '?')
+            return false;
+    }
+    return true;
+}
+
 } // namespace quiz::cp1251
