@@ -233,7 +233,8 @@ private:
             sentence.append(Escaped::literal(u"_____")).append(text.mid(close + 1));
         TextFormat format = TextFormat::Moodle;
         bool hadImage = false;
-        const QString plain = plainText(takeFormat(sentence.trimmed(), format), format, hadImage);
+        const Escaped body = takeFormat(sentence.trimmed(), format);
+        const QString plain = plainText(body, format, hadImage);
 
         Escaped answers = text.mid(open + 1, close - open - 1);
         // General feedback after #### is dropped with the rest of the feedback.

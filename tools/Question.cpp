@@ -76,11 +76,10 @@ void ImportSink::category(const QString &name)
 
 void ImportSink::add(const Question &q)
 {
-    if (m_records.size() >= MaxImportedQuestions) {
+    if (m_records.size() >= m_limit) {
         if (m_overLimit++ == 0)
             report(Problem::LimitReached,
-                QStringLiteral("в одном тесте не больше %1 вопросов: этот и все следующие пропущены")
-                    .arg(MaxImportedQuestions),
+                QStringLiteral("в одном тесте не больше %1 вопросов: этот и все следующие пропущены").arg(m_limit),
                 q.line, q.name);
         return;
     }

@@ -77,7 +77,11 @@ inline constexpr int MaxImportedQuestions = 250000;
 class ImportSink
 {
 public:
-    explicit ImportSink(Diagnostics &diagnostics) : m_diagnostics(diagnostics) {}
+    explicit ImportSink(Diagnostics &diagnostics, int limit = MaxImportedQuestions)
+        : m_diagnostics(diagnostics)
+        , m_limit(limit)
+    {
+    }
 
     // Stores the question, or reports why it cannot be and drops it. Once the limit is
     // reached, further questions are counted but not kept.
@@ -95,6 +99,7 @@ private:
     Diagnostics &m_diagnostics;
     QList<quiz::QuestionRecord> m_records;
     QString m_category;
+    int m_limit;
     qint64 m_overLimit = 0;
 };
 
