@@ -93,11 +93,11 @@ inline QStringList describe(const QList<quiz::QuestionRecord> &records)
     return out;
 }
 
-// The record that "text{+a|-b}" describes (no | or } inside the texts).
+// The record that "text{+a|-b}" describes (no | in the texts, no { in the answers).
 inline quiz::QuestionRecord record(const QString &described)
 {
     quiz::QuestionRecord r;
-    const qsizetype open = described.indexOf(QLatin1Char('{'));
+    const qsizetype open = described.lastIndexOf(QLatin1Char('{'));
     r.QuestionText = described.left(open);
     const QString inner = described.mid(open + 1, described.size() - open - 2);
     const QStringList answers = inner.isEmpty() ? QStringList() : inner.split(QLatin1Char('|'));
