@@ -27,9 +27,15 @@ namespace {
 
 using quiz::TestContents;
 
-// An input larger than this is no question bank; it is refused before it fills the memory.
-constexpr qint64 MaxInputBytes = qint64(1) << 30;
 const QString Stdio = QStringLiteral("-");
+
+QString sizeInWords(qint64 bytes)
+{
+    constexpr qint64 GiB = qint64(1) << 30, MiB = qint64(1) << 20;
+    if (bytes % GiB == 0)
+        return QStringLiteral("%1 ГиБ").arg(bytes / GiB);
+    return QStringLiteral("%1 МиБ").arg(bytes / MiB);
+}
 
 // Shown in place of "-" in messages.
 QString shown(const QString &path)
@@ -103,10 +109,10 @@ std::optional<QByteArray> readInput(Session &s, const QString &path)
         if (chunk.isEmpty())
             break;
         bytes += chunk;
-        if (bytes.size() > MaxInputBytes) {
+        if (bytes.size() > s.console.inputLimit) {
             s.fail(InputProblem,
-                QStringLiteral("%1: файл больше 1 ГиБ, банков вопросов такого размера не бывает; не прочитан")
-                    .arg(shown(path)));
+                QStringLiteral("%1: файл больше %2, банков вопросов такого размера не бывает; не прочитан")
+                    .arg(shown(path), sizeInWords(s.console.inputLimit)));
             return std::nullopt;
         }
     }

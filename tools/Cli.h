@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QtGlobal>
 
 class QIODevice;
 
@@ -18,11 +19,15 @@ enum Status : int {
     Failure = 2,
 };
 
+// An input larger than this is no question bank; it is refused before it fills the memory.
+inline constexpr qint64 MaxInputBytes = qint64(1) << 30;
+
 struct Console
 {
     QIODevice &in;
     QIODevice &out;
     QIODevice &err;
+    qint64 inputLimit = MaxInputBytes;
 };
 
 // Runs the command line (without the program's name) and gives the exit status. print needs a
