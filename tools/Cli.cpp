@@ -586,6 +586,14 @@ int main(int argc, char **argv)
     }
     std::unique_ptr<QCoreApplication> app;
     if (printing) {
+        // The GUI asks for the user's runtime folder, which a shell without a desktop session
+        // lacks; its warning about that says nothing about the test being printed.
+        static QtMessageHandler qtHandler = nullptr;
+        qtHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                return;
+            qtHandler(type, context, text);
+        });
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -50,7 +50,10 @@ public:
     void paragraph(const QString &text, const QFont &f, qreal indent, qreal spaceAbove, bool box = false,
         Qt::Alignment alignment = Qt::AlignLeft)
     {
-        auto layout = std::make_unique<QTextLayout>(text, f, m_device);
+        // A text layout breaks lines only at the line separator.
+        QString lines = text;
+        lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        auto layout = std::make_unique<QTextLayout>(lines, f, m_device);
         QTextOption option(alignment);
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout->setTextOption(option);
