@@ -251,8 +251,7 @@ private:
         if (answers.at(0, u"#"))
             return skipType(QStringLiteral("числовой ответ"));
         if (answers.contains(u"~")) {
-            if (!choices(answers, format, q, hadImage))
-                return;
+            choices(answers, format, q, hadImage);
         } else if (answers.contains(u"=") && answers.contains(u"->")) {
             return skipType(QStringLiteral("на соответствие"));
         } else {
@@ -268,38 +267,19 @@ private:
         m_sink.add(q);
     }
 
-    bool choices(const Escaped &answers, TextFormat format, Question &q, bool &hadImage)
+    void choices(const Escaped &answers, TextFormat format, Question &q, bool &hadImage)
     {
-        // Without an = the platform lets the pupil tick several answers.
-        const bool single = answers.contains(u"=");
-        int rightInSingle = 0;
-        bool partial = false;
-        bool droppedEmpty = false;
+        QList<WeightedAnswer> weighted;
         for (Weighted &w : splitChoices(answers)) {
             // Feedback after # is dropped.
             if (const qsizetype feedback = w.text.find(u"#"); feedback >= 0)
                 w.text = w.text.mid(0, feedback);
             TextFormat answerFormat = format;
             const Escaped body = takeFormat(w.text.trimmed(), answerFormat);
-            const QString text = plainText(body, answerFormat, hadImage);
-            if (text.isEmpty()) {
-                droppedEmpty = true;
-                continue;
-            }
-            const bool right = isRight(w.fraction, single);
-            partial = partial || (single && isPartial(w.fraction));
-            rightInSingle += single && right ? 1 : 0;
-            q.answers.append(Answer{text, right});
+            weighted.append(WeightedAnswer{plainText(body, answerFormat, hadImage), w.fraction});
         }
-        if (droppedEmpty)
-            skip(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"));
-        if (partial)
-            skip(Problem::MeaningChanged,
-                QStringLiteral("ответы с частью оценки записаны неверными: в тесте ответ либо верен, либо нет"));
-        if (rightInSingle > 1)
-            skip(Problem::MeaningChanged,
-                QStringLiteral("несколько ответов с «=»: в тесте верны все, и отметить надо будет каждый"));
-        return true;
+        // Without an = the platform lets the pupil tick several answers.
+        addChoices(q, weighted, answers.contains(u"="), m_sink);
     }
 
     ImportSink &m_sink;

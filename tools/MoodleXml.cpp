@@ -178,28 +178,10 @@ private:
         } else if (x.type == u"multichoice" || x.type == u"multichoiceset") {
             // multichoiceset is the all-or-nothing multiple-answer question, as the runner scores.
             const bool single = x.type == u"multichoice" && (!x.hasSingle || yes(x.single));
-            int rightInSingle = 0;
-            bool partial = false;
-            bool droppedEmpty = false;
-            for (const XmlAnswer &a : x.answers) {
-                if (a.text.trimmed().isEmpty()) {
-                    droppedEmpty = true;
-                    continue;
-                }
-                const bool right = isRight(a.fraction, single);
-                partial = partial || (single && isPartial(a.fraction));
-                rightInSingle += single && right ? 1 : 0;
-                q.answers.append(Answer{a.text, right});
-            }
-            if (droppedEmpty)
-                say(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"));
-            if (partial)
-                say(Problem::MeaningChanged,
-                    QStringLiteral("ответы с частью оценки записаны неверными: в тесте ответ либо верен, либо нет"));
-            if (rightInSingle > 1)
-                say(Problem::MeaningChanged,
-                    QStringLiteral(
-                        "несколько ответов на 100 % в вопросе с одним ответом: в тесте отметить надо будет каждый"));
+            QList<WeightedAnswer> weighted;
+            for (const XmlAnswer &a : x.answers)
+                weighted.append(WeightedAnswer{a.text, a.fraction});
+            addChoices(q, weighted, single, m_sink);
         } else {
             return say(Problem::SkippedType,
                 QStringLiteral("вопрос типа «%1» в тест не перенести; пропущен").arg(typeInRussian(x.type)));

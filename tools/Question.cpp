@@ -14,6 +14,12 @@ using quiz::ShortString;
 
 constexpr double Epsilon = 1e-6;
 
+// A share of credit between none and full: the runner knows only right and wrong.
+bool isPartial(double fraction)
+{
+    return fraction > Epsilon && fraction < 1 - Epsilon;
+}
+
 QString stored(const QString &what, const StoredText &s)
 {
     return QStringLiteral("%1 %2, будет сохранено: «%3»").arg(what, s.reason, s.text);
@@ -34,6 +40,18 @@ QString fitForExport(const QString &text, bool keepsLineBreaks, bool &changed)
     return out;
 }
 
+// A text as a test keeps it: control characters other than tab and line break carry nothing
+// a pupil could read, and blanks at the ends of a text are lost by the text formats anyway.
+QString plainLine(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n')
+            c = QLatin1Char(' ');
+    }
+    return out.trimmed();
+}
+
 } // namespace
 
 QString formatDiagnostic(const QString &source, const Diagnostic &d)
@@ -51,7 +69,8 @@ QString formatDiagnostic(const QString &source, const Diagnostic &d)
 
 StoredText storedText(const QString &text)
 {
-    StoredText s{ShortString(text).text(), {}};
+    // A cut may leave a blank at the new end, which the text formats would lose.
+    StoredText s{ShortString(text).text().trimmed(), {}};
     if (s.text == text)
         return s;
     QStringList reasons;
@@ -74,8 +93,17 @@ void ImportSink::category(const QString &name)
         m_category = name;
 }
 
-void ImportSink::add(const Question &q)
+void ImportSink::add(const Question &given)
 {
+    Question q = given;
+    q.text = plainLine(q.text);
+    const qsizetype before = q.answers.size();
+    for (Answer &a : q.answers)
+        a.text = plainLine(a.text);
+    q.answers.removeIf([](const Answer &a) { return a.text.isEmpty(); });
+    if (q.answers.size() < before && !q.answers.isEmpty())
+        report(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"), q.line, q.name);
+
     if (m_records.size() >= m_limit) {
         if (m_overLimit++ == 0)
             report(Problem::LimitReached,
@@ -214,14 +242,30 @@ QString answerLetter(int index)
     return index >= 0 && index < letters.size() ? QString(letters.at(index)) : QString::number(index + 1);
 }
 
+void addChoices(Question &q, const QList<WeightedAnswer> &answers, bool singleAnswer, ImportSink &sink)
+{
+    int fullInSingle = 0;
+    bool partial = false;
+    for (const WeightedAnswer &a : answers) {
+        const bool right = isRight(a.fraction, singleAnswer);
+        partial = partial || (singleAnswer && isPartial(a.fraction));
+        fullInSingle += singleAnswer && right ? 1 : 0;
+        q.answers.append(Answer{a.text, right});
+    }
+    if (partial)
+        sink.report(Problem::MeaningChanged,
+            QStringLiteral("ответы с частью оценки записаны неверными: в тесте ответ либо верен, либо нет"), q.line,
+            q.name);
+    if (fullInSingle > 1)
+        sink.report(Problem::MeaningChanged,
+            QStringLiteral(
+                "несколько полностью верных ответов в вопросе с одним ответом: в тесте отметить надо будет каждый"),
+            q.line, q.name);
+}
+
 bool isRight(double fraction, bool singleAnswer)
 {
     return singleAnswer ? fraction >= 1 - Epsilon : fraction > Epsilon;
-}
-
-bool isPartial(double fraction)
-{
-    return fraction > Epsilon && fraction < 1 - Epsilon;
 }
 
 QString quoted(const QString &text)

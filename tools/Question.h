@@ -83,8 +83,9 @@ public:
     {
     }
 
-    // Stores the question, or reports why it cannot be and drops it. Once the limit is
-    // reached, further questions are counted but not kept.
+    // Stores the question, or reports why it cannot be and drops it. Texts lose control
+    // characters (they become blanks) and the white space at their ends; empty answers are
+    // dropped. Once the limit is reached, further questions are counted but not kept.
     void add(const Question &question);
     void report(Problem problem, const QString &text, int line, const QString &name = {});
     // A category of the input; the first one may name the test.
@@ -142,11 +143,22 @@ int rightCount(const QList<Answer> &answers);
 // list is lettered with, without ё, з and й).
 QString answerLetter(int index);
 
-// Where a fraction of credit read from a file makes an answer right. In a single-answer
-// question only full credit does; in a multiple-answer question any positive share.
+// An answer of a multiple-choice question as the formats give it: with its share of the
+// credit, 1 for full.
+struct WeightedAnswer
+{
+    QString text;
+    double fraction = 0;
+};
+
+// Gives the question these answers as the runner scores them, and reports where that changes
+// the question: in a single-answer question only full credit is right (an answer with part of
+// it becomes wrong, and several full ones must all be ticked); in a multiple-answer question
+// every positive share is right.
+void addChoices(Question &question, const QList<WeightedAnswer> &answers, bool singleAnswer, ImportSink &sink);
+
+// Whether a fraction of credit read from a file makes an answer right (see addChoices).
 bool isRight(double fraction, bool singleAnswer);
-// A share of credit between none and full: the runner knows only right and wrong.
-bool isPartial(double fraction);
 
 // "«text»" with the text shortened for a message.
 QString quoted(const QString &text);

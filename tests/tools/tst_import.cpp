@@ -123,6 +123,10 @@ private slots:
         QTest::newRow("long text cut") << (repeated(QStringLiteral("x"), 300) + QStringLiteral("{=a ~b}")).toUtf8()
                                        << QStringList{repeated(QStringLiteral("x"), 255) + QStringLiteral("{+a|-b}")}
                                        << QStringList{"TextStored@1"};
+        QTest::newRow("a cut that ends in a blank loses it")
+            << (repeated(QStringLiteral("x"), 254) + QStringLiteral(" yz{=a ~b}")).toUtf8()
+            << QStringList{repeated(QStringLiteral("x"), 254) + QStringLiteral("{+a|-b}")}
+            << QStringList{"TextStored@1"};
         QTest::newRow("characters Windows-1251 lacks")
             << u"日本?{=a ~Äpfel}"_qs.toUtf8() << QStringList{u"???{+a|-?pfel}"_qs}
             << QStringList{"TextStored@1", "TextStored@1"};
@@ -136,6 +140,9 @@ private slots:
             << "Q{=a ~%x%b}"_ba << QStringList{u"Q{+a|-%x%b}"_qs} << none;
         QTest::newRow("no weight after =") << "Q{=%50%a ~b}"_ba << QStringList{u"Q{+%50%a|-b}"_qs} << none;
         QTest::newRow("empty answer dropped") << "Q{=a ~ ~b}"_ba << ab << QStringList{"EmptyAnswerDropped@1"};
+        QTest::newRow("control characters are blanks, ends trimmed")
+            << "Q\x01\x11 {=a\x7f\x02 ~\x11 ~b\tc}"_ba << QStringList{u"Q{+a\x7f|-b\tc}"_s}
+            << QStringList{"EmptyAnswerDropped@1"};
         QTest::newRow("no closing brace")
             << "Q{=a ~b\n\nR{=a ~b}"_ba << QStringList{u"R{+a|-b}"_qs} << QStringList{"Malformed@1"};
         QTest::newRow("no closing ::") << "::name Q{=a ~b}"_ba << none << QStringList{"Malformed@1"};
