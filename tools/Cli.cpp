@@ -8,6 +8,7 @@
 #include "common/TestFile.h"
 #include "common/TestFileCheck.h"
 #include "platform/core/Errors.h"
+#include "platform/core/SafeSave.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -16,10 +17,10 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QTranslator>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace quiztool {
@@ -174,45 +175,30 @@ public:
         return true;
     }
 
-    QIODevice *open()
+    // Writes what write() puts on the device (false when a write failed): to standard output,
+    // or into the file, which then holds all of it or is left as it was.
+    bool write(const std::function<bool(QIODevice &)> &write)
     {
-        if (toStdout())
-            return &m_s.console.out;
-        m_file = std::make_unique<QSaveFile>(m_path);
-        if (!m_file->open(QIODevice::WriteOnly)) {
-            m_s.fail(Failure, QStringLiteral("не удаётся создать «%1»: %2").arg(m_path, m_file->errorString()));
-            return nullptr;
-        }
-        return m_file.get();
-    }
-
-    // Puts the file in place when everything was written.
-    bool commit(bool written)
-    {
-        if (!m_file) {
-            if (!written)
-                m_s.fail(Failure,
-                    QStringLiteral("не удаётся записать в стандартный вывод: %1").arg(m_s.console.out.errorString()));
-            return written;
-        }
-        if (!written) {
-            const QString reason = m_file->errorString();
-            m_file->cancelWriting();
-            m_s.fail(Failure, QStringLiteral("не удаётся записать «%1»: %2").arg(m_path, reason));
+        if (toStdout()) {
+            if (write(m_s.console.out))
+                return true;
+            m_s.fail(Failure,
+                QStringLiteral("не удаётся записать в стандартный вывод: %1").arg(m_s.console.out.errorString()));
             return false;
         }
-        if (!m_file->commit()) {
-            m_s.fail(Failure, QStringLiteral("не удаётся записать «%1»: %2").arg(m_path, m_file->errorString()));
+        try {
+            platform::saveFile(m_path, QFileInfo(m_path).absoluteFilePath(), write);
+            return true;
+        } catch (const platform::Error &e) {
+            m_s.fail(Failure, QStringLiteral("не удаётся записать «%1»: %2").arg(m_path, e.message()));
             return false;
         }
-        return true;
     }
 
 private:
     Session &m_s;
     QString m_path;
     bool m_force;
-    std::unique_ptr<QSaveFile> m_file;
 };
 
 const QCommandLineOption HelpOption(
@@ -399,11 +385,8 @@ int runShow(Session &s, const QCommandLineParser &p)
     const std::optional<TestContents> test = readTest(s, *path);
     if (!test)
         return s.status;
-    QIODevice *device = output.open();
-    if (!device)
-        return s.status;
     const QByteArray text = showTest(*test, p.isSet(ShowKeyOption)).toUtf8();
-    output.commit(device->write(text) == text.size());
+    output.write([&](QIODevice &device) { return device.write(text) == text.size(); });
     return s.status;
 }
 
@@ -433,11 +416,8 @@ int runCheck(Session &s, const QCommandLineParser &p)
         else
             s.raise(InputProblem);
     }
-    QIODevice *device = output.open();
-    if (!device)
-        return s.status;
     const QByteArray bytes = result.toUtf8();
-    output.commit(device->write(bytes) == bytes.size());
+    output.write([&](QIODevice &device) { return device.write(bytes) == bytes.size(); });
     return s.status;
 }
 
@@ -453,13 +433,11 @@ int runExport(Session &s, const QCommandLineParser &p)
     const std::optional<TestContents> test = readTest(s, *path);
     if (!test)
         return s.status;
-    QIODevice *device = output.open();
-    if (!device)
-        return s.status;
     Diagnostics diagnostics;
-    const bool written = exportQuestions(*format, test->TestName.text(), test->Questions, *device, diagnostics);
+    output.write([&](QIODevice &device) {
+        return exportQuestions(*format, test->TestName.text(), test->Questions, device, diagnostics);
+    });
     s.report(shown(*path), diagnostics);
-    output.commit(written);
     return s.status;
 }
 
@@ -525,11 +503,7 @@ int runPrint(Session &s, const QCommandLineParser &p)
     const std::optional<TestContents> test = readTest(s, *path);
     if (!test)
         return s.status;
-    QIODevice *device = output.open();
-    if (!device)
-        return s.status;
-    const bool printed = printTest(*test, p.isSet(PrintKeyOption), *device).has_value();
-    output.commit(printed);
+    output.write([&](QIODevice &device) { return printTest(*test, p.isSet(PrintKeyOption), device).has_value(); });
     return s.status;
 }
 

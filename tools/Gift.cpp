@@ -189,16 +189,17 @@ public:
 
     void block(const QString &source, int line)
     {
-        const Escaped text = Escaped::fromSource(source).trimmed();
-        if (text.isEmpty())
-            return;
         m_line = line;
         m_name.clear();
-        if (text.text().startsWith(QLatin1String("$CATEGORY:"))) {
-            m_sink.category(categoryName(text.text().mid(10).trimmed()));
+        // The category line is taken as written: its path has no escapes.
+        const QString trimmed = source.trimmed();
+        if (trimmed.startsWith(QLatin1String("$CATEGORY:"))) {
+            m_sink.category(categoryName(trimmed.mid(10).trimmed()));
             return;
         }
-        question(text);
+        const Escaped text = Escaped::fromSource(trimmed);
+        if (!text.isEmpty())
+            question(text);
     }
 
 private:

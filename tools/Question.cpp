@@ -90,7 +90,7 @@ void ImportSink::report(Problem problem, const QString &text, int line, const QS
 void ImportSink::category(const QString &name)
 {
     if (m_category.isEmpty())
-        m_category = name;
+        m_category = plainLine(name);
 }
 
 void ImportSink::add(const Question &given)
