@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <map>
 #include <memory>
@@ -137,6 +138,7 @@ void BM_Import(benchmark::State &state, Format format, Kind kind)
             quiztool::ImportSink sink(diagnostics);
             quiztool::importQuestions(format, input, sink);
             QByteArray out;
+            out.reserve(quiz::layout::fileSize(sink.records().size()));
             QBuffer buffer(&out);
             buffer.open(QIODevice::WriteOnly);
             quiz::WriteTestFile(buffer, s.title, sink.records());
@@ -144,6 +146,32 @@ void BM_Import(benchmark::State &state, Format format, Kind kind)
         },
         [&] { return readOrDie(s.path); });
     absoluteGoal(figure, kind, n);
+}
+
+// The XML import against the XML reader alone, token by token through the same file: how
+// much of the import's time is the reader's own.
+void BM_ImportXmlAgainstReader(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const Sample &s = sample(Kind::Typical, n);
+    const QByteArray &input = s.exported.at(Format::MoodleXml);
+    bench::timePairs(
+        state, "Import from Moodle XML, typical, against QXmlStreamReader reading it/" + std::to_string(n), 0,
+        [&] {
+            quiztool::Diagnostics diagnostics;
+            quiztool::ImportSink sink(diagnostics);
+            quiztool::importQuestions(Format::MoodleXml, input, sink);
+            return sink.records().size();
+        },
+        [&] {
+            QXmlStreamReader xml(input);
+            qsizetype tokens = 0;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                ++tokens;
+            }
+            return tokens;
+        });
 }
 
 // The whole command as a teacher runs it, files and all: the output is saved safely (synced
@@ -246,6 +274,7 @@ BENCHMARK_CAPTURE(BM_Import, aiken_typical, Format::Aiken, Kind::Typical)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, gift_largest, Format::Gift, Kind::Largest)
     ->Arg(100000)
     ->Iterations(4)

@@ -69,8 +69,13 @@ QByteArray encode(QStringView text)
 
 bool canEncode(QStringView text)
 {
-    for (char32_t cp : text.toUcs4()) {
-        if (cp != U'?' && encodeCodePoint(cp) == '?')
+    // Every character of the code page lies in the BMP: a surrogate, paired or not, is one
+    // it lacks.
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        if (c.isSurrogate() || encodeCodePoint(u) == '?')
             return false;
     }
     return true;

@@ -85,7 +85,7 @@ private:
                 QStringLiteral("в «ANSWER: %1» нет буквы одного из вариантов; вопрос пропущен").arg(letter), m_q.line);
         else {
             m_q.answers[at].right = true;
-            m_sink.add(m_q);
+            m_sink.add(std::move(m_q));
         }
         // The next line begins a question, with or without a blank line between.
         reset();

@@ -7,56 +7,59 @@
 #include "Utf8Writer.h"
 
 #include <QIODevice>
-#include <QRegularExpression>
 
 namespace quiztool {
 namespace {
 
-// The text of a question block with its escapes undone, remembering which characters were
-// escaped: only the others have their special meaning (~ = # { } : and the pairs :: ->).
-class Escaped
+// A question block with its escapes undone, and which characters were escaped: only the
+// others have their special meaning (~ = # { } : and the pairs :: ->). No flags when the
+// block has no escape.
+struct Unescaped
+{
+    QString text;
+    QByteArray escaped;
+};
+
+Unescaped unescape(const QString &source)
+{
+    Unescaped u;
+    qsizetype from = 0;
+    for (qsizetype at = source.indexOf(QLatin1Char('\\')); at >= 0 && at + 1 < source.size();
+         at = source.indexOf(QLatin1Char('\\'), at)) {
+        const QChar next = source[at + 1];
+        if (next != u'n' && !QStringView(u"~=#{}:\\").contains(next)) {
+            ++at;
+            continue;
+        }
+        if (u.escaped.isEmpty())
+            u.text.reserve(source.size());
+        u.text.append(QStringView(source).sliced(from, at - from));
+        u.escaped.append(at - from, '\0');
+        u.text.append(next == u'n' ? QChar(u'\n') : next);
+        u.escaped.append('\1');
+        at += 2;
+        from = at;
+    }
+    if (u.escaped.isEmpty()) {
+        u.text = source;
+        return u;
+    }
+    u.text.append(QStringView(source).sliced(from));
+    u.escaped.append(source.size() - from, '\0');
+    return u;
+}
+
+// A part of a block, without copying it.
+class Span
 {
 public:
-    static Escaped fromSource(QStringView source)
-    {
-        Escaped e;
-        e.m_text.reserve(source.size());
-        e.m_escaped.reserve(source.size());
-        for (qsizetype i = 0; i < source.size(); ++i) {
-            const QChar c = source[i];
-            if (c == u'\\' && i + 1 < source.size()) {
-                const QChar next = source[i + 1];
-                if (next == u'n' || QStringView(u"~=#{}:\\").contains(next)) {
-                    e.m_text += next == u'n' ? QChar(u'\n') : next;
-                    e.m_escaped += '\1';
-                    ++i;
-                    continue;
-                }
-            }
-            e.m_text += c;
-            e.m_escaped += '\0';
-        }
-        return e;
-    }
+    Span() = default;
+    explicit Span(const Unescaped &block) : m_block(&block), m_begin(0), m_end(block.text.size()) {}
 
-    // Text whose characters have no special meaning.
-    static Escaped literal(QStringView text)
-    {
-        Escaped e;
-        e.m_text = text.toString();
-        e.m_escaped = QByteArray(text.size(), '\1');
-        return e;
-    }
-    Escaped &append(const Escaped &more)
-    {
-        m_text += more.m_text;
-        m_escaped += more.m_escaped;
-        return *this;
-    }
-
-    qsizetype size() const { return m_text.size(); }
-    bool isEmpty() const { return m_text.isEmpty(); }
-    const QString &text() const { return m_text; }
+    qsizetype size() const { return m_end - m_begin; }
+    bool isEmpty() const { return m_begin == m_end; }
+    QStringView view() const { return QStringView(m_block->text).sliced(m_begin, size()); }
+    QString text() const { return view().toString(); }
 
     // Whether an unescaped token starts at i.
     bool at(qsizetype i, QStringView token) const
@@ -64,14 +67,15 @@ public:
         if (i < 0 || i + token.size() > size())
             return false;
         for (qsizetype k = 0; k < token.size(); ++k) {
-            if (m_escaped[i + k] || m_text[i + k] != token[k])
+            if (escapedAt(i + k) || m_block->text[m_begin + i + k] != token[k])
                 return false;
         }
         return true;
     }
     qsizetype find(QStringView token, qsizetype from = 0) const
     {
-        for (qsizetype i = from; i + token.size() <= size(); ++i) {
+        const QStringView v = view();
+        for (qsizetype i = v.indexOf(token.front(), from); i >= 0; i = v.indexOf(token.front(), i + 1)) {
             if (at(i, token))
                 return i;
         }
@@ -79,36 +83,46 @@ public:
     }
     bool contains(QStringView token) const { return find(token) >= 0; }
 
-    Escaped mid(qsizetype pos, qsizetype length = -1) const
+    Span mid(qsizetype pos, qsizetype length = -1) const
     {
-        Escaped e;
-        e.m_text = m_text.mid(pos, length);
-        e.m_escaped = m_escaped.mid(pos, length);
-        return e;
+        Span s = *this;
+        s.m_begin = m_begin + pos;
+        s.m_end = length < 0 ? m_end : s.m_begin + length;
+        return s;
     }
-    Escaped trimmed() const
+    Span trimmedStart() const
     {
-        qsizetype start = 0, end = size();
-        while (start < end && m_text[start].isSpace())
-            ++start;
-        while (end > start && m_text[end - 1].isSpace())
-            --end;
-        return mid(start, end - start);
+        Span s = *this;
+        while (s.m_begin < s.m_end && m_block->text[s.m_begin].isSpace())
+            ++s.m_begin;
+        return s;
+    }
+    Span trimmed() const
+    {
+        Span s = trimmedStart();
+        while (s.m_end > s.m_begin && m_block->text[s.m_end - 1].isSpace())
+            --s.m_end;
+        return s;
     }
 
 private:
-    QString m_text;
-    QByteArray m_escaped;
+    bool escapedAt(qsizetype i) const { return !m_block->escaped.isEmpty() && m_block->escaped[m_begin + i]; }
+
+    static inline const Unescaped Nothing{};
+    const Unescaped *m_block = &Nothing;
+    qsizetype m_begin = 0;
+    qsizetype m_end = 0;
 };
 
 enum class TextFormat { Moodle, Html, Plain, Markdown };
 
+constexpr std::pair<const char16_t *, TextFormat> FormatPrefixes[] = {{u"[html]", TextFormat::Html},
+    {u"[moodle]", TextFormat::Moodle}, {u"[plain]", TextFormat::Plain}, {u"[markdown]", TextFormat::Markdown}};
+
 // Takes a leading [html], [moodle], [plain] or [markdown] off the text.
-Escaped takeFormat(const Escaped &text, TextFormat &format)
+Span takeFormat(const Span &text, TextFormat &format)
 {
-    static const std::pair<const char16_t *, TextFormat> prefixes[] = {{u"[html]", TextFormat::Html},
-        {u"[moodle]", TextFormat::Moodle}, {u"[plain]", TextFormat::Plain}, {u"[markdown]", TextFormat::Markdown}};
-    for (const auto &[prefix, f] : prefixes) {
+    for (const auto &[prefix, f] : FormatPrefixes) {
         if (text.at(0, prefix)) {
             format = f;
             return text.mid(QStringView(prefix).size());
@@ -118,20 +132,19 @@ Escaped takeFormat(const Escaped &text, TextFormat &format)
 }
 
 // The plain text of a question or answer written in the given format.
-QString plainText(const Escaped &text, TextFormat format, bool &hadImage)
+QString plainText(QStringView text, TextFormat format, bool &hadImage)
 {
     if (format != TextFormat::Html)
-        return text.trimmed().text();
-    PlainText plain = htmlToPlain(text.text());
+        return text.trimmed().toString();
+    PlainText plain = htmlToPlain(text);
     hadImage = hadImage || plain.hadImage;
     return plain.text;
 }
 
 struct Weighted
 {
-    Escaped text;
+    Span text;
     double fraction = 0;
-    bool equalsSign = false;
 };
 
 // "%50%text" after a ~: the weight in percent and the rest; text as it stands otherwise.
@@ -142,25 +155,28 @@ void takeWeight(Weighted &answer)
     const qsizetype end = answer.text.find(u"%", 1);
     if (end < 0)
         return;
-    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
-    const QString weight = answer.text.text().mid(1, end - 1);
-    if (!number.match(weight).hasMatch())
+    // A number: an optional minus, digits, and maybe a point with more digits.
+    const QStringView weight = answer.text.view().sliced(1, end - 1);
+    const QStringView digits = weight.startsWith(u'-') ? weight.sliced(1) : weight;
+    const qsizetype point = digits.indexOf(u'.');
+    const auto allDigits = [](QStringView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (point < 0 ? !allDigits(digits) : !(allDigits(digits.first(point)) && allDigits(digits.sliced(point + 1))))
         return;
     answer.fraction = weight.toDouble() / 100.0;
     answer.text = answer.text.mid(end + 1);
 }
 
 // Splits the answers of a multiple-choice question at every unescaped ~ and =.
-QList<Weighted> splitChoices(const Escaped &answers)
+QList<Weighted> splitChoices(const Span &answers)
 {
     QList<Weighted> out;
     qsizetype start = 0;
     bool equals = false;
     bool first = true;
     const auto flush = [&](qsizetype end) {
-        Weighted w;
-        w.text = answers.mid(start, end - start).trimmed();
-        w.equalsSign = equals;
+        Weighted w{answers.mid(start, end - start).trimmed()};
         // Text before the first ~ or = is an answer only when there is some.
         if (!first || !w.text.isEmpty()) {
             if (equals)
@@ -197,9 +213,9 @@ public:
             m_sink.category(categoryName(trimmed.mid(10).trimmed()));
             return;
         }
-        const Escaped text = Escaped::fromSource(trimmed);
-        if (!text.isEmpty())
-            question(text);
+        const Unescaped block = unescape(trimmed);
+        if (!block.text.isEmpty())
+            question(Span(block));
     }
 
 private:
@@ -209,7 +225,7 @@ private:
         skip(Problem::SkippedType, QStringLiteral("вопрос типа «%1» в тест не перенести; пропущен").arg(type));
     }
 
-    void question(Escaped text)
+    void question(Span text)
     {
         if (text.at(0, u"::")) {
             const qsizetype end = text.find(u"::", 2);
@@ -224,20 +240,20 @@ private:
         const qsizetype close = text.find(u"}", open + 1);
         if (close < 0)
             return skip(Problem::Malformed, QStringLiteral("нет закрывающей «}» после ответов; пропущен"));
-        const Escaped after = text.mid(close + 1).trimmed();
+        const Span after = text.mid(close + 1).trimmed();
         if (after.contains(u"{"))
             return skip(Problem::Malformed, QStringLiteral("несколько блоков ответов в одном вопросе; пропущен"));
 
-        // Answers inside the sentence leave a gap in it, as the platform shows it.
-        Escaped sentence = text.mid(0, open);
-        if (!after.isEmpty())
-            sentence.append(Escaped::literal(u"_____")).append(text.mid(close + 1));
         TextFormat format = TextFormat::Moodle;
+        const Span before = takeFormat(text.mid(0, open).trimmedStart(), format);
+        // Answers inside the sentence leave a gap in it, as the platform shows it.
         bool hadImage = false;
-        const Escaped body = takeFormat(sentence.trimmed(), format);
-        const QString plain = plainText(body, format, hadImage);
+        const QString plain =
+            after.isEmpty()
+                ? plainText(before.view(), format, hadImage)
+                : plainText(before.text() + QStringLiteral("_____") + text.mid(close + 1).text(), format, hadImage);
 
-        Escaped answers = text.mid(open + 1, close - open - 1);
+        Span answers = text.mid(open + 1, close - open - 1);
         // General feedback after #### is dropped with the rest of the feedback.
         if (const qsizetype general = answers.find(u"####"); general >= 0)
             answers = answers.mid(0, general);
@@ -265,10 +281,10 @@ private:
         }
         if (hadImage)
             skip(Problem::ImageDropped, QStringLiteral("картинки в тест не переносятся и опущены"));
-        m_sink.add(q);
+        m_sink.add(std::move(q));
     }
 
-    void choices(const Escaped &answers, TextFormat format, Question &q, bool &hadImage)
+    void choices(const Span &answers, TextFormat format, Question &q, bool &hadImage)
     {
         QList<WeightedAnswer> weighted;
         for (Weighted &w : splitChoices(answers)) {
@@ -276,8 +292,8 @@ private:
             if (const qsizetype feedback = w.text.find(u"#"); feedback >= 0)
                 w.text = w.text.mid(0, feedback);
             TextFormat answerFormat = format;
-            const Escaped body = takeFormat(w.text.trimmed(), answerFormat);
-            weighted.append(WeightedAnswer{plainText(body, answerFormat, hadImage), w.fraction});
+            const Span body = takeFormat(w.text.trimmed(), answerFormat);
+            weighted.append(WeightedAnswer{plainText(body.view(), answerFormat, hadImage), w.fraction});
         }
         // Without an = the platform lets the pupil tick several answers.
         addChoices(q, weighted, answers.contains(u"="), m_sink);
@@ -288,19 +304,41 @@ private:
     QString m_name;
 };
 
+bool isSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case u'~':
+    case u'=':
+    case u'#':
+    case u'{':
+    case u'}':
+    case u':':
+    case u'\\':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString escaped(const QString &text)
 {
+    const auto first = std::find_if(text.begin(), text.end(), isSpecial);
+    if (first == text.end())
+        return text;
     QString out;
-    out.reserve(text.size() + 8);
-    for (QChar c : text) {
-        if (c == u'\n') {
-            out += QStringLiteral("\\n");
+    out.reserve(text.size() + 16);
+    qsizetype from = 0;
+    for (qsizetype i = first - text.begin(); i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!isSpecial(c))
             continue;
-        }
-        if (QStringView(u"~=#{}:\\").contains(c))
-            out += QLatin1Char('\\');
-        out += c;
+        out.append(QStringView(text).sliced(from, i - from));
+        out.append(QLatin1Char('\\'));
+        out.append(c == u'\n' ? QChar(u'n') : c);
+        from = i + 1;
     }
+    out.append(QStringView(text).sliced(from));
     return out;
 }
 
@@ -308,9 +346,9 @@ QString escaped(const QString &text)
 // is read as text again.
 QString answerText(const QString &text)
 {
-    static const QRegularExpression prefix(QStringLiteral("^\\[(html|moodle|plain|markdown)\\]"));
-    const QString e = escaped(text);
-    return prefix.match(text).hasMatch() ? QStringLiteral("[plain]") + e : e;
+    const bool prefixed = std::any_of(std::begin(FormatPrefixes), std::end(FormatPrefixes),
+        [&](const auto &prefix) { return text.startsWith(QStringView(prefix.first)); });
+    return prefixed ? QStringLiteral("[plain]") + escaped(text) : escaped(text);
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 
 #include "Formats.h"
 #include "Html.h"
+#include "Utf8Writer.h"
 
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace quiztool {
 namespace {
@@ -57,6 +57,8 @@ public:
         : m_xml(QByteArray::fromRawData(bytes.data(), bytes.size()))
         , m_sink(sink)
     {
+        // The format uses no namespaces; not resolving them spares the reader work.
+        m_xml.setNamespaceProcessing(false);
     }
 
     void read()
@@ -188,20 +190,43 @@ private:
         }
         if (x.hadImage)
             say(Problem::ImageDropped, QStringLiteral("картинки в тест не переносятся и опущены"));
-        m_sink.add(q);
+        m_sink.add(std::move(q));
     }
 
     QXmlStreamReader m_xml;
     ImportSink &m_sink;
 };
 
-void writeText(QXmlStreamWriter &xml, const QString &element, const QString &text, bool withFormat)
+// Text as XML character data. Written by hand rather than through QXmlStreamWriter, which
+// here converts every piece it writes anew and takes some hundred times as long per
+// question; the elements and attributes are fixed, only the texts vary. Control characters,
+// which XML 1.0 forbids, were taken out before.
+QString xmlText(const QString &text)
 {
-    xml.writeStartElement(element);
-    if (withFormat)
-        xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
-    xml.writeTextElement(QStringLiteral("text"), text);
-    xml.writeEndElement();
+    const auto special = [](QChar c) { return c == u'&' || c == u'<' || c == u'>'; };
+    if (std::none_of(text.begin(), text.end(), special))
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    for (QChar c : text) {
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
+    return out;
+}
+
+// <element [format="plain_text"]><text>...</text></element>, indented as the platform writes it.
+void writeText(Utf8Writer &w, const char *element, const QString &text, bool withFormat)
+{
+    w << "    <" << element << (withFormat ? " format=\"plain_text\">\n" : ">\n");
+    w << "      <text>" << xmlText(text) << "</text>\n";
+    w << "    </" << element << ">\n";
 }
 
 } // namespace
@@ -214,46 +239,37 @@ void importMoodleXml(QByteArrayView bytes, ImportSink &sink)
 bool exportMoodleXml(
     const QString &title, const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
 {
-    QXmlStreamWriter xml(&out);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("quiz"));
+    Utf8Writer w(out);
+    w << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
     if (!title.isEmpty()) {
-        xml.writeStartElement(QStringLiteral("question"));
-        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("category"));
-        writeText(xml, QStringLiteral("category"), categoryPath(title), false);
-        xml.writeEndElement();
+        w << "  <question type=\"category\">\n";
+        writeText(w, "category", categoryPath(title), false);
+        w << "  </question>\n";
     }
     const bool written = forEachExpressible(records, {}, diagnostics, [&](const Question &q, int number) {
-        const int right = rightCount(q.answers);
-        const bool single = right == 1;
-        xml.writeStartElement(QStringLiteral("question"));
-        xml.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
-        QString name = q.text.simplified();
-        writeText(xml, QStringLiteral("name"), name.isEmpty() ? QStringLiteral("Вопрос %1").arg(number) : name, false);
+        const bool single = rightCount(q.answers) == 1;
+        w << "  <question type=\"multichoice\">\n";
+        const QString name = q.text.simplified();
+        writeText(w, "name", name.isEmpty() ? QStringLiteral("Вопрос %1").arg(number) : name, false);
         // Plain text is shown as written: no markup is read into it.
-        writeText(xml, QStringLiteral("questiontext"), q.text, true);
-        xml.writeTextElement(QStringLiteral("defaultgrade"), QStringLiteral("1"));
-        xml.writeTextElement(QStringLiteral("single"), single ? QStringLiteral("true") : QStringLiteral("false"));
+        writeText(w, "questiontext", q.text, true);
+        w << "    <defaultgrade>1</defaultgrade>\n";
+        w << (single ? "    <single>true</single>\n" : "    <single>false</single>\n");
         // The answers stay in the author's order, as the runner shows them.
-        xml.writeTextElement(QStringLiteral("shuffleanswers"), QStringLiteral("false"));
-        xml.writeTextElement(QStringLiteral("answernumbering"), QStringLiteral("abc"));
+        w << "    <shuffleanswers>false</shuffleanswers>\n";
+        w << "    <answernumbering>abc</answernumbering>\n";
         const QStringList weights = single ? QStringList() : multipleAnswerWeights(q.answers);
         for (qsizetype i = 0; i < q.answers.size(); ++i) {
-            xml.writeStartElement(QStringLiteral("answer"));
-            xml.writeAttribute(QStringLiteral("fraction"),
-                single ? (q.answers[i].right ? QStringLiteral("100") : QStringLiteral("0")) : weights[i]);
-            xml.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
-            xml.writeTextElement(QStringLiteral("text"), q.answers[i].text);
-            xml.writeEndElement();
+            const QString fraction = single ? QString::fromLatin1(q.answers[i].right ? "100" : "0") : weights[i];
+            w << "    <answer fraction=\"" << fraction << "\" format=\"plain_text\">\n";
+            w << "      <text>" << xmlText(q.answers[i].text) << "</text>\n";
+            w << "    </answer>\n";
         }
-        xml.writeEndElement();
-        return !xml.hasError();
+        w << "  </question>\n";
+        return w.ok();
     });
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return written && !xml.hasError();
+    w << "</quiz>\n";
+    return w.flush() && written;
 }
 
 } // namespace quiztool

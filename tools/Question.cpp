@@ -29,14 +29,15 @@ QString stored(const QString &what, const StoredText &s)
 // (XML 1.0 forbids them, GIFT and Aiken end lines at a carriage return).
 QString fitForExport(const QString &text, bool keepsLineBreaks, bool &changed)
 {
-    QString out = text;
-    for (QChar &c : out) {
+    const auto unfit = [keepsLineBreaks](QChar c) {
         const char16_t u = c.unicode();
-        if (u < 0x20 && u != u'\t' && !(keepsLineBreaks && u == u'\n')) {
-            c = QLatin1Char(' ');
-            changed = true;
-        }
-    }
+        return u < 0x20 && u != u'\t' && !(keepsLineBreaks && u == u'\n');
+    };
+    if (std::none_of(text.begin(), text.end(), unfit))
+        return text;
+    changed = true;
+    QString out = text;
+    std::replace_if(out.begin(), out.end(), unfit, QLatin1Char(' '));
     return out;
 }
 
@@ -44,11 +45,13 @@ QString fitForExport(const QString &text, bool keepsLineBreaks, bool &changed)
 // a pupil could read, and blanks at the ends of a text are lost by the text formats anyway.
 QString plainLine(const QString &text)
 {
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; };
+    const bool plain = std::none_of(text.begin(), text.end(), isControl) &&
+                       (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()));
+    if (plain)
+        return text;
     QString out = text;
-    for (QChar &c : out) {
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n')
-            c = QLatin1Char(' ');
-    }
+    std::replace_if(out.begin(), out.end(), isControl, QLatin1Char(' '));
     return out.trimmed();
 }
 
@@ -69,10 +72,14 @@ QString formatDiagnostic(const QString &source, const Diagnostic &d)
 
 StoredText storedText(const QString &text)
 {
+    // Most texts are held as they stand; only the others are decoded again to show what remains.
+    if (text.size() <= ShortString::MaxLength && quiz::cp1251::canEncode(text))
+        return StoredText{ShortString(text), text, {}};
+    const ShortString cut(text);
     // A cut may leave a blank at the new end, which the text formats would lose.
-    StoredText s{ShortString(text).text().trimmed(), {}};
-    if (s.text == text)
-        return s;
+    StoredText s{cut, cut.text().trimmed(), {}};
+    if (s.text.size() != cut.length())
+        s.field = ShortString(s.text);
     QStringList reasons;
     if (text.toUcs4().size() > ShortString::MaxLength)
         reasons << QStringLiteral("длиннее %1 знаков").arg(ShortString::MaxLength);
@@ -93,9 +100,8 @@ void ImportSink::category(const QString &name)
         m_category = plainLine(name);
 }
 
-void ImportSink::add(const Question &given)
+void ImportSink::add(Question q)
 {
-    Question q = given;
     q.text = plainLine(q.text);
     const qsizetype before = q.answers.size();
     for (Answer &a : q.answers)
@@ -128,21 +134,21 @@ void ImportSink::add(const Question &given)
         report(Problem::NoRightAnswer,
             QStringLiteral("ни один ответ не верен: в тесте верным будет только ответ без отметок"), q.line, q.name);
 
-    QuestionRecord record;
+    // Filled where it stays, as a record is large.
+    QuestionRecord &record = m_records.emplaceBack();
     const StoredText text = storedText(q.text);
     if (!text.reason.isEmpty())
         report(Problem::TextStored, stored(QStringLiteral("текст вопроса"), text), q.line, q.name);
-    record.QuestionText = text.text;
+    record.QuestionText = text.field;
     record.AnswerCount = qint32(q.answers.size());
     for (qsizetype i = 0; i < q.answers.size(); ++i) {
         const StoredText answer = storedText(q.answers[i].text);
         if (!answer.reason.isEmpty())
             report(Problem::TextStored, stored(QStringLiteral("ответ %1)").arg(answerLetter(int(i))), answer), q.line,
                 q.name);
-        record.Answers[std::size_t(i)] = answer.text;
+        record.Answers[std::size_t(i)] = answer.field;
         record.RightFlags[std::size_t(i)] = q.answers[i].right ? 1 : 0;
     }
-    m_records.append(record);
 }
 
 Question questionOf(const QuestionRecord &record)

@@ -86,7 +86,7 @@ public:
     // Stores the question, or reports why it cannot be and drops it. Texts lose control
     // characters (they become blanks) and the white space at their ends; empty answers are
     // dropped. Once the limit is reached, further questions are counted but not kept.
-    void add(const Question &question);
+    void add(Question question);
     void report(Problem problem, const QString &text, int line, const QString &name = {});
     // A category of the input; the first one may name the test.
     void category(const QString &name);
@@ -108,6 +108,7 @@ private:
 // reason when the text is stored as it stands.
 struct StoredText
 {
+    quiz::ShortString field;
     QString text;
     QString reason;
 };
