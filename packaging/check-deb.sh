@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the .deb (build-deb/), checks what it holds, installs it on this machine with
-# apt-get and starts the installed /usr/bin/quizrunner and /usr/bin/quizbuilder in an X
-# server of their own: each must show its main window. Any failure ends the script with a
+# apt-get, runs the installed /usr/bin/quiztool (its help and a conversion each way) and
+# starts the installed /usr/bin/quizrunner and /usr/bin/quizbuilder in an X server of their
+# own: each must show its main window. Any failure ends the script with a
 # non-zero status. Run as root. A package that was not installed before is removed again
 # at the end, unless --keep is given.
 #
@@ -20,7 +21,7 @@ case ${1:-} in
     --keep) KEEP=1 ;;
     '') ;;
     *)
-        sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+        sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
         exit 2
         ;;
 esac
@@ -94,7 +95,7 @@ dpkg-deb --info "$DEB"
 
 step "Checking what it holds"
 dpkg-deb --contents "$DEB" | awk '{ print $NF }' | sed 's|^\./|/|' >"$TMP/contents"
-expected=(/usr/bin/quizrunner /usr/bin/quizbuilder
+expected=(/usr/bin/quizrunner /usr/bin/quizbuilder /usr/bin/quiztool /usr/share/man/man1/quiztool.1.gz
     /usr/share/applications/quizrunner.desktop /usr/share/applications/quizbuilder.desktop)
 # Every icon the checkout has must be in the package, in its place in the hicolor theme.
 for pair in quizrunner:runner quizbuilder:editor; do
@@ -130,9 +131,28 @@ status=$(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null || true)
 # Another apt run on the machine may hold dpkg's lock for a while: wait for it.
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y --reinstall --no-install-recommends "$DEB"
 [[ $(dpkg-query -W -f='${Status}' "$PACKAGE") == *" ok installed" ]] || die "$PACKAGE is not installed"
-for program in quizrunner quizbuilder; do
+for program in quizrunner quizbuilder quiztool; do
     [[ -x /usr/bin/$program ]] || die "/usr/bin/$program is not there"
 done
+
+step "Running the installed quiztool"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool --help) >"$TMP/help.txt" || die "quiztool --help failed"
+grep -q 'Использование: quiztool' "$TMP/help.txt" || die "quiztool --help shows no usage: $(head -n 3 "$TMP/help.txt")"
+printf '  quiztool --help: %s\n' "$(head -n 1 "$TMP/help.txt")"
+# One conversion each way: GIFT into a test, and the test back to Moodle XML.
+printf '%s\n' '$CATEGORY: Проверка пакета' '' 'Столица России?{=Москва ~Казань ~Самара}' >"$TMP/check.gift"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool import --from gift -o check.tst check.gift) ||
+    die "quiztool import failed"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool export --to moodle-xml -o check.xml check.tst) ||
+    die "quiztool export failed"
+grep -q '<text>Москва</text>' "$TMP/check.xml" || die "the exported question lacks its answer"
+printf '  quiztool import and export: %s bytes of test, %s bytes of XML\n' \
+    "$(stat -c %s "$TMP/check.tst")" "$(stat -c %s "$TMP/check.xml")"
+if command -v man >/dev/null; then
+    LC_ALL=C.UTF-8 MANWIDTH=80 man quiztool 2>"$TMP/man.err" >"$TMP/man.txt" && grep -q 'quiztool' "$TMP/man.txt" ||
+        die "man quiztool shows nothing: $(cat "$TMP/man.err")"
+    printf '  man quiztool: shown\n'
+fi
 
 step "Starting an X server"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
