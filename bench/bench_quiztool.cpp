@@ -241,7 +241,8 @@ void BM_ImportMemory(benchmark::State &state)
     bench::record(std::move(f));
 }
 
-// Memory first, while the heap is still small and fresh.
+// Memory first, while the heap is still small and fresh. The largest tests take seconds a
+// conversion: one pair each, one side first in each.
 BENCHMARK(BM_ImportMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, gift_typical, Format::Gift, Kind::Typical)
     ->Arg(10000)
@@ -278,25 +279,25 @@ BENCHMARK_CAPTURE(BM_Import, aiken_typical, Format::Aiken, Kind::Typical)
 BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, gift_largest, Format::Gift, Kind::Largest)
     ->Arg(100000)
-    ->Iterations(4)
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, gift_largest, Format::Gift, Kind::Largest)
     ->Arg(100000)
-    ->Iterations(4)
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, xml_largest, Format::MoodleXml, Kind::Largest)
     ->Arg(100000)
-    ->Iterations(4)
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, xml_largest, Format::MoodleXml, Kind::Largest)
     ->Arg(100000)
-    ->Iterations(4)
+    ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Command, export, true)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Command, export, true)->Arg(100000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Command, import, false)
     ->Arg(100000)
     ->Iterations(4)
