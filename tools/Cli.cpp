@@ -147,12 +147,36 @@ std::optional<TestContents> readTest(Session &s, const QString &path)
     return test;
 }
 
+const QCommandLineOption HelpOption(
+    {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
+const QCommandLineOption VersionOption(
+    {QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Показать версию программы."));
+const QCommandLineOption OutputOption({QStringLiteral("o"), QStringLiteral("output")},
+    QStringLiteral("Записать результат в ФАЙЛ («-» — стандартный вывод)."), QStringLiteral("ФАЙЛ"));
+const QCommandLineOption ForceOption(
+    QStringLiteral("force"), QStringLiteral("Заменить выходной файл, если он уже есть."));
+const QCommandLineOption ShowKeyOption(QStringLiteral("key"), QStringLiteral("Отметить верные ответы знаком «+»."));
+const QCommandLineOption PrintKeyOption(
+    QStringLiteral("key"), QStringLiteral("Добавить в конце страницы с верными ответами каждого вопроса."));
+const QCommandLineOption ToOption(
+    QStringLiteral("to"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
+const QCommandLineOption FromOption(
+    QStringLiteral("from"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
+const QCommandLineOption TitleOption(QStringLiteral("title"),
+    QStringLiteral("Название теста; без него — категория из файла, а если её нет, имя файла."),
+    QStringLiteral("ТЕКСТ"));
+
 // Where a command puts its result: standard output for "-" or no name, or else a file that
 // is replaced whole or not at all, and only with --force if it is there already.
 class Output
 {
 public:
-    Output(Session &s, QString path, bool force) : m_s(s), m_path(std::move(path)), m_force(force) {}
+    Output(Session &s, const QCommandLineParser &p)
+        : m_s(s)
+        , m_path(p.value(OutputOption))
+        , m_force(p.isSet(ForceOption))
+    {
+    }
 
     bool toStdout() const { return m_path.isEmpty() || m_path == Stdio; }
     const QString &path() const { return m_path; }
@@ -200,25 +224,6 @@ private:
     QString m_path;
     bool m_force;
 };
-
-const QCommandLineOption HelpOption(
-    {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
-const QCommandLineOption VersionOption(
-    {QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Показать версию программы."));
-const QCommandLineOption OutputOption({QStringLiteral("o"), QStringLiteral("output")},
-    QStringLiteral("Записать результат в ФАЙЛ («-» — стандартный вывод)."), QStringLiteral("ФАЙЛ"));
-const QCommandLineOption ForceOption(
-    QStringLiteral("force"), QStringLiteral("Заменить выходной файл, если он уже есть."));
-const QCommandLineOption ShowKeyOption(QStringLiteral("key"), QStringLiteral("Отметить верные ответы знаком «+»."));
-const QCommandLineOption PrintKeyOption(
-    QStringLiteral("key"), QStringLiteral("Добавить в конце страницы с верными ответами каждого вопроса."));
-const QCommandLineOption ToOption(
-    QStringLiteral("to"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
-const QCommandLineOption FromOption(
-    QStringLiteral("from"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
-const QCommandLineOption TitleOption(QStringLiteral("title"),
-    QStringLiteral("Название теста; без него — категория из файла, а если её нет, имя файла."),
-    QStringLiteral("ТЕКСТ"));
 
 struct Command
 {
@@ -379,10 +384,9 @@ int runShow(Session &s, const QCommandLineParser &p)
     const std::optional<QString> path = oneFile(s, p);
     if (!path)
         return s.status;
-    Output output(s, p.value(OutputOption), p.isSet(ForceOption));
-    if (!output.allowed())
-        return s.status;
-    const std::optional<TestContents> test = readTest(s, *path);
+    Output output(s, p);
+    // The output is checked before any work is done.
+    const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
     if (!test)
         return s.status;
     const QByteArray text = showTest(*test, p.isSet(ShowKeyOption)).toUtf8();
@@ -395,7 +399,7 @@ int runCheck(Session &s, const QCommandLineParser &p)
     const QStringList files = p.positionalArguments();
     if (files.isEmpty())
         return usageError(s, QStringLiteral("не указан файл"));
-    Output output(s, p.value(OutputOption), p.isSet(ForceOption));
+    Output output(s, p);
     if (!output.allowed())
         return s.status;
     QString result;
@@ -427,10 +431,9 @@ int runExport(Session &s, const QCommandLineParser &p)
     const std::optional<QString> path = format ? oneFile(s, p) : std::nullopt;
     if (!path)
         return s.status;
-    Output output(s, p.value(OutputOption), p.isSet(ForceOption));
-    if (!output.allowed())
-        return s.status;
-    const std::optional<TestContents> test = readTest(s, *path);
+    Output output(s, p);
+    // The output is checked before any work is done.
+    const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
     if (!test)
         return s.status;
     Diagnostics diagnostics;
@@ -449,7 +452,7 @@ int runImport(Session &s, const QCommandLineParser &p)
         return s.status;
     if (!p.isSet(OutputOption))
         return usageError(s, QStringLiteral("укажите файл теста: -o ФАЙЛ.tst («-o -» — стандартный вывод)"));
-    Output output(s, p.value(OutputOption), p.isSet(ForceOption));
+    Output output(s, p);
     if (!output.allowed())
         return s.status;
     const std::optional<QByteArray> bytes = readInput(s, *path);
@@ -472,14 +475,12 @@ int runImport(Session &s, const QCommandLineParser &p)
     if (sink.records().isEmpty())
         return s.status;
 
+    if (output.toStdout()) {
+        output.write([&](QIODevice &device) { return quiz::WriteTestFile(device, title, sink.records()); });
+        return s.status;
+    }
     try {
-        if (output.toStdout()) {
-            if (!quiz::WriteTestFile(s.console.out, title, sink.records()))
-                s.fail(Failure, QStringLiteral("не удаётся записать тест в стандартный вывод: %1")
-                                    .arg(s.console.out.errorString()));
-        } else {
-            quiz::WriteTestFile(output.path(), title, sink.records());
-        }
+        quiz::WriteTestFile(output.path(), title, sink.records());
     } catch (const platform::Error &e) {
         s.fail(Failure, QStringLiteral("тест не записан: %1").arg(e.message()));
     }
@@ -497,10 +498,9 @@ int runPrint(Session &s, const QCommandLineParser &p)
         s.fail(Failure, QStringLiteral("для печати нужно приложение с графикой (QGuiApplication)"));
         return s.status;
     }
-    Output output(s, p.value(OutputOption), p.isSet(ForceOption));
-    if (!output.allowed())
-        return s.status;
-    const std::optional<TestContents> test = readTest(s, *path);
+    Output output(s, p);
+    // The output is checked before any work is done.
+    const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
     if (!test)
         return s.status;
     output.write([&](QIODevice &device) { return printTest(*test, p.isSet(PrintKeyOption), device).has_value(); });
