@@ -8,6 +8,7 @@
 #include "platform/gui/Bind.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
+#include "platform/gui/MainMenu.h"
 
 // The form's setupUi() names its parameter after the window, as the program-wide reference is named.
 #pragma GCC diagnostic push
@@ -46,6 +47,8 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     // A menu of the menu bar shows its hint while its title is highlighted.
     for (QMenu *menu : {ui->N1, ui->N9})
         menu->menuAction()->setStatusTip(menu->statusTip());
+    // "Помощь", an item of the bar itself, runs from the keyboard too.
+    platform::MainMenu::install(ui->MainMenu1);
 
     resize(ClientSize.width(), ClientSize.height() + ui->MainMenu1->sizeHint().height());
 
@@ -70,6 +73,8 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
 
 TTestEditorForm::~TTestEditorForm()
 {
+    // The status bar goes before the hints stop: a menu closed on the way out tells one.
+    disconnect(m_hintConnection);
     if (testDocumentHost() == this)
         setTestDocumentHost(nullptr);
 }
