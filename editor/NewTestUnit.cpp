@@ -2,6 +2,8 @@
 
 #include "DialogKeys.h"
 #include "WindowPlace.h"
+
+#include "platform/gui/FormDescription.h"
 // The form's setupUi() names its parameter after the window, as the program-wide reference is named.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
@@ -13,6 +15,7 @@ TNewTestForm *NewTestForm = nullptr;
 TNewTestForm::TNewTestForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNewTestForm>())
 {
     ui->setupUi(this);
+    platform::applyItemHeights(this);
     editor::keepOpenOnEscape(this);
     editor::keepPlaceBetweenShowings(this);
 }

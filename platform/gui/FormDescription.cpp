@@ -2,11 +2,13 @@
 
 #include "platform/gui/Bind.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QVariant>
 #include <QWidget>
 
@@ -19,6 +21,7 @@ namespace {
 constexpr char FontPixelSizeProperty[] = "fontPixelSize";
 constexpr char AnchorsProperty[] = "anchors";
 constexpr char SizedToTextProperty[] = "sizedToText";
+constexpr char ItemHeightProperty[] = "itemHeight";
 
 void applyFontPixelSize(QWidget *widget)
 {
@@ -29,6 +32,21 @@ void applyFontPixelSize(QWidget *widget)
     font.setPixelSize(size.toInt());
     widget->setFont(font);
 }
+
+// Items of one fixed height; the style's own drop-down items are as high as it likes.
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    FixedHeightDelegate(int height, QObject *parent) : QStyledItemDelegate(parent), m_height(height) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), m_height};
+    }
+
+private:
+    int m_height;
+};
 
 // A child that keeps its distances to the anchored edges of its container.
 struct AnchoredChild
@@ -63,6 +81,16 @@ void applyTextSizes(QWidget *form)
         else
             rect.setWidth(width);
         label->setGeometry(rect);
+    }
+}
+
+void applyItemHeights(QWidget *form)
+{
+    const QList<QComboBox *> lists = form->findChildren<QComboBox *>();
+    for (QComboBox *list : lists) {
+        const QVariant height = list->property(ItemHeightProperty);
+        if (height.isValid())
+            list->setItemDelegate(new FixedHeightDelegate(height.toInt(), list));
     }
 }
 

@@ -15,7 +15,8 @@ class QWidget;
 //   keeps the distances to the left and top edges;
 // - "sizedToText" (bool) on a label: its width follows its text in the font it really gets
 //   (the stand-in for Arial may measure a few pixels differently), keeping the edge it is
-//   anchored to.
+//   anchored to;
+// - "itemHeight" (int) on a drop-down list: the height in pixels of each item of its list.
 namespace platform {
 
 enum class Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
@@ -29,6 +30,9 @@ void applyFontPixelSizes(QWidget *form);
 // Widens or narrows every label inside form that carries "sizedToText" to its text; one
 // anchored to the right only keeps its right edge, any other its left edge.
 void applyTextSizes(QWidget *form);
+
+// Gives every drop-down list inside form that carries "itemHeight" items of that height.
+void applyItemHeights(QWidget *form);
 
 // The anchors of a widget as its "anchors" property names them (left and top when none).
 Edges anchorsOf(const QWidget *widget);

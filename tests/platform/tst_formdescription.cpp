@@ -1,8 +1,10 @@
-// The helpers that apply what a .ui file cannot hold: pixel font sizes, anchors and labels
-// sized to their text.
+// The helpers that apply what a .ui file cannot hold: pixel font sizes, anchors, labels
+// sized to their text and the item height of drop-down lists.
 
 #include "platform/gui/FormDescription.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QtTest>
 
@@ -132,6 +134,25 @@ private slots:
         QCOMPARE(own->font().pixelSize(), 21);
         QVERIFY(own->font().italic());
         QCOMPARE(own->font().family(), QStringLiteral("Arial"));
+    }
+
+    void applyItemHeights_onlyWhereGiven()
+    {
+        QWidget form;
+        auto *given = new QComboBox(&form);
+        auto *plain = new QComboBox(&form);
+        for (QComboBox *list : {given, plain})
+            list->addItems({QStringLiteral("один"), QStringLiteral("два")});
+        given->setProperty("itemHeight", 9);
+        QAbstractItemDelegate *plainDelegate = plain->itemDelegate();
+        const int plainHeight = plain->view()->sizeHintForRow(1);
+        QVERIFY(plainHeight != 9);
+
+        platform::applyItemHeights(&form);
+        QCOMPARE(given->view()->sizeHintForRow(0), 9);
+        QCOMPARE(given->view()->sizeHintForRow(1), 9);
+        QCOMPARE(plain->itemDelegate(), plainDelegate);
+        QCOMPARE(plain->view()->sizeHintForRow(1), plainHeight);
     }
 };
 
