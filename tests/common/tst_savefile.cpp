@@ -19,8 +19,6 @@
 
 #include <cerrno>
 
-#include <unistd.h>
-
 using namespace quiz;
 
 namespace {
@@ -38,11 +36,6 @@ QList<QuestionRecord> questions(int count)
         list.append(r);
     }
     return list;
-}
-
-bool isRoot()
-{
-    return ::geteuid() == 0;
 }
 
 } // namespace
@@ -138,7 +131,7 @@ private slots:
         WriteTestFile(path, u"Старый"_qs, questions(1));
         const QByteArray before = testbytes::readAll(path);
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        if (isRoot())
+        if (QFileInfo(path).isWritable())
             QSKIP("permission bits do not stop this user (root) from replacing the file");
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"Новый"_qs, questions(5)));
         QCOMPARE(testbytes::readAll(path), before);
