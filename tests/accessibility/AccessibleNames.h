@@ -4,6 +4,8 @@
 // as the reader gets it and notes every control that takes the focus or a click but has no
 // name, and every hidden helper of Qt's that is exposed all the same.
 
+#include "platform/ModalHelper.h"
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
@@ -12,6 +14,9 @@
 #include <QStringList>
 #include <QTabBar>
 #include <QWidget>
+#include <QtTest>
+
+#include <functional>
 
 namespace accessibletest {
 
@@ -88,6 +93,26 @@ inline void walkWindow(QWidget *window, Findings &found, bool hasControls = true
     walk(face, found);
     if (hasControls && found.controls == before)
         found.faults << QStringLiteral("no control found in window %1").arg(title);
+}
+
+// Walks the next modal window that show brings up (a click that runs a box or dialog), then
+// closes it.
+inline void walkNextModal(Findings &found, const std::function<void()> &show)
+{
+    ModalWatcher watcher([&found](QWidget *modal) { walkWindow(modal, found); });
+    show();
+    QTRY_VERIFY(watcher.acted());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+}
+
+// The verdict: no fault, and as many windows walked as the test showed.
+inline void verify(const Findings &found, qsizetype windows)
+{
+    qInfo("walked %lld windows with %d controls: %s", static_cast<long long>(found.windows.size()), found.controls,
+        qPrintable(found.windows.join(QLatin1String(" | "))));
+    QVERIFY2(found.faults.isEmpty(), qPrintable(found.faults.join(QLatin1Char('\n'))));
+    QCOMPARE(found.windows.size(), windows);
+    QVERIFY(found.controls > 0);
 }
 
 } // namespace accessibletest

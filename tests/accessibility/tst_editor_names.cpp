@@ -12,7 +12,6 @@
 #include "TestDocument.h"
 #include "TestMainUnit.h"
 
-#include "platform/ModalHelper.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
 
@@ -36,10 +35,7 @@ class TestEditorNames : public QObject
     void walkModalOf(QAbstractButton *button)
     {
         QVERIFY(button && button->isVisible());
-        ModalWatcher watcher([this](QWidget *modal) { accessibletest::walkWindow(modal, m_found); });
-        QTest::mouseClick(button, Qt::LeftButton);
-        QTRY_VERIFY(watcher.acted());
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        accessibletest::walkNextModal(m_found, [button] { QTest::mouseClick(button, Qt::LeftButton); });
     }
 
     void walkShown(QWidget *window)
@@ -83,10 +79,7 @@ private slots:
         platform::FileDialog::answerNext(dir.filePath(QStringLiteral("нет такого.tst")));
         walkModalOf(TestEditorForm->findChild<QToolButton *>(QStringLiteral("OpenButton")));
 
-        qInfo("walked %lld windows with %d controls: %s", static_cast<long long>(m_found.windows.size()),
-            m_found.controls, qPrintable(m_found.windows.join(QLatin1String(" | "))));
-        QVERIFY2(m_found.faults.isEmpty(), qPrintable(m_found.faults.join(QLatin1Char('\n'))));
-        QCOMPARE(m_found.windows.size(), 10);
+        accessibletest::verify(m_found, 10);
     }
 };
 

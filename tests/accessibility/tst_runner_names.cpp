@@ -9,7 +9,6 @@
 #include "Startup.h"
 #include "TestUnit.h"
 
-#include "platform/ModalHelper.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
 
@@ -43,10 +42,7 @@ class TestRunnerNames : public QObject
     // Walks the next modal window that clicking the button brings up, then closes it.
     void walkModalOf(const char *name)
     {
-        ModalWatcher watcher([this](QWidget *modal) { accessibletest::walkWindow(modal, m_found); });
-        click(name);
-        QTRY_VERIFY(watcher.acted());
-        QTRY_VERIFY(!QApplication::activeModalWidget());
+        accessibletest::walkNextModal(m_found, [this, name] { click(name); });
     }
 
 private slots:
@@ -81,10 +77,7 @@ private slots:
         accessibletest::walkWindow(HelpForm, m_found);
 
         runner::shutDown();
-        qInfo("walked %lld windows with %d controls: %s", static_cast<long long>(m_found.windows.size()),
-            m_found.controls, qPrintable(m_found.windows.join(QLatin1String(" | "))));
-        QVERIFY2(m_found.faults.isEmpty(), qPrintable(m_found.faults.join(QLatin1Char('\n'))));
-        QCOMPARE(m_found.windows.size(), 6);
+        accessibletest::verify(m_found, 6);
     }
 };
 
