@@ -209,5 +209,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application app(argc, argv, QStringLiteral("quizrunner"));
+    // The result box of every run is looked at.
+    platform::Prompts::resetForTesting();
     return bench::runAll(argc, argv, "Runner: the main window, offscreen");
 }

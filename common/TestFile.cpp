@@ -1,10 +1,10 @@
 #include "common/TestFile.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/SafeSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -34,7 +34,8 @@ bool isSpecialFile(const QString &path)
     return info.exists() && !info.isFile() && !info.isDir();
 }
 
-const QString NotRegularFile = QStringLiteral("Not a regular file");
+// In Russian, as Qt's translation gives the system's other reasons.
+const QString NotRegularFile = QStringLiteral("Это не обычный файл");
 
 } // namespace
 
@@ -130,22 +131,8 @@ void WriteTestFile(
 {
     if (isSpecialFile(path))
         throw platform::FileCreateError(fullPath(path), NotRegularFile);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw platform::FileCreateError(fullPath(path), file.errorString());
-    // flush() is checked before commit(): a disk that fills during the last flush could
-    // otherwise let commit() put a truncated file in place of the old one.
-    if (!WriteTestFile(file, testName, questions, headerSpare) || !file.flush() ||
-        file.error() != QFileDevice::NoError) {
-        // A write cut short by a full disk leaves Qt without the system's reason ("Unknown
-        // error"); one more flush of what is still buffered fails outright and carries it.
-        file.flush();
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw platform::FileWriteError(fullPath(path), reason);
-    }
-    if (!file.commit())
-        throw platform::FileWriteError(fullPath(path), file.errorString());
+    platform::saveFile(path, fullPath(path),
+        [&](QIODevice &device) { return WriteTestFile(device, testName, questions, headerSpare); });
 }
 
 } // namespace quiz

@@ -76,9 +76,11 @@ std::optional<TestContents> ReadTestFile(const QString &path);
 // device's errorString() then tells why.
 bool WriteTestFile(
     QIODevice &device, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare = 0);
-// Replaces the file at path atomically: the new contents appear whole or not at all, and
-// the old file's permission bits are kept. Throws platform::FileCreateError when the file
-// cannot be created (also when a named pipe, device or socket stands at path) and
+// Replaces the file at path safely (platform::saveFile): the new contents appear whole or
+// not at all; the old file's permission bits, and its owner and group where this process may
+// set them, are kept; in a folder where no new file can be made an existing test is written
+// in place and put back as it was should that fail. Throws platform::FileCreateError when
+// the file cannot be created (also when a named pipe, device or socket stands at path) and
 // platform::FileWriteError when writing it fails; either way the file that stood there is
 // left as it was.
 void WriteTestFile(

@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
+#include <utility>
 
 TQuestionResultForm *CurrentQuestionWindow = nullptr;
 
@@ -107,12 +108,20 @@ void SaveTestAs(TQuestionResultForm *window)
 {
     if (window == nullptr || documentHost == nullptr)
         return;
-    const std::optional<QString> chosen = documentHost->runSaveDialog();
+    TestDocument &document = window->m_document;
+    const std::optional<QString> chosen = documentHost->runSaveDialog(document.FileName);
     // An empty name would leave the document unbound, and Save would ask again at once.
     if (!chosen || chosen->isEmpty())
         return;
-    window->m_document.FileName = *chosen;
-    documentHost->runSaveCommand();
+    // A file that could not be written does not become the test's: the next Save asks for a
+    // name again (or writes the file it had), instead of repeating the same error for ever.
+    const QString before = std::exchange(document.FileName, *chosen);
+    try {
+        documentHost->runSaveCommand();
+    } catch (...) {
+        document.FileName = before;
+        throw;
+    }
 }
 
 void AddQuestion(TQuestionResultForm *window, const QString &question, const QList<AnswerItem> &answers)

@@ -41,7 +41,9 @@ class TestDocumentHost
 {
 public:
     virtual ~TestDocumentHost() = default;
-    virtual std::optional<QString> runSaveDialog() = 0; // SaveDialog1; nullopt when cancelled
+    // SaveDialog1; nullopt when cancelled. ownFile, the file the test is bound to, may be
+    // chosen again without the question asked before another file is replaced.
+    virtual std::optional<QString> runSaveDialog(const QString &ownFile) = 0;
     virtual void runSaveCommand() = 0; // the main window's Save command (SaveButtonClick) for the active child
 };
 
@@ -59,7 +61,9 @@ TQuestionResultForm *OpenTest(QMdiArea *frame, const QString &path);
 // (throws platform::FileCreateError / platform::FileWriteError).
 void SaveTest(TQuestionResultForm *window);
 // Asks the host's save dialog; cancelled (or an empty name, or no host set): nothing
-// changes. Otherwise binds FileName to the chosen path and runs the host's Save command.
+// changes. Otherwise binds FileName to the chosen path and runs the host's Save command;
+// should that throw, the document is bound again to the file it was bound to before (or to
+// none), and the error goes on.
 void SaveTestAs(TQuestionResultForm *window);
 void AddQuestion(TQuestionResultForm *window, const QString &question, const QList<AnswerItem> &answers);
 // Throws platform::ListIndexError when position names no question.

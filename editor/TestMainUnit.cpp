@@ -165,9 +165,9 @@ void TTestEditorForm::ShowHint(QObject *)
         ui->StatusBar1->showMessage(hint);
 }
 
-std::optional<QString> TTestEditorForm::runSaveDialog()
+std::optional<QString> TTestEditorForm::runSaveDialog(const QString &ownFile)
 {
-    return SaveDialog1.exec(this);
+    return SaveDialog1.exec(this, ownFile);
 }
 
 void TTestEditorForm::runSaveCommand()

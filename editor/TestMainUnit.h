@@ -52,7 +52,7 @@ public:
     void ShowHint(QObject *Sender);
 
     // TestDocumentHost: the save dialog and the Save command for the document operations.
-    std::optional<QString> runSaveDialog() override;
+    std::optional<QString> runSaveDialog(const QString &ownFile) override;
     void runSaveCommand() override;
 
     // The menu bar sits inside the window in Qt: the window is made that much taller than

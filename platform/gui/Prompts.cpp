@@ -1,6 +1,8 @@
 #include "platform/gui/Prompts.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -8,6 +10,9 @@
 #include <QQueue>
 
 #include <utility>
+
+#include <climits>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -17,6 +22,8 @@ struct TestAnswers
     QQueue<QMessageBox::StandardButton> messages;
     QQueue<std::optional<QString>> inputs;
     QQueue<std::optional<QString>> files;
+    // Only while a test asks for it: a program's boxes are not kept for its whole life.
+    bool recording = false;
     QList<Prompts::Shown> shown;
 };
 
@@ -26,12 +33,109 @@ TestAnswers &answers()
     return a;
 }
 
+// The extension added to a name typed without one; a name that ends in a dot has its
+// extension begun ("Тест." gives "Тест.tst").
+QString withSuffix(const QString &path, const QString &suffix)
+{
+    if (suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + (path.endsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix);
+}
+
+// The longest name, in bytes, that the folder's file system takes (255 on Linux's own).
+qint64 longestName(const QString &folder)
+{
+    const long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return max > 0 ? max : NAME_MAX;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
+}
+
+// Qt's file dialog with the name box read by FileDialog::interpret instead of Qt's parser.
+class NameBoxDialog : public QFileDialog
+{
+public:
+    NameBoxDialog(QWidget *parent, FileDialog::Mode mode, QString defaultSuffix, QString ownFile)
+        : QFileDialog(parent)
+        , m_mode(mode)
+        , m_defaultSuffix(std::move(defaultSuffix))
+        , m_ownFile(std::move(ownFile))
+    {
+    }
+
+    const QString &chosen() const { return m_chosen; }
+
+protected:
+    void accept() override
+    {
+        // Qt's own dialog (never the desktop's) always has its name box.
+        auto *nameBox = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (nameBox == nullptr)
+            return;
+        const FileDialog::Typed typed =
+            FileDialog::interpret(nameBox->text(), directory().absolutePath(), m_mode, m_defaultSuffix);
+        switch (typed.kind) {
+        case FileDialog::Typed::Nothing: {
+            // An empty name box: Enter on a folder chosen in the list enters it, nothing else.
+            const QStringList selected = selectedFiles();
+            if (!selected.isEmpty() && QFileInfo(selected.constFirst()).isDir())
+                setDirectory(selected.constFirst());
+            return;
+        }
+        case FileDialog::Typed::Folder:
+            setDirectory(typed.path);
+            nameBox->clear();
+            return;
+        case FileDialog::Typed::MissingFolder:
+            refuse(QCoreApplication::translate(
+                "QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                       .arg(QDir::toNativeSeparators(typed.path)));
+            return;
+        case FileDialog::Typed::TooLong:
+            refuse(QStringLiteral("%1\nСлишком длинное имя файла.\nВведите имя короче.")
+                       .arg(QFileInfo(typed.path).fileName()));
+            return;
+        case FileDialog::Typed::File:
+            break;
+        }
+        if (m_mode == FileDialog::Mode::Save && QFileInfo::exists(typed.path) && !sameFile(typed.path, m_ownFile)) {
+            const QString question =
+                QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                    .arg(QFileInfo(typed.path).fileName());
+            if (Prompts::message(this, windowTitle(), question, QMessageBox::Warning,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                return;
+        }
+        m_chosen = typed.path;
+        QDialog::accept();
+    }
+
+private:
+    void refuse(const QString &why)
+    {
+        Prompts::message(this, windowTitle(), why, QMessageBox::Warning, QMessageBox::Ok);
+    }
+
+    FileDialog::Mode m_mode;
+    QString m_defaultSuffix;
+    QString m_ownFile;
+    QString m_chosen;
+};
+
 } // namespace
 
 QMessageBox::StandardButton Prompts::message(QWidget *parent, const QString &caption, const QString &text,
-    QMessageBox::Icon icon, QMessageBox::StandardButtons buttons)
+    QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    answers().shown.append({caption, text, icon, buttons});
+    if (answers().recording)
+        answers().shown.append({caption, text, icon, buttons, defaultButton});
     if (!answers().messages.isEmpty())
         return answers().messages.dequeue();
 
@@ -39,6 +143,8 @@ QMessageBox::StandardButton Prompts::message(QWidget *parent, const QString &cap
     // Texts quote file names and question texts, which are shown as typed, never as markup.
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
     if (buttons.testFlag(QMessageBox::Cancel))
         box.setEscapeButton(QMessageBox::Cancel);
     const int result = box.exec();
@@ -82,7 +188,16 @@ void Prompts::answerNextInput(std::optional<QString> text)
 
 QList<Prompts::Shown> Prompts::takeShownMessages()
 {
+    if (!answers().recording)
+        qFatal("Prompts::takeShownMessages(): no record is kept (Prompts::resetForTesting() starts one)");
     return std::exchange(answers().shown, {});
+}
+
+void Prompts::keepShownMessages(bool keep)
+{
+    answers().recording = keep;
+    if (!keep)
+        answers().shown.clear();
 }
 
 void Prompts::resetForTesting()
@@ -90,6 +205,7 @@ void Prompts::resetForTesting()
     answers().messages.clear();
     answers().inputs.clear();
     answers().shown.clear();
+    answers().recording = true;
 }
 
 FileDialog::FileDialog(Mode mode, QString filter, QString defaultSuffix)
@@ -99,37 +215,66 @@ FileDialog::FileDialog(Mode mode, QString filter, QString defaultSuffix)
 {
 }
 
-std::optional<QString> FileDialog::exec(QWidget *parent)
+std::optional<QString> FileDialog::exec(QWidget *parent, const QString &ownFile)
 {
     std::optional<QString> chosen;
     if (!answers().files.isEmpty()) {
         chosen = answers().files.dequeue();
         if (chosen) {
-            if (m_mode == Mode::Save && !m_defaultSuffix.isEmpty() && QFileInfo(*chosen).suffix().isEmpty())
-                *chosen += QLatin1Char('.') + m_defaultSuffix;
             *chosen = QFileInfo(*chosen).absoluteFilePath();
+            if (m_mode == Mode::Save)
+                *chosen = withSuffix(*chosen, m_defaultSuffix);
         }
     } else {
-        QFileDialog dialog(parent);
+        NameBoxDialog dialog(parent, m_mode, m_defaultSuffix, ownFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The question before a file is replaced is asked by NameBoxDialog, which knows the own file.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilter(m_filter);
         dialog.setAcceptMode(m_mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         // An open dialog accepts a name of a file that does not exist: the error comes when it is read.
         dialog.setFileMode(QFileDialog::AnyFile);
-        if (!m_defaultSuffix.isEmpty())
-            dialog.setDefaultSuffix(m_defaultSuffix);
         if (!m_lastFileName.isEmpty()) {
             const QFileInfo last(m_lastFileName);
             dialog.setDirectory(last.absolutePath());
             dialog.selectFile(last.fileName());
         }
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            chosen = QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+        if (dialog.exec() == QDialog::Accepted && !dialog.chosen().isEmpty())
+            chosen = dialog.chosen();
     }
     if (chosen)
         m_lastFileName = *chosen;
     return chosen;
+}
+
+FileDialog::Typed FileDialog::interpret(
+    const QString &typed, const QString &folder, Mode mode, const QString &defaultSuffix)
+{
+    if (typed.isEmpty())
+        return {Typed::Nothing, {}};
+    const QDir shown(folder);
+    QString path = shown.absoluteFilePath(typed);
+    // "~" and "~/..." are the home folder, as in Qt's own dialog, unless a file of that name is here.
+    const bool home = typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"));
+    if (home && !QFileInfo::exists(path))
+        path = QDir::home().absoluteFilePath(typed.mid(typed.size() > 1 ? 2 : 1));
+    if (QFileInfo(path).isDir())
+        return {Typed::Folder, path};
+    if (mode == Mode::Open)
+        return {Typed::File, path};
+
+    if (typed.endsWith(QLatin1Char('/')))
+        return {Typed::MissingFolder, path};
+    path = withSuffix(path, defaultSuffix);
+    const QFileInfo file(path);
+    if (file.isDir())
+        return {Typed::Folder, path};
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return {Typed::MissingFolder, file.absolutePath()};
+    if (QFile::encodeName(file.fileName()).size() > longestName(file.absolutePath()))
+        return {Typed::TooLong, path};
+    return {Typed::File, path};
 }
 
 void FileDialog::answerNext(std::optional<QString> fileName)

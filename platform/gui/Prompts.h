@@ -21,12 +21,15 @@ public:
         QString text;
         QMessageBox::Icon icon;
         QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
     };
 
     // A modal message box; gives the button pressed (Cancel when closed by its title bar,
-    // where a Cancel button is offered; otherwise the only button).
+    // where a Cancel button is offered; otherwise the only button). Without a default button
+    // given, Qt chooses one.
     static QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
-        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons);
+        QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 
     // A modal input box with OK and Cancel; gives the typed text, or nullopt when cancelled.
     static std::optional<QString> inputBox(
@@ -35,29 +38,53 @@ public:
     // Test hooks. Each queued answer is taken by the next box instead of showing it.
     static void answerNextMessage(QMessageBox::StandardButton button);
     static void answerNextInput(std::optional<QString> text);
-    // Every message box asked for since the last call, answered or shown.
+    // Every message box asked for since the last call, answered or shown, while the record
+    // is kept. Asking for it while none is kept ends the test program: an empty answer would
+    // pass a check whatever was shown.
     static QList<Shown> takeShownMessages();
-    // Drops queued answers and the record of shown boxes.
+    // Whether that record is kept. The programs keep none (a pupil's every result would pile
+    // up for the program's whole life); a test's resetForTesting() starts keeping it.
+    static void keepShownMessages(bool keep);
+    // Drops queued answers and the record of shown boxes, and keeps the record from now on.
     static void resetForTesting();
 };
 
 // A file dialog that remembers the last chosen name and offers it at the next use. It is
-// Qt's own dialog, not the desktop's, so it looks and behaves the same everywhere.
+// Qt's own dialog, not the desktop's, so it looks and behaves the same everywhere. Its name
+// box is taken as typed: one name, whatever it holds (Qt's own dialog would read quotes as a
+// list of names), in the folder typed or shown.
 class FileDialog
 {
 public:
     enum class Mode { Open, Save };
 
-    // filter as "Description (*.ext)"; defaultSuffix is added by a save dialog to a name
-    // typed without an extension.
+    // filter as "Description (*.ext)", of which the dialog shows the description only;
+    // defaultSuffix is added by a save dialog to a name typed without an extension.
     FileDialog(Mode mode, QString filter, QString defaultSuffix = {});
 
     // Shows the dialog modally; gives the chosen absolute path, or nullopt when cancelled.
-    // The file need not exist.
-    std::optional<QString> exec(QWidget *parent);
+    // The file need not exist. A save dialog asks before it gives a file that exists, unless
+    // that is ownFile (the file being saved again); "Нет" returns to the dialog.
+    std::optional<QString> exec(QWidget *parent, const QString &ownFile = {});
     QString lastFileName() const { return m_lastFileName; }
 
-    // Test hook: the next dialog of any FileDialog gives this answer without showing.
+    // What a name typed into the name box stands for, the dialog showing folder.
+    struct Typed
+    {
+        enum Kind {
+            Nothing, // an empty name box
+            Folder, // a folder to enter: path
+            File, // the file chosen: path
+            MissingFolder, // a save into a folder that is not there: path is the folder
+            TooLong, // a name longer than the file system takes: path is the file
+        };
+        Kind kind;
+        QString path;
+    };
+    static Typed interpret(const QString &typed, const QString &folder, Mode mode, const QString &defaultSuffix);
+
+    // Test hook: the next dialog of any FileDialog gives this answer without showing, as the
+    // dialog would once the author has confirmed it (no question is asked).
     static void answerNext(std::optional<QString> fileName);
     static void resetForTesting();
 

@@ -1,9 +1,13 @@
 // Saving a test never costs the teacher the file that was there: a write that fails leaves
-// the old file byte for byte as it was and nothing half-written beside it.
+// the old file byte for byte as it was and nothing half-written beside it. A folder where the
+// teacher may write the test but make no new file still lets it be saved, and a saved file
+// keeps its owner and group.
 
 #include "FailingDevice.h"
+#include "SaveSamples.h"
 #include "TestFileBytes.h"
 #include "Tmpfs.h"
+#include "WithoutOverrides.h"
 
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
@@ -19,24 +23,55 @@
 
 #include <cerrno>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quiz;
+using savesamples::questions;
+using withoutoverrides::isRoot;
 
 namespace {
 
-QList<QuestionRecord> questions(int count)
+struct Node
 {
-    QList<QuestionRecord> list;
-    for (int i = 0; i < count; ++i) {
-        QuestionRecord r;
-        r.QuestionText = u"Вопрос номер %1"_qs.arg(i);
-        r.AnswerCount = 2;
-        r.Answers[0] = u"да"_qs;
-        r.Answers[1] = u"нет"_qs;
-        r.RightFlags[0] = 1;
-        list.append(r);
-    }
-    return list;
+    ino_t inode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+Node nodeOf(const QString &path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, st.st_uid, st.st_gid};
 }
+
+bool chmodPath(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+bool chownPath(const QString &path, uint uid, uint gid)
+{
+    return ::chown(QFile::encodeName(path).constData(), uid, gid) == 0;
+}
+
+// save_child, copied where a process of any user may start it.
+struct Child
+{
+    QTemporaryDir dir;
+    QString program;
+
+    bool make() { return withoutoverrides::copyForAnyone(QStringLiteral(SAVE_CHILD_PATH), dir, &program); }
+
+    // Saves a test of count questions at path in a process that permission bits stop.
+    withoutoverrides::Outcome save(const QString &path, const QString &title, int count,
+        const std::optional<withoutoverrides::User> &as = std::nullopt) const
+    {
+        return withoutoverrides::run(program, {path, title, QString::number(count)}, as);
+    }
+};
 
 } // namespace
 
@@ -80,27 +115,165 @@ private slots:
 
     // ---- the path writer ----
 
-    void unwritableFolder_leavesOldFile()
+    // A folder where this process may not make a file, as a shared class folder: an existing
+    // test it may write is saved in place; one it may not write, or a new one, is refused and
+    // nothing changes. Run in a process that permission bits stop, also when the test runs
+    // as root; one that could override them would save through a temporary file and the
+    // inode would tell.
+    void folderWithoutWritePermission_data()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("old.tst"));
-        WriteTestFile(path, u"Старый"_qs, questions(2));
-        const QByteArray before = testbytes::readAll(path);
-        QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const auto restore = qScopeGuard([&] {
-            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        });
-        if (QFile probe(dir.filePath(QStringLiteral("probe"))); probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QSKIP("permission bits do not stop this user (root) from writing; see readOnlyFileSystem_leavesOldFile");
-        }
-
-        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"Новый"_qs, questions(5)));
-        QCOMPARE(testbytes::readAll(path), before);
-        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("old.tst")});
+        QTest::addColumn<bool>("folderWritable");
+        QTest::addColumn<int>("oldCount"); // -1: no old file
+        QTest::addColumn<bool>("oldWritable");
+        QTest::addColumn<int>("newCount");
+        QTest::addColumn<QString>("outcome"); // "in place", or the error's start
+        QTest::newRow("writable test, grows") << false << 2 << true << 5 << u"in place"_qs;
+        QTest::newRow("writable test, shrinks") << false << 5 << true << 1 << u"in place"_qs;
+        QTest::newRow("writable test, same size") << false << 3 << true << 3 << u"in place"_qs;
+        QTest::newRow("writable test, emptied") << false << 2 << true << 0 << u"in place"_qs;
+        QTest::newRow("read-only test") << false << 2 << false << 5 << u"create"_qs;
+        QTest::newRow("new test") << false << -1 << true << 2 << u"create"_qs;
+        QTest::newRow("read-only test, writable folder") << true << 2 << false << 5 << u"create"_qs;
     }
 
-    // The same as a folder without write permission, for a user whom permission bits do not stop.
+    void folderWithoutWritePermission()
+    {
+        QFETCH(bool, folderWritable);
+        QFETCH(int, oldCount);
+        QFETCH(bool, oldWritable);
+        QFETCH(int, newCount);
+        QFETCH(QString, outcome);
+        Child child;
+        QVERIFY(child.make());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("класс.tst"));
+        if (oldCount >= 0) {
+            WriteTestFile(path, u"Старый"_qs, questions(oldCount));
+            QVERIFY(chmodPath(path, oldWritable ? 0644 : 0444));
+        }
+        const QByteArray before = testbytes::readAll(path);
+        const Node node = nodeOf(path);
+        QVERIFY(chmodPath(dir.path(), folderWritable ? 0755 : 0555));
+        const auto restore = qScopeGuard([&] { chmodPath(dir.path(), 0755); });
+
+        const withoutoverrides::Outcome saved = child.save(path, u"Новый"_qs, newCount);
+        QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
+        QCOMPARE(saved.exitCode, 0);
+        if (outcome == u"in place") {
+            QCOMPARE(saved.output, u"written"_qs);
+            QCOMPARE(testbytes::readAll(path), savesamples::image(u"Новый"_qs, newCount));
+            QCOMPARE(nodeOf(path).inode, node.inode);
+        } else {
+            QCOMPARE(saved.output,
+                QStringLiteral("create: Cannot create file \"%1\". %2").arg(path, qt_error_string(EACCES)));
+            QCOMPARE(testbytes::readAll(path), before);
+            QCOMPARE(QFile::exists(path), oldCount >= 0);
+        }
+        QCOMPARE(entriesOf(dir.path()), oldCount >= 0 ? QStringList{QStringLiteral("класс.tst")} : QStringList{});
+    }
+
+    // The same folder on a full disk: a test written in place that does not fit is put back
+    // byte for byte (in blocks it already had), one that fits is written.
+    void fullDiskInAFolderWithoutWritePermission_data()
+    {
+        QTest::addColumn<int>("newCount");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("larger, does not fit") << 4 << false;
+        QTest::newRow("much larger, does not fit") << 7 << false;
+        QTest::newRow("the same size") << 2 << true;
+        QTest::newRow("smaller") << 1 << true;
+    }
+
+    void fullDiskInAFolderWithoutWritePermission()
+    {
+        QFETCH(int, newCount);
+        QFETCH(bool, fits);
+        Child child;
+        QVERIFY(child.make());
+        Tmpfs fs;
+        if (const QString why = fs.mount(QStringLiteral("size=16k")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        // 16 KiB: the old test of two questions takes two pages, the filler the rest.
+        const QString path = fs.filePath(QStringLiteral("класс.tst"));
+        WriteTestFile(path, u"Старый"_qs, questions(2));
+        QFile filler(fs.filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {}
+        filler.close();
+        QVERIFY(chmodPath(path, 0644));
+        QVERIFY(chmodPath(fs.path(), 0555));
+        const QByteArray before = testbytes::readAll(path);
+        const Node node = nodeOf(path);
+
+        const withoutoverrides::Outcome saved = child.save(path, u"Новый"_qs, newCount);
+        QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
+        if (fits) {
+            QCOMPARE(saved.output, u"written"_qs);
+            QCOMPARE(testbytes::readAll(path), savesamples::image(u"Новый"_qs, newCount));
+        } else {
+            QCOMPARE(
+                saved.output, QStringLiteral("write: Cannot write file \"%1\". %2").arg(path, qt_error_string(ENOSPC)));
+            QCOMPARE(testbytes::readAll(path), before);
+        }
+        QCOMPARE(nodeOf(path).inode, node.inode);
+        QCOMPARE(entriesOf(fs.path()), (QStringList{QStringLiteral("filler"), QStringLiteral("класс.tst")}));
+    }
+
+    // After a save the test belongs to whom it belonged and keeps its group, as far as the
+    // saver may set them: root may set both; another user who may write the test (through its
+    // group) and is a member of that group keeps the group; one who is not keeps neither, as
+    // with any file that user makes.
+    void ownerAndGroup_areKept_data()
+    {
+        QTest::addColumn<bool>("asRoot");
+        QTest::addColumn<uint>("fileUid");
+        QTest::addColumn<uint>("fileGid");
+        QTest::addColumn<QList<uint>>("saverGroups"); // the saver is user 1234, group 1234
+        QTest::addColumn<uint>("savedUid");
+        QTest::addColumn<uint>("savedGid");
+        QTest::newRow("root saves another's test") << true << 1234u << 2345u << QList<uint>{} << 1234u << 2345u;
+        QTest::newRow("a member of its group") << false << 5678u << 2345u << QList<uint>{2345u} << 1234u << 2345u;
+        QTest::newRow("its owner, of another group") << false << 1234u << 2345u << QList<uint>{2345u} << 1234u << 2345u;
+        QTest::newRow("not of its group") << false << 5678u << 2345u << QList<uint>{} << 1234u << 1234u;
+    }
+
+    void ownerAndGroup_areKept()
+    {
+        QFETCH(bool, asRoot);
+        QFETCH(uint, fileUid);
+        QFETCH(uint, fileGid);
+        QFETCH(QList<uint>, saverGroups);
+        QFETCH(uint, savedUid);
+        QFETCH(uint, savedGid);
+        if (!isRoot())
+            QSKIP("giving a test to another user, and saving as one, needs root");
+        Child child;
+        QVERIFY(child.make());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(chmodPath(dir.path(), 0777));
+        const QString path = dir.filePath(QStringLiteral("общий.tst"));
+        WriteTestFile(path, u"Старый"_qs, questions(1));
+        QVERIFY(chmodPath(path, 0666));
+        QVERIFY(chownPath(path, fileUid, fileGid));
+
+        if (asRoot) {
+            WriteTestFile(path, u"Новый"_qs, questions(3));
+        } else {
+            const withoutoverrides::Outcome saved =
+                child.save(path, u"Новый"_qs, 3, withoutoverrides::User{1234u, 1234u, saverGroups});
+            QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
+            QCOMPARE(saved.output, u"written"_qs);
+        }
+        QCOMPARE(testbytes::readAll(path), savesamples::image(u"Новый"_qs, 3));
+        const Node node = nodeOf(path);
+        QCOMPARE(uint(node.uid), savedUid);
+        QCOMPARE(uint(node.gid), savedGid);
+        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("общий.tst")});
+    }
+
+    // A read-only file system stops every user.
     void readOnlyFileSystem_leavesOldFile()
     {
         Tmpfs fs;
@@ -111,9 +284,12 @@ private slots:
         const QByteArray before = testbytes::readAll(path);
         QVERIFY(fs.remount(QStringLiteral("ro")));
 
-        QSaveFile probe(path);
-        QVERIFY(!probe.open(QIODevice::WriteOnly));
-        const QString reason = probe.errorString();
+        // No temporary file can be made, nor the test written in place.
+        QSaveFile atomic(path);
+        QVERIFY(!atomic.open(QIODevice::WriteOnly));
+        QFile inPlace(path);
+        QVERIFY(!inPlace.open(QIODevice::ReadWrite));
+        const QString reason = inPlace.errorString();
         try {
             WriteTestFile(path, u"Новый"_qs, questions(5));
             QFAIL("no error");
@@ -122,20 +298,6 @@ private slots:
         }
         QCOMPARE(testbytes::readAll(path), before);
         QCOMPARE(entriesOf(fs.path()), QStringList{QStringLiteral("old.tst")});
-    }
-
-    void readOnlyExistingFile_leavesIt()
-    {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("old.tst"));
-        WriteTestFile(path, u"Старый"_qs, questions(1));
-        const QByteArray before = testbytes::readAll(path);
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        if (QFileInfo(path).isWritable())
-            QSKIP("permission bits do not stop this user (root) from replacing the file");
-        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"Новый"_qs, questions(5)));
-        QCOMPARE(testbytes::readAll(path), before);
-        QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("old.tst")});
     }
 
     // A full disk: the new file cannot be written whole. Failing in the middle of the writes

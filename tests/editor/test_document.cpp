@@ -548,26 +548,46 @@ private slots:
         SaveTestAs(window);
         QCOMPARE(m_host->dialogsShown, 2);
         QCOMPARE(window->document().FileName, other);
+        // Each dialog knew the file the test was bound to, which it may replace unasked.
+        QCOMPARE(m_host->ownFiles, (QStringList{opened, other}));
     }
 
-    // A file that cannot be created raises; the document stays bound to the chosen name and
-    // keeps its questions.
-    void saveToAFileThatCannotBeCreated()
+    // A file that cannot be created raises; the document keeps its questions and stays bound
+    // to the file it had (or to none), so that the next save does not fail again unasked.
+    void saveAsToAFileThatCannotBeCreated_data()
     {
-        TQuestionResultForm *window = newTestWith({QStringLiteral("вопрос")});
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("new test") << false;
+        QTest::newRow("opened test") << true;
+    }
+
+    void saveAsToAFileThatCannotBeCreated()
+    {
+        QFETCH(bool, opened);
+        const QString own = opened ? copyFixture(QStringLiteral("no_answers.tst")) : QString();
+        TQuestionResultForm *window = opened ? OpenTest(m_frame.get(), own) : newTestWith({QStringLiteral("вопрос")});
+        AddQuestion(window, QStringLiteral("ещё"), {});
         const QList<QuestionRecord> questions = window->document().Questions;
         const QString path = tempPath(QStringLiteral("no such folder/test.tst"));
         m_host->dialogAnswers = {path};
         try {
-            SaveTest(window);
+            SaveTestAs(window);
             QFAIL("no error raised");
         } catch (const platform::FileCreateError &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
                 qPrintable(e.message()));
         }
-        QCOMPARE(window->document().FileName, path);
+        QCOMPARE(m_host->saveCommands, 1);
+        QCOMPARE(window->document().FileName, own);
         QCOMPARE(window->document().Questions, questions);
         QVERIFY(!QFileInfo::exists(path));
+
+        // The next Save writes the test's own file, or asks for a name again.
+        m_host->dialogAnswers = {std::nullopt};
+        SaveTest(window);
+        QCOMPARE(m_host->dialogsShown, opened ? 1 : 2);
+        if (opened)
+            QCOMPARE(quiz::ReadTestFile(own)->Questions, questions);
     }
 
     void saveOverwritesTheBoundFileWithoutAsking()

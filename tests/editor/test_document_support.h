@@ -23,9 +23,10 @@ public:
     TestHost(const TestHost &) = delete;
     TestHost &operator=(const TestHost &) = delete;
 
-    std::optional<QString> runSaveDialog() override
+    std::optional<QString> runSaveDialog(const QString &ownFile) override
     {
         ++dialogsShown;
+        ownFiles.append(ownFile);
         return dialogAnswers.isEmpty() ? std::nullopt : dialogAnswers.takeFirst();
     }
     void runSaveCommand() override
@@ -36,6 +37,7 @@ public:
     }
 
     QList<std::optional<QString>> dialogAnswers;
+    QStringList ownFiles; // what each dialog was told the test's own file is
     int dialogsShown = 0;
     int saveCommands = 0;
 

@@ -24,7 +24,9 @@
 
 using editortest::answerNextModal;
 using editortest::closeAnyModal;
+using editortest::give;
 using editortest::noModalCameUp;
+using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
@@ -37,28 +39,9 @@ QMdiArea *frame()
     return TestEditorForm->frame();
 }
 
-QList<TQuestionResultForm *> questionWindows()
-{
-    QList<TQuestionResultForm *> windows;
-    for (QMdiSubWindow *child : frame()->subWindowList(QMdiArea::CreationOrder))
-        windows << questionWindowOf(child);
-    return windows;
-}
-
 void activate(TQuestionResultForm *window)
 {
     frame()->setActiveSubWindow(window->subWindow());
-}
-
-// Gives a command through a tool-bar button or a menu item of the main window.
-void give(const QString &control)
-{
-    if (auto *button = TestEditorForm->findChild<QToolButton *>(control))
-        QTest::mouseClick(button, Qt::LeftButton);
-    else if (auto *item = TestEditorForm->findChild<QAction *>(control))
-        item->trigger();
-    else
-        QFAIL(qPrintable(QStringLiteral("no control ") + control));
 }
 
 enum class Close { Yes, No, CloseButton };
@@ -539,14 +522,16 @@ void TestEditorCommands::saveThatFailsGoesOn()
     QVERIFY2(shown[0].text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(nowhere)),
         qPrintable(shown[0].text));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
-    // The document stays bound to the chosen path; both windows are as they were.
-    QCOMPARE(window->document().FileName, nowhere);
+    // The test stays unbound; both windows are as they were.
+    QCOMPARE(window->document().FileName, QString());
     QCOMPARE(questionWindows(), (QList<TQuestionResultForm *>{window, other}));
 
-    // The program goes on: Save As to a folder that exists writes the test.
+    // The program goes on: the next Save asks for a name again, and one in a folder that
+    // exists writes the test.
     const QString good = m_dir->filePath("тест.tst");
     FileDialog::answerNext(good);
-    give("SaveAsMenu");
+    give("SaveButton");
+    QCOMPARE(window->document().FileName, good);
     QVERIFY(QFile::exists(good));
     QCOMPARE(quiz::ReadTestFile(good)->TestName.text(), QStringLiteral("Не записать"));
 }

@@ -14,8 +14,14 @@
 
 #include <QtTest>
 
+#include "TestMainUnit.h"
 #include "platform/ModalHelper.h"
 #include "platform/gui/Application.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -47,6 +53,26 @@ inline QMainWindow *shownOwnerWindow()
         return nullptr;
     }
     return owner;
+}
+
+// The question windows of the main window's frame, in the order they were made.
+inline QList<TQuestionResultForm *> questionWindows()
+{
+    QList<TQuestionResultForm *> windows;
+    for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList(QMdiArea::CreationOrder))
+        windows << questionWindowOf(child);
+    return windows;
+}
+
+// Gives a command through a tool-bar button or a menu item of the main window.
+inline void give(const QString &control)
+{
+    if (auto *button = TestEditorForm->findChild<QToolButton *>(control))
+        QTest::mouseClick(button, Qt::LeftButton);
+    else if (auto *item = TestEditorForm->findChild<QAction *>(control))
+        item->trigger();
+    else
+        QFAIL(qPrintable(QStringLiteral("no control ") + control));
 }
 
 struct ModalSeen

@@ -40,6 +40,10 @@ public:
         return watcher;
     }
 
+    // Acts only on a modal window of which wanted() holds (say, a message box over a file
+    // dialog that is up already), and waits on past the others.
+    void actOnlyOn(std::function<bool(QWidget *)> wanted) { m_wanted = std::move(wanted); }
+
     // True once the action ran on a modal window.
     bool acted() const { return m_acted; }
     // The action did not close the window, so the watcher did.
@@ -68,7 +72,7 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && !m_acted && modal->isVisible()) {
+        if (modal && !m_acted && modal->isVisible() && (!m_wanted || m_wanted(modal))) {
             // Not while the action runs: it may wait in an event loop of its own.
             m_poll.stop();
             m_acted = true;
@@ -94,6 +98,7 @@ private:
     }
 
     std::function<void(QWidget *)> m_act;
+    std::function<bool(QWidget *)> m_wanted;
     int m_giveUpMs;
     bool m_acted = false;
     bool m_leftOpen = false;

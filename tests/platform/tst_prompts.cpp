@@ -2,16 +2,20 @@
 // behind them.
 
 #include "ModalHelper.h"
+#include "TypedInput.h"
 
+#include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,9 +26,75 @@ using platform::Prompts;
 
 namespace {
 
+const QString TestFilter = QStringLiteral("Файлы тестов (*.tst)");
+
 QLineEdit *fileNameEdit(QWidget *dialog)
 {
     return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+bool makeFile(const QString &path, const QByteArray &bytes = "old")
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A folder as a teacher's might be: two tests (one with a name that Qt's own dialog would
+// take for a list), a text file, a file without an extension, a folder "fx" and a folder
+// that looks like a test.
+struct Folder
+{
+    QTemporaryDir dir;
+
+    bool make()
+    {
+        const QDir d(dir.path());
+        return dir.isValid() && makeFile(dir.filePath(u"Лес.tst"_qs)) && makeFile(dir.filePath(u"есть.tst"_qs)) &&
+               makeFile(dir.filePath(u"заметки.txt"_qs)) && makeFile(dir.filePath(u"без расширения"_qs)) &&
+               d.mkdir(u"fx"_qs) && d.mkdir(u"папка.tst"_qs);
+    }
+    QString path(const QString &name) const { return QDir(dir.path()).absoluteFilePath(name); }
+};
+
+// Waits for the file dialog that exec() is about to show and runs steps on it; whatever
+// the steps leave open is cancelled.
+std::unique_ptr<ModalWatcher> onFileDialog(std::function<void(QFileDialog *)> steps)
+{
+    return std::make_unique<ModalWatcher>([steps = std::move(steps)](QWidget *modal) {
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
+            steps(dialog);
+    });
+}
+
+// Answers the message box that the next step brings up, from inside the dialog's loop, and
+// says what it showed: its caption, text, icon and the button it had as the default.
+struct BoxSeen
+{
+    bool came = false;
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString defaultButtonText;
+    QPointer<ModalWatcher> watch;
+};
+
+std::shared_ptr<BoxSeen> answerBox(std::function<void(QMessageBox *)> press)
+{
+    auto seen = std::make_shared<BoxSeen>();
+    seen->watch = ModalWatcher::detached([seen, press = std::move(press)](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box == nullptr)
+            return;
+        seen->came = true;
+        seen->caption = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        if (box->defaultButton())
+            seen->defaultButtonText = box->defaultButton()->text();
+        press(box);
+    });
+    seen->watch->actOnlyOn([](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
+    return seen;
 }
 
 } // namespace
@@ -34,6 +104,9 @@ class TestPrompts : public QObject
     Q_OBJECT
 
 private slots:
+    // The dialogs' own texts come in Russian, as in the programs.
+    void initTestCase() { QVERIFY(platform::installRussianTranslation()); }
+
     void init()
     {
         Prompts::resetForTesting();
@@ -60,6 +133,20 @@ private slots:
         QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
         QCOMPARE(shown[1].text, u"Ещё раз?"_qs);
         QVERIFY(Prompts::takeShownMessages().isEmpty());
+    }
+
+    // Without a test asking for it no record is kept, and so nothing piles up.
+    void record_isKeptOnlyWhileAskedFor()
+    {
+        Prompts::keepShownMessages(false);
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        Prompts::message(nullptr, u"Внимание!!!"_qs, u"Результат"_qs, QMessageBox::NoIcon, QMessageBox::Ok);
+        Prompts::keepShownMessages(true);
+        QVERIFY(Prompts::takeShownMessages().isEmpty());
+
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        Prompts::message(nullptr, u"Внимание!!!"_qs, u"Результат"_qs, QMessageBox::NoIcon, QMessageBox::Ok);
+        QCOMPARE(Prompts::takeShownMessages().size(), 1);
     }
 
     void reset_dropsQueuedAnswers()
@@ -195,6 +282,8 @@ private slots:
         QTest::newRow("save, .tst") << save << u"/tmp/тест.tst"_qs << u"/tmp/тест.tst"_qs;
         QTest::newRow("save, other extension") << save << u"/tmp/тест.txt"_qs << u"/tmp/тест.txt"_qs;
         QTest::newRow("save, dotted folder") << save << u"/tmp/a.b/тест"_qs << u"/tmp/a.b/тест.tst"_qs;
+        QTest::newRow("save, trailing dot") << save << u"/tmp/тест."_qs << u"/tmp/тест.tst"_qs;
+        QTest::newRow("save, quotes") << save << u"/tmp/Тест \"Лес\""_qs << u"/tmp/Тест \"Лес\".tst"_qs;
         QTest::newRow("open, no extension") << open << u"/tmp/тест"_qs << u"/tmp/тест"_qs;
         QTest::newRow("open, .tst") << open << u"/tmp/тест.tst"_qs << u"/tmp/тест.tst"_qs;
     }
@@ -275,6 +364,260 @@ private slots:
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
         QVERIFY(watcher.acted());
         QVERIFY(dialog.lastFileName().isEmpty());
+    }
+
+    // ---- what a typed name stands for ----
+
+    void interpret_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("path"); // in the folder, or absolute
+        const int open = int(FileDialog::Mode::Open);
+        const int save = int(FileDialog::Mode::Save);
+        using T = FileDialog::Typed;
+        const QString home = QDir::homePath();
+
+        QTest::newRow("save, quotes inside") << save << u"Тест \"Лес\""_qs << int(T::File) << u"Тест \"Лес\".tst"_qs;
+        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_qs << int(T::File) << u"\"Лес\".tst"_qs;
+        QTest::newRow("save, a lone quote") << save << u"\""_qs << int(T::File) << u"\".tst"_qs;
+        QTest::newRow("save, spaces around") << save << u" Лес "_qs << int(T::File) << u" Лес .tst"_qs;
+        QTest::newRow("save, leading dash") << save << u"-Лес"_qs << int(T::File) << u"-Лес.tst"_qs;
+        QTest::newRow("save, trailing dot") << save << u"Лес."_qs << int(T::File) << u"Лес.tst"_qs;
+        QTest::newRow("save, with .tst") << save << u"есть.tst"_qs << int(T::File) << u"есть.tst"_qs;
+        QTest::newRow("save, other extension") << save << u"заметки.txt"_qs << int(T::File) << u"заметки.txt"_qs;
+        QTest::newRow("save, a folder") << save << u"fx"_qs << int(T::Folder) << u"fx"_qs;
+        QTest::newRow("save, a folder with slash") << save << u"fx/"_qs << int(T::Folder) << u"fx/"_qs;
+        QTest::newRow("save, the folder above") << save << u".."_qs << int(T::Folder) << u".."_qs;
+        QTest::newRow("save, a folder once suffixed") << save << u"папка"_qs << int(T::Folder) << u"папка.tst"_qs;
+        QTest::newRow("save, into a folder") << save << u"fx/fx"_qs << int(T::File) << u"fx/fx.tst"_qs;
+        QTest::newRow("save, missing folder") << save << u"нет/тест"_qs << int(T::MissingFolder) << u"нет"_qs;
+        QTest::newRow("save, missing folder with slash") << save << u"нет/"_qs << int(T::MissingFolder) << u"нет/"_qs;
+        QTest::newRow("save, home") << save << u"~/x"_qs << int(T::File) << home + u"/x.tst"_qs;
+        // 125 Cyrillic letters and ".tst" are 254 bytes; 126 and ".tst", 256.
+        QTest::newRow("save, longest name")
+            << save << QString(125, u'ж') << int(T::File) << QString(125, u'ж') + u".tst"_qs;
+        QTest::newRow("save, too long") << save << QString(126, u'ж') << int(T::TooLong)
+                                        << QString(126, u'ж') + u".tst"_qs;
+        QTest::newRow("save, nothing") << save << QString() << int(T::Nothing) << QString();
+        QTest::newRow("open, quotes inside") << open << u"Тест \"Лес\""_qs << int(T::File) << u"Тест \"Лес\""_qs;
+        QTest::newRow("open, trailing dot") << open << u"Лес."_qs << int(T::File) << u"Лес."_qs;
+        QTest::newRow("open, a folder") << open << u"fx"_qs << int(T::Folder) << u"fx"_qs;
+        QTest::newRow("open, missing folder") << open << u"нет/тест"_qs << int(T::File) << u"нет/тест"_qs;
+    }
+
+    void interpret()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(int, kind);
+        QFETCH(QString, path);
+        Folder folder;
+        QVERIFY(folder.make());
+        const FileDialog::Typed got =
+            FileDialog::interpret(typed, folder.dir.path(), FileDialog::Mode(mode), u"tst"_qs);
+        QCOMPARE(int(got.kind), kind);
+        QCOMPARE(got.path, path.isEmpty() ? QString() : folder.path(path));
+    }
+
+    // ---- the real dialogs, typed into ----
+
+    // Both dialogs show the filter's description alone and list only test files and folders.
+    void realDialogs_showDescriptionAndListOnlyTests_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("open") << int(FileDialog::Mode::Open);
+        QTest::newRow("save") << int(FileDialog::Mode::Save);
+    }
+
+    void realDialogs_showDescriptionAndListOnlyTests()
+    {
+        QFETCH(int, mode);
+        Folder folder;
+        QVERIFY(folder.make());
+        FileDialog dialog(FileDialog::Mode(mode), TestFilter, u"tst"_qs);
+        FileDialog::answerNext(folder.path(u"есть.tst"_qs)); // the next dialog opens in the folder
+        QVERIFY(dialog.exec(nullptr));
+
+        QString shown;
+        QStringList filters;
+        QStringList listed;
+        auto watcher = onFileDialog([&](QFileDialog *fd) {
+            shown = typed::shownFilter(fd);
+            filters = fd->nameFilters();
+            QTRY_VERIFY(typed::listedNames(fd).size() == 4);
+            listed = typed::listedNames(fd);
+            fd->reject();
+        });
+        QCOMPARE(dialog.exec(nullptr), std::nullopt);
+        QVERIFY(watcher->acted());
+        QCOMPARE(shown, u"Файлы тестов"_qs);
+        QCOMPARE(filters, QStringList{TestFilter});
+        QCOMPARE(listed, (QStringList{u"fx"_qs, u"Лес.tst"_qs, u"есть.tst"_qs, u"папка.tst"_qs}));
+    }
+
+    // Whatever is typed names one file, in the folder shown or typed.
+    void realDialog_typedNameIsTheFile_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("chosen");
+        const int open = int(FileDialog::Mode::Open);
+        const int save = int(FileDialog::Mode::Save);
+        // "Лес.tst" is there: Qt's own dialog took the first name for it.
+        QTest::newRow("save, quotes") << save << u"Тест \"Лес\""_qs << u"Тест \"Лес\".tst"_qs;
+        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_qs << u"\"Лес\".tst"_qs;
+        QTest::newRow("save, spaces") << save << u"  два  пробела "_qs << u"  два  пробела .tst"_qs;
+        QTest::newRow("save, leading dash") << save << u"-f"_qs << u"-f.tst"_qs;
+        QTest::newRow("save, trailing dot") << save << u"Итог."_qs << u"Итог.tst"_qs;
+        QTest::newRow("save, Cyrillic") << save << u"Контрольная № 2 (ё)"_qs << u"Контрольная № 2 (ё).tst"_qs;
+        QTest::newRow("save, into a folder typed") << save << u"fx/Лес"_qs << u"fx/Лес.tst"_qs;
+        QTest::newRow("open, quotes") << open << u"Тест \"Лес\".tst"_qs << u"Тест \"Лес\".tst"_qs;
+        QTest::newRow("open, no extension") << open << u"Лес"_qs << u"Лес"_qs;
+        QTest::newRow("open, trailing dot") << open << u"Лес."_qs << u"Лес."_qs;
+    }
+
+    void realDialog_typedNameIsTheFile()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, typed);
+        QFETCH(QString, chosen);
+        Folder folder;
+        QVERIFY(folder.make());
+        FileDialog dialog(FileDialog::Mode(mode), TestFilter, u"tst"_qs);
+        FileDialog::answerNext(folder.path(u"fx"_qs)); // a first use leaves the dialog in the folder
+        QVERIFY(dialog.exec(nullptr));
+        bool typedIn = false;
+        auto watcher = onFileDialog([&](QFileDialog *fd) {
+            fd->setDirectory(folder.dir.path());
+            typedIn = typed::typeNameAndEnter(fd, typed);
+        });
+        const auto guard = answerBox([](QMessageBox *box) { box->reject(); });
+        const std::optional<QString> result = dialog.exec(nullptr);
+        QVERIFY(watcher->acted());
+        QVERIFY(typedIn);
+        QVERIFY2(!guard->came, qPrintable(guard->text));
+        QVERIFY(guard->watch);
+        guard->watch->stop();
+        QVERIFY(!watcher->leftOpen());
+        QCOMPARE(result, std::optional<QString>(folder.path(chosen)));
+    }
+
+    // A folder's name enters the folder; the same name typed there then names a test in it.
+    void realSaveDialog_folderThenSameName()
+    {
+        Folder folder;
+        QVERIFY(folder.make());
+        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_qs);
+        FileDialog::answerNext(folder.path(u"есть.tst"_qs));
+        QVERIFY(dialog.exec(nullptr));
+        QString entered;
+        QString boxAfter;
+        auto watcher = onFileDialog([&](QFileDialog *fd) {
+            QVERIFY(typed::typeNameAndEnter(fd, u"fx"_qs));
+            QVERIFY(fd->isVisible());
+            entered = fd->directory().absolutePath();
+            boxAfter = typed::nameBox(fd)->text();
+            QVERIFY(typed::typeNameAndEnter(fd, u"fx"_qs));
+        });
+        const std::optional<QString> result = dialog.exec(nullptr);
+        QVERIFY(watcher->acted());
+        QCOMPARE(entered, folder.path(u"fx"_qs));
+        QCOMPARE(boxAfter, QString());
+        QCOMPARE(result, std::optional<QString>(folder.path(u"fx/fx.tst"_qs)));
+    }
+
+    // Before a file that is there is replaced, the dialog asks; "Нет", the default, returns
+    // to it. The file the test is saved to already is replaced without a question.
+    void realSaveDialog_asksBeforeReplacing_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("ownFile");
+        QTest::addColumn<int>("answer"); // 0: Enter, the default
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("chosen"); // empty: back in the dialog, then cancelled
+        QTest::newRow("Да") << u"есть"_qs << QString() << int(QMessageBox::Yes) << true << u"есть.tst"_qs;
+        QTest::newRow("Нет") << u"есть"_qs << QString() << int(QMessageBox::No) << true << QString();
+        QTest::newRow("Enter") << u"есть.tst"_qs << QString() << 0 << true << QString();
+        QTest::newRow("another test's own file")
+            << u"есть"_qs << u"Лес.tst"_qs << int(QMessageBox::Yes) << true << u"есть.tst"_qs;
+        QTest::newRow("its own file") << u"есть"_qs << u"есть.tst"_qs << 0 << false << u"есть.tst"_qs;
+        QTest::newRow("a new file") << u"новый"_qs << QString() << 0 << false << u"новый.tst"_qs;
+    }
+
+    void realSaveDialog_asksBeforeReplacing()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, ownFile);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, chosen);
+        Folder folder;
+        QVERIFY(folder.make());
+        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_qs);
+        FileDialog::answerNext(folder.path(u"fx"_qs));
+        QVERIFY(dialog.exec(nullptr));
+
+        std::shared_ptr<BoxSeen> box;
+        bool stayed = false;
+        auto watcher = onFileDialog([&](QFileDialog *fd) {
+            fd->setDirectory(folder.dir.path());
+            box = answerBox([answer](QMessageBox *b) {
+                if (answer)
+                    b->button(QMessageBox::StandardButton(answer))->click();
+                else
+                    QTest::keyClick(b, Qt::Key_Return);
+            });
+            QVERIFY(typed::typeNameAndEnter(fd, typed));
+            if (box->watch)
+                box->watch->stop();
+            stayed = fd->isVisible();
+            if (stayed)
+                fd->reject();
+        });
+        const std::optional<QString> result =
+            dialog.exec(nullptr, ownFile.isEmpty() ? QString() : folder.path(ownFile));
+        QVERIFY(watcher->acted());
+        QCOMPARE(box->came, asked);
+        if (asked) {
+            QCOMPARE(box->caption, u"Сохранить как"_qs);
+            QCOMPARE(box->text, u"есть.tst уже существует.\nЗаменить его?"_qs);
+            QCOMPARE(box->icon, QMessageBox::Warning);
+            QCOMPARE(box->defaultButtonText, u"&Нет"_qs);
+            QCOMPARE(Prompts::takeShownMessages().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
+        }
+        QCOMPARE(stayed, chosen.isEmpty());
+        QCOMPARE(result, chosen.isEmpty() ? std::nullopt : std::optional<QString>(folder.path(chosen)));
+        QCOMPARE(QFile(folder.path(u"есть.tst"_qs)).size(), 3); // a dialog writes nothing
+    }
+
+    // A save into a folder that is not there is refused with Qt's own message.
+    void realSaveDialog_refusesMissingFolder()
+    {
+        Folder folder;
+        QVERIFY(folder.make());
+        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_qs);
+        FileDialog::answerNext(folder.path(u"есть.tst"_qs));
+        QVERIFY(dialog.exec(nullptr));
+        std::shared_ptr<BoxSeen> box;
+        bool stayed = false;
+        auto watcher = onFileDialog([&](QFileDialog *fd) {
+            box = answerBox([](QMessageBox *b) { b->button(QMessageBox::Ok)->click(); });
+            QVERIFY(typed::typeNameAndEnter(fd, u"нет/тест"_qs));
+            if (box->watch)
+                box->watch->stop();
+            stayed = fd->isVisible();
+        });
+        QCOMPARE(dialog.exec(nullptr), std::nullopt);
+        QVERIFY(watcher->acted());
+        QVERIFY(box->came);
+        QCOMPARE(box->text,
+            folder.path(u"нет"_qs) + u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_qs);
+        QVERIFY(stayed);
+        QVERIFY(watcher->leftOpen());
+        QCOMPARE(Prompts::takeShownMessages().size(), 1);
+        QVERIFY(!QFileInfo::exists(folder.path(u"нет"_qs)));
     }
 };
 

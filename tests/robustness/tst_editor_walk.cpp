@@ -29,18 +29,11 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
 namespace {
-
-QList<TQuestionResultForm *> questionWindows()
-{
-    QList<TQuestionResultForm *> windows;
-    for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList(QMdiArea::CreationOrder))
-        windows << questionWindowOf(child);
-    return windows;
-}
 
 QStringList entryTexts(const TQuestionResultForm *window)
 {
@@ -316,8 +309,10 @@ private slots:
                     WALK_VERIFY(m_dice, shown.isEmpty() && document.FileName == boundBefore, QString());
                 } else {
                     ++saves;
-                    WALK_VERIFY(m_dice, document.FileName == savePath,
-                        document.FileName + QStringLiteral(" is not ") + savePath);
+                    // A save that failed leaves the test bound as it was.
+                    const QString boundAfter = shown.isEmpty() ? savePath : boundBefore;
+                    WALK_VERIFY(m_dice, document.FileName == boundAfter,
+                        document.FileName + QStringLiteral(" is not ") + boundAfter);
                     if (shown.isEmpty()) {
                         // Written whole: the file reads back as the document.
                         const std::optional<quiz::TestContents> read = quiz::ReadTestFile(savePath);

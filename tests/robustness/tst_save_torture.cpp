@@ -1,8 +1,8 @@
 // Many saves of growing size on a small file system that fills up, through the writer and
 // through the editor's Save command: every save either writes the whole test or reports the
 // error and leaves the old file byte for byte; nothing half-written is ever left in place or
-// beside it; the link the teacher saves through stays a link, and the file keeps its
-// permission bits.
+// beside it, also where no temporary file can be made and the test is written in place; the
+// link the teacher saves through stays a link, and the file keeps its permission bits.
 
 #include "common/Tmpfs.h"
 
@@ -29,6 +29,8 @@
 
 #include <sys/stat.h>
 
+using editortest::give;
+using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
@@ -129,19 +131,6 @@ struct Setting
     }
 };
 
-QList<TQuestionResultForm *> questionWindows()
-{
-    QList<TQuestionResultForm *> windows;
-    for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList(QMdiArea::CreationOrder))
-        windows << questionWindowOf(child);
-    return windows;
-}
-
-void give(const char *control)
-{
-    QTest::mouseClick(TestEditorForm->findChild<QToolButton *>(QLatin1String(control)), Qt::LeftButton);
-}
-
 } // namespace
 
 class SaveTorture : public QObject
@@ -200,21 +189,42 @@ private slots:
             qPrintable(QStringLiteral("%1 written, %2 failed").arg(written).arg(failed)));
     }
 
-    // No inode left for the new file: it cannot be created at all.
+    // No inode left for a temporary file: the test is written in place, through the link.
+    // What fits is written whole; what does not is put back byte for byte, in the blocks the
+    // file already had, with the disk as full as it is.
     void writerWithoutInodes()
     {
         Setting s;
         // The root folder and the test file take both inodes; the link lives elsewhere.
         if (const QString why = s.make(SmallDisk + QStringLiteral(",nr_inodes=2")); !why.isEmpty())
             QSKIP(qPrintable(why));
-        const QByteArray before = bytesOf(s.target);
-        QCOMPARE(before, fileOf(u"Старый"_qs, {}));
-        for (int count = 0; count <= 3; ++count) {
-            QVERIFY_THROWS_EXCEPTION(
-                platform::FileCreateError, quiz::WriteTestFile(s.link, u"Новый"_qs, questions(0, count)));
-            QCOMPARE(bytesOf(s.target), before);
+        QCOMPARE(bytesOf(s.target), fileOf(u"Старый"_qs, {}));
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(s.target).constData(), &before), 0);
+
+        int written = 0;
+        int failed = 0;
+        for (int count : {1, 3, 0, 5, LargestTest, 2, LargestTest, 0}) {
+            const QString title = QStringLiteral("Новый %1").arg(count);
+            const QByteArray old = bytesOf(s.target);
+            try {
+                quiz::WriteTestFile(s.link, title, questions(0, count));
+                ++written;
+                QCOMPARE(bytesOf(s.target), fileOf(title, questions(0, count)));
+            } catch (const platform::FileWriteError &e) {
+                ++failed;
+                QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2").arg(s.link, noSpace()));
+                QCOMPARE(bytesOf(s.target), old);
+            }
+            struct stat after = {};
+            QCOMPARE(::stat(QFile::encodeName(s.target).constData(), &after), 0);
+            QCOMPARE(after.st_ino, before.st_ino);
             s.verifyAround();
+            if (QTest::currentTestFailed())
+                return;
         }
+        QCOMPARE(failed, 2); // the largest test, both times
+        QCOMPARE(written, 6);
     }
 
     // The editor's Save command: a test opened through the link, a question added before
@@ -290,11 +300,11 @@ private slots:
             quiz::WriteTestFile(pipe, u"Тест"_qs, questions(0, 1));
             QFAIL("a save over a named pipe was reported as written");
         } catch (const platform::FileCreateError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". Not a regular file").arg(pipe));
+            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));
         }
         QVERIFY(isPipe());
 
-        // The same through the editor's Save As: the error box, the document bound to the path.
+        // The same through the editor's Save As: the error box, and the new test stays unbound.
         editor::EditorWindows windows;
         editor::showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
@@ -304,8 +314,8 @@ private slots:
         TestEditorForm->findChild<QAction *>(QStringLiteral("SaveAsMenu"))->trigger();
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("Cannot create file \"%1\". Not a regular file").arg(pipe));
-        QCOMPARE(window->document().FileName, pipe);
+        QCOMPARE(shown[0].text, QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));
+        QCOMPARE(window->document().FileName, QString());
         QVERIFY(isPipe());
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pipe.tst")});
     }
