@@ -20,6 +20,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+using namespace editor;
+
 namespace {
 
 constexpr int OpenSize = 10000;

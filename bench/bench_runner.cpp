@@ -21,6 +21,8 @@
 
 #include <memory>
 
+using namespace runner;
+
 namespace {
 
 // Lets the window do what a click left for the event loop (layout, repaint), as it would

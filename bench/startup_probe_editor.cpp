@@ -7,6 +7,8 @@
 
 #include "platform/gui/Application.h"
 
+using namespace editor;
+
 int main(int argc, char **argv)
 {
     platform::Application app(argc, argv, QStringLiteral("quizbuilder"));

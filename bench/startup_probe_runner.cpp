@@ -9,6 +9,8 @@
 
 #include <cstring>
 
+using namespace runner;
+
 int main(int argc, char **argv)
 {
     const bool withSplash = argc > 1 && std::strcmp(argv[1], "--splash") == 0;

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 
 namespace quiz {
@@ -24,12 +25,17 @@ struct QuestionRecord
     std::array<quint8, MaxAnswers> RightFlags{};
     quint8 Spare = 0;
 
+    // A count as a record may hold it: below 0 none, above MaxAnswers all the slots.
+    static constexpr qint32 clampedAnswerCount(qint32 count) { return std::clamp<qint32>(count, 0, MaxAnswers); }
+    // How many answer slots are in use, whatever AnswerCount says: the slots are never read past.
+    int answersInUse() const { return clampedAnswerCount(AnswerCount); }
+
     // Equal questions: the text, the count, and the answers and flags in use.
     friend bool operator==(const QuestionRecord &a, const QuestionRecord &b)
     {
         if (!(a.QuestionText == b.QuestionText) || a.AnswerCount != b.AnswerCount)
             return false;
-        for (int i = 0; i < a.AnswerCount && i < MaxAnswers; ++i) {
+        for (int i = 0; i < a.answersInUse(); ++i) {
             const auto slot = std::size_t(i);
             if (!(a.Answers[slot] == b.Answers[slot]) || a.RightFlags[slot] != b.RightFlags[slot])
                 return false;

@@ -42,8 +42,7 @@ const QString NotRegularFile = QStringLiteral("Это не обычный фай
 void writeRecordImage(const QuestionRecord &record, unsigned char *image)
 {
     putField(image + QuestionTextOffset, record.QuestionText);
-    const qint32 count = std::clamp<qint32>(record.AnswerCount, 0, QuestionRecord::MaxAnswers);
-    qToLittleEndian<qint32>(count, image + AnswerCountOffset);
+    qToLittleEndian<qint32>(record.answersInUse(), image + AnswerCountOffset);
     for (int i = 0; i < QuestionRecord::MaxAnswers; ++i) {
         putField(image + AnswersOffset + AnswerSlotSize * i, record.Answers[std::size_t(i)]);
         image[RightFlagsOffset + i] = record.RightFlags[std::size_t(i)];
@@ -56,7 +55,7 @@ QuestionRecord readRecordImage(const unsigned char *image)
     QuestionRecord record;
     record.QuestionText = ShortString::fromField(image + QuestionTextOffset);
     const qint32 announced = qFromLittleEndian<qint32>(image + AnswerCountOffset);
-    record.AnswerCount = std::clamp<qint32>(announced, 0, QuestionRecord::MaxAnswers);
+    record.AnswerCount = QuestionRecord::clampedAnswerCount(announced);
     // The whole image stays within the record's 3088 bytes, so taking every slot reads
     // nothing beyond it; the slots past AnswerCount are kept only to be written back.
     for (int i = 0; i < QuestionRecord::MaxAnswers; ++i) {

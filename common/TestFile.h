@@ -46,6 +46,17 @@ constexpr qint64 fileSize(qint64 questionCount)
 }
 } // namespace layout
 
+// The filter that the file dialogs of both programs offer for test files, and the suffix that
+// the editor's save dialog adds to a name typed without one.
+inline QString testFileFilter()
+{
+    return QStringLiteral("Файлы тестов (*.tst)");
+}
+inline QString testFileSuffix()
+{
+    return QStringLiteral("tst");
+}
+
 // What a test file holds.
 struct TestContents
 {

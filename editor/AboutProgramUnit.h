@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace editor {
+
 namespace Ui {
 class TAboutProgram;
 }
@@ -12,6 +14,7 @@ class TAboutProgram;
 class TAboutProgram : public QDialog
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TAboutProgram)
 public:
     explicit TAboutProgram(QWidget *parent = nullptr);
     ~TAboutProgram() override;
@@ -20,5 +23,4 @@ private:
     std::unique_ptr<Ui::TAboutProgram> ui;
 };
 
-// The one about window of the program, made at start-up.
-extern TAboutProgram *AboutProgram;
+} // namespace editor

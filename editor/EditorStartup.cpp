@@ -6,12 +6,14 @@
 #include "QuestionUnit.h"
 #include "TestMainUnit.h"
 
+#include "platform/gui/WindowPlace.h"
+
 #include <QApplication>
-#include <QFile>
+#include <QDir>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
-#include <QScreen>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <memory>
@@ -20,15 +22,27 @@
 
 namespace editor {
 
+TTestEditorForm *TestEditorForm = nullptr;
+TNewTestForm *NewTestForm = nullptr;
+TEditQuestionForm *EditQuestionForm = nullptr;
+TAboutProgram *AboutProgram = nullptr;
+THelpForm *HelpForm = nullptr;
+TQuestionResultForm *CurrentQuestionWindow = nullptr;
+
 namespace {
 
 QIcon loadApplicationIcon()
 {
     QIcon icon(QStringLiteral(":/editor/icons/quizbuilder.svg"));
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString sized = QStringLiteral(":/editor/icons/quizbuilder-%1.png").arg(size);
-        if (QFile::exists(sized))
-            icon.addFile(sized, QSize(size, size));
+    // Every size the render script made, as quizbuilder-<size>.png.
+    static const QRegularExpression sizedName(QStringLiteral("^quizbuilder-([0-9]+)\\.png$"));
+    const QDir folder(QStringLiteral(":/editor/icons"));
+    for (const QString &name : folder.entryList({QStringLiteral("quizbuilder-*.png")}, QDir::Files)) {
+        const QRegularExpressionMatch match = sizedName.match(name);
+        if (match.hasMatch()) {
+            const int size = match.captured(1).toInt();
+            icon.addFile(folder.filePath(name), QSize(size, size));
+        }
     }
     return icon;
 }
@@ -111,10 +125,7 @@ EditorWindows::~EditorWindows()
 
 void showMainWindow()
 {
-    QRect placed(QPoint(0, 0), TestEditorForm->size());
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        placed.moveCenter(screen->availableGeometry().center());
-    TestEditorForm->move(placed.topLeft());
+    platform::centreOnScreen(TestEditorForm);
     TestEditorForm->show();
 }
 

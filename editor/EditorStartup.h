@@ -6,6 +6,23 @@ class QApplication;
 
 namespace editor {
 
+class TAboutProgram;
+class TEditQuestionForm;
+class THelpForm;
+class TNewTestForm;
+class TQuestionResultForm;
+class TTestEditorForm;
+
+// The program-wide references: the five windows that live from start-up to the end, and the
+// question window most recently made by the New or Open command (none after any question
+// window closes). Each window class has this one instance, named without its "T".
+extern TTestEditorForm *TestEditorForm;
+extern TNewTestForm *NewTestForm;
+extern TEditQuestionForm *EditQuestionForm;
+extern TAboutProgram *AboutProgram;
+extern THelpForm *HelpForm;
+extern TQuestionResultForm *CurrentQuestionWindow;
+
 // The five windows that live from start-up to the end of the program, made in this order:
 // TestEditorForm (the main window), NewTestForm, EditQuestionForm, AboutProgram, HelpForm.
 // Each is reached through its program-wide reference, which is cleared again when the

@@ -1,19 +1,18 @@
 #include "HelpUnit.h"
 
-#include "platform/gui/Bind.h"
-// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
 #include "ui_HelpUnit.h"
-#pragma GCC diagnostic pop
+
+#include "platform/gui/Bind.h"
+#include "platform/gui/FormDescription.h"
 
 #include <QPushButton>
 
-THelpForm *HelpForm = nullptr;
+namespace editor {
 
 THelpForm::THelpForm(QWidget *parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::THelpForm>())
 {
     ui->setupUi(this);
+    platform::applyFormDescription(this);
     // The help window may stay open when the main window closes; it must not keep the
     // program alive.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -26,3 +25,5 @@ void THelpForm::BitBtn1Click(QObject *)
 {
     close();
 }
+
+} // namespace editor

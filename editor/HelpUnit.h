@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace editor {
+
 namespace Ui {
 class THelpForm;
 }
@@ -13,15 +15,16 @@ class THelpForm;
 class THelpForm : public QWidget
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(THelpForm)
 public:
     explicit THelpForm(QWidget *parent = nullptr);
     ~THelpForm() override;
 
+    // OK: closes (hides) the window.
     void BitBtn1Click(QObject *Sender);
 
 private:
     std::unique_ptr<Ui::THelpForm> ui;
 };
 
-// The one help window of the program, made at start-up.
-extern THelpForm *HelpForm;
+} // namespace editor

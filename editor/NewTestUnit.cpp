@@ -1,18 +1,17 @@
 #include "NewTestUnit.h"
 
+#include "ui_NewTestUnit.h"
+
 #include "DialogKeys.h"
 #include "WindowPlace.h"
-// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include "ui_NewTestUnit.h"
-#pragma GCC diagnostic pop
+#include "platform/gui/FormDescription.h"
 
-TNewTestForm *NewTestForm = nullptr;
+namespace editor {
 
 TNewTestForm::TNewTestForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNewTestForm>())
 {
     ui->setupUi(this);
+    platform::applyFormDescription(this);
     editor::keepOpenOnEscape(this);
     editor::keepPlaceBetweenShowings(this);
 }
@@ -28,3 +27,5 @@ QComboBox *TNewTestForm::TestTypeBox() const
 {
     return ui->TestTypeBox;
 }
+
+} // namespace editor

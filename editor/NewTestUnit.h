@@ -7,6 +7,8 @@
 class QComboBox;
 class QLineEdit;
 
+namespace editor {
+
 namespace Ui {
 class TNewTestForm;
 }
@@ -16,6 +18,7 @@ class TNewTestForm;
 class TNewTestForm : public QDialog
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TNewTestForm)
 public:
     explicit TNewTestForm(QWidget *parent = nullptr);
     ~TNewTestForm() override;
@@ -27,5 +30,4 @@ private:
     std::unique_ptr<Ui::TNewTestForm> ui;
 };
 
-// The one new test dialog of the program, made at start-up.
-extern TNewTestForm *NewTestForm;
+} // namespace editor

@@ -1,9 +1,9 @@
-// Before QuestionUnit.h: setupUi names its parameter after the form, like the global instance.
-#include "ui_QuestionUnit.h"
-
 #include "QuestionUnit.h"
 
+#include "ui_QuestionUnit.h"
+
 #include "DialogKeys.h"
+#include "EditorStartup.h"
 #include "WindowPlace.h"
 
 #include "platform/core/Errors.h"
@@ -11,13 +11,12 @@
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Prompts.h"
 
-TEditQuestionForm *EditQuestionForm = nullptr;
+namespace editor {
 
 TEditQuestionForm::TEditQuestionForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TEditQuestionForm>())
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
-    platform::anchorChildren(this, size());
+    platform::applyFormDescription(this);
 
     editor::keepOpenOnEscape(this);
     editor::keepPlaceBetweenShowings(this);
@@ -108,7 +107,7 @@ void TEditQuestionForm::NewResultButtonClick(QObject *)
     if (ui->ResultListBox->count() >= MaxAnswers)
         return;
     const std::optional<QString> text = platform::Prompts::inputBox(
-        this, QStringLiteral("Новый ответ"), QStringLiteral("Введите текст ответа:"), QString(), 255);
+        this, QStringLiteral("Новый ответ"), QStringLiteral("Введите текст ответа:"), QString(), MaxAnswerLength);
     if (text)
         appendAnswer(*text);
 }
@@ -120,3 +119,5 @@ void TEditQuestionForm::SpeedButtonClick(QObject *)
         return;
     delete ui->ResultListBox->takeItem(ui->ResultListBox->row(selected.constFirst()));
 }
+
+} // namespace editor

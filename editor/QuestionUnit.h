@@ -1,9 +1,14 @@
 #pragma once
 
+#include "common/QuestionRecord.h"
+#include "common/ShortString.h"
+
 #include <QDialog>
 #include <QString>
 
 #include <memory>
+
+namespace editor {
 
 namespace Ui {
 class TEditQuestionForm;
@@ -15,9 +20,12 @@ class TEditQuestionForm;
 class TEditQuestionForm : public QDialog
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TEditQuestionForm)
 public:
     // A question record has this many answer slots; the dialog never holds more.
-    static constexpr int MaxAnswers = 11;
+    static constexpr int MaxAnswers = quiz::QuestionRecord::MaxAnswers;
+    // The longest answer a short string holds whole.
+    static constexpr int MaxAnswerLength = quiz::ShortString::MaxLength;
 
     explicit TEditQuestionForm(QWidget *parent = nullptr);
     ~TEditQuestionForm() override;
@@ -34,7 +42,9 @@ public:
     QString answerText(int index) const;
     bool isTicked(int index) const;
 
+    // Add: an input box for one more answer, appended unticked; nothing once MaxAnswers are there.
     void NewResultButtonClick(QObject *Sender);
+    // Remove: the selected answer goes; nothing when none is selected.
     void SpeedButtonClick(QObject *Sender);
 
 private:
@@ -44,5 +54,4 @@ private:
     std::unique_ptr<Ui::TEditQuestionForm> ui;
 };
 
-// The program's one question edit dialog, made at start-up.
-extern TEditQuestionForm *EditQuestionForm;
+} // namespace editor

@@ -2,23 +2,30 @@
 
 #include "ui_ResultViewUnit.h"
 
+#include "EditorStartup.h"
 #include "QuestionUnit.h"
+#include "TestMainUnit.h"
 
-#include "platform/core/Errors.h"
+#include "platform/core/Caption.h"
 #include "platform/gui/Bind.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Prompts.h"
+#include "platform/gui/WindowPlace.h"
 
 #include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSignalBlocker>
 #include <QTableWidgetItem>
 
+namespace editor {
+
 namespace {
 
 constexpr int ImageCount = 17;
+constexpr QSize QuestionWindowSize(696, 480);
 
 // A picture that has not been drawn yet shows as nothing.
 QList<QIcon> loadImageList()
@@ -39,14 +46,33 @@ QList<AnswerItem> dialogAnswers(const TEditQuestionForm &dialog)
     return answers;
 }
 
-void fillDialog(TEditQuestionForm &dialog, const quiz::QuestionRecord &record)
+void fillDialog(TEditQuestionForm &dialog, const QString &question, const QList<AnswerItem> &answers)
 {
-    dialog.setQuestionText(record.QuestionText.text());
+    dialog.setQuestionText(question);
     dialog.clearAnswers();
-    for (const AnswerItem &answer : AnswerItemsOf(record)) {
+    for (const AnswerItem &answer : answers) {
         dialog.appendAnswer(answer.text);
         dialog.setTicked(dialog.answerCount() - 1, answer.ticked);
     }
+}
+
+// Puts a question window into a child window of the frame, centred in the frame's client
+// area, shown and active, and makes it the current one.
+TQuestionResultForm *placeInFrame(QMdiArea *frame, std::unique_ptr<TQuestionResultForm> made)
+{
+    TQuestionResultForm *window = made.release();
+    QMdiSubWindow *child = frame->addSubWindow(window);
+    // A closed child window of the frame would otherwise only be hidden: it goes, and its
+    // document with it.
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->setWindowIcon(window->windowIcon());
+    child->resize(QuestionWindowSize);
+    child->move(platform::centredPosition(
+        QuestionWindowSize, QRect(QPoint(0, 0), frame->viewport()->size()), platform::Centring::NotBeforeOrigin));
+    child->show();
+    frame->setActiveSubWindow(child);
+    CurrentQuestionWindow = window;
+    return window;
 }
 
 } // namespace
@@ -55,9 +81,10 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TQuestionResultForm>())
     , ImageList1(loadImageList())
+    , m_document(*this)
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
+    platform::applyFormDescription(this);
 
     // QToolBar drops the minimum height that the .ui gives it while it is polished, and
     // makes the buttons put on it flat; these are raised picture buttons.
@@ -71,7 +98,6 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     columns->setSectionResizeMode(1, QHeaderView::Fixed);
     columns->resizeSection(1, 50);
 
-    platform::bindEvent(this, QEvent::Show, this, &TQuestionResultForm::FormShow);
     platform::bindEvent(
         this, QEvent::Close, [this](QEvent *event) { FormClose(this, static_cast<QCloseEvent *>(event)); });
     platform::bindHandler(ui->BitBtn1, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn1Click);
@@ -79,7 +105,7 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     platform::bindHandler(ui->BitBtn3, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn3Click);
     platform::bindHandler(ui->BitBtn4, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn4Click);
     connect(ui->QuestionTreeView, &QTreeWidget::itemSelectionChanged, this,
-        [this] { platform::runHandler([this] { showSelected(); }); });
+        [this] { platform::runHandler([this] { showSelectedAnswers(); }); });
 }
 
 TQuestionResultForm::~TQuestionResultForm()
@@ -99,14 +125,25 @@ TQuestionResultForm *questionWindowOf(QMdiSubWindow *subWindow)
     return subWindow ? qobject_cast<TQuestionResultForm *>(subWindow->widget()) : nullptr;
 }
 
+TQuestionResultForm *newQuestionWindow(QMdiArea *frame, const QString &title)
+{
+    TQuestionResultForm *window = placeInFrame(frame, std::make_unique<TQuestionResultForm>());
+    window->document().NewTest(title);
+    return window;
+}
+
+TQuestionResultForm *openQuestionWindow(QMdiArea *frame, const QString &path)
+{
+    // The window is filled before it is shown, and goes unseen when the file is no test.
+    auto window = std::make_unique<TQuestionResultForm>();
+    if (!window->document().OpenTest(path))
+        return nullptr;
+    return placeInFrame(frame, std::move(window));
+}
+
 void TQuestionResultForm::FormClose(QObject *, QCloseEvent *)
 {
-    // A closed child window of the frame would otherwise only be hidden: it goes, and its
-    // document with it.
-    if (QMdiSubWindow *frameWindow = subWindow())
-        frameWindow->setAttribute(Qt::WA_DeleteOnClose);
-    else
-        setAttribute(Qt::WA_DeleteOnClose);
+    // The child window goes on closing (placeInFrame made it so), and the document with it.
     CurrentQuestionWindow = nullptr;
 }
 
@@ -118,23 +155,10 @@ void TQuestionResultForm::BitBtn4Click(QObject *)
         close();
 }
 
-void TQuestionResultForm::FormShow(QObject *)
-{
-    // The question list is made, empty, with the window, so it exists before any flow can
-    // run. It is not emptied here: the window shows again after every restore from
-    // minimised, and it shows only after NewTest or OpenTest filled it when the frame was
-    // not yet visible.
-}
-
 QTreeWidgetItem *TQuestionResultForm::selectedEntry() const
 {
     const QList<QTreeWidgetItem *> selected = ui->QuestionTreeView->selectedItems();
     return selected.isEmpty() ? nullptr : selected.constFirst();
-}
-
-void TQuestionResultForm::showSelected()
-{
-    QuestionTreeViewChange(ui->QuestionTreeView, selectedEntry());
 }
 
 void TQuestionResultForm::QuestionTreeViewChange(QObject *, QTreeWidgetItem *Node)
@@ -142,10 +166,7 @@ void TQuestionResultForm::QuestionTreeViewChange(QObject *, QTreeWidgetItem *Nod
     ui->ResultView->setRowCount(0);
     if (Node == nullptr)
         return;
-    const int position = ui->QuestionTreeView->indexOfTopLevelItem(Node);
-    if (position < 0 || position >= m_document.Questions.size())
-        throw platform::ListIndexError(position);
-    const QList<AnswerRow> rows = AnswerRowsOf(m_document.Questions.at(position));
+    const QList<AnswerRow> rows = m_document.answerRows(ui->QuestionTreeView->indexOfTopLevelItem(Node));
     ui->ResultView->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const AnswerRow &row = rows.at(i);
@@ -158,11 +179,10 @@ void TQuestionResultForm::BitBtn1Click(QObject *)
 {
     if (EditQuestionForm == nullptr)
         return;
-    EditQuestionForm->clearAnswers();
-    EditQuestionForm->setQuestionText(QString());
+    fillDialog(*EditQuestionForm, QString(), {});
     if (EditQuestionForm->exec() != QDialog::Accepted)
         return;
-    AddQuestion(this, EditQuestionForm->questionText(), dialogAnswers(*EditQuestionForm));
+    m_document.AddQuestion(EditQuestionForm->questionText(), dialogAnswers(*EditQuestionForm));
 }
 
 void TQuestionResultForm::BitBtn2Click(QObject *)
@@ -171,13 +191,12 @@ void TQuestionResultForm::BitBtn2Click(QObject *)
     if (entry == nullptr || EditQuestionForm == nullptr)
         return;
     const int position = ui->QuestionTreeView->indexOfTopLevelItem(entry);
-    if (position < 0 || position >= m_document.Questions.size())
-        throw platform::ListIndexError(position);
-    fillDialog(*EditQuestionForm, m_document.Questions.at(position));
+    const QList<AnswerItem> answers = m_document.answerItems(position);
+    fillDialog(*EditQuestionForm, m_document.questions().at(position).QuestionText.text(), answers);
     if (EditQuestionForm->exec() != QDialog::Accepted)
         return;
-    ReplaceQuestion(this, position, EditQuestionForm->questionText(), dialogAnswers(*EditQuestionForm));
-    showSelected();
+    m_document.ReplaceQuestion(position, EditQuestionForm->questionText(), dialogAnswers(*EditQuestionForm));
+    showSelectedAnswers();
 }
 
 void TQuestionResultForm::BitBtn3Click(QObject *)
@@ -188,28 +207,51 @@ void TQuestionResultForm::BitBtn3Click(QObject *)
     const int position = ui->QuestionTreeView->indexOfTopLevelItem(entry);
     const QString text =
         QStringLiteral("Вы действительно хотите удалить: \" ") + entry->text(0) + QStringLiteral(" \" ?");
-    if (platform::Prompts::message(this, QStringLiteral("Внимание!!!"), text, QMessageBox::Information,
+    if (platform::Prompts::message(this, platform::attentionCaption(), text, QMessageBox::Information,
             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    DeleteQuestion(this, position);
+    m_document.DeleteQuestion(position);
 }
 
-void TQuestionResultForm::appendEntry(const quiz::QuestionRecord &record)
+void TQuestionResultForm::appendToCaption(const QString &text)
 {
-    auto *entry = new QTreeWidgetItem(QStringList{record.QuestionText.text()});
+    setWindowTitle(windowTitle() + platform::literalWindowTitle(text));
+}
+
+void TQuestionResultForm::appendEntry(const QString &text)
+{
+    auto *entry = new QTreeWidgetItem(QStringList{text});
     entry->setIcon(0, ImageList1.value(QuestionPicture));
     ui->QuestionTreeView->addTopLevelItem(entry);
 }
 
-void TQuestionResultForm::setEntryText(int position, const quiz::QuestionRecord &record)
+void TQuestionResultForm::setEntryText(int position, const QString &text)
 {
-    ui->QuestionTreeView->topLevelItem(position)->setText(0, record.QuestionText.text());
+    ui->QuestionTreeView->topLevelItem(position)->setText(0, text);
 }
 
 void TQuestionResultForm::removeEntry(int position)
 {
     // The tree picks its next selection as the entry goes, while the record is still in
-    // the list: its selection change is held back until the record is gone as well.
+    // the document: its selection change is held back until the record is gone as well.
     const QSignalBlocker hold(ui->QuestionTreeView);
     delete ui->QuestionTreeView->takeTopLevelItem(position);
 }
+
+void TQuestionResultForm::showSelectedAnswers()
+{
+    QuestionTreeViewChange(ui->QuestionTreeView, selectedEntry());
+}
+
+std::optional<QString> TQuestionResultForm::askSaveFileName(const QString &ownFile)
+{
+    return TestEditorForm ? TestEditorForm->runSaveDialog(ownFile) : std::nullopt;
+}
+
+void TQuestionResultForm::runSaveCommand()
+{
+    if (TestEditorForm)
+        TestEditorForm->runSaveCommand();
+}
+
+} // namespace editor

@@ -9,8 +9,11 @@
 #include <memory>
 
 class QCloseEvent;
+class QMdiArea;
 class QMdiSubWindow;
 class QTreeWidgetItem;
+
+namespace editor {
 
 namespace Ui {
 class TQuestionResultForm;
@@ -18,47 +21,64 @@ class TQuestionResultForm;
 
 // The question window: one test's questions in a tree, the selected question's answers
 // beside it, and the buttons that create, edit and delete questions through the edit
-// dialog. It lives in a child window of the editor's frame (see subWindow()) and holds
-// the test's document for its whole life.
-class TQuestionResultForm : public QWidget
+// dialog. It lives in a child window of the editor's frame (see subWindow()) and owns the
+// test's document for its whole life; its handlers read the controls and call the document,
+// which shows its changes through TestDocumentView.
+class TQuestionResultForm : public QWidget, private TestDocumentView
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TQuestionResultForm)
 public:
     explicit TQuestionResultForm(QWidget *parent = nullptr);
     ~TQuestionResultForm() override;
 
+    TestDocument &document() { return m_document; }
     const TestDocument &document() const { return m_document; }
     // The frame's child window that shows this form; nullptr while it is in none.
     QMdiSubWindow *subWindow() const;
     // ImageList1: 0 question entry, 1 wrong answer, 2 right answer.
     const QList<QIcon> &images() const { return ImageList1; }
 
+    // The window closes: it goes, its document with it, and CurrentQuestionWindow is none.
     void FormClose(QObject *Sender, QCloseEvent *Action);
+    // Close (tool bar): closes the window.
     void BitBtn4Click(QObject *Sender);
+    // The tree's selection changed: the answers list shows the answers of Node, or none.
     void QuestionTreeViewChange(QObject *Sender, QTreeWidgetItem *Node);
+    // Create: the edit dialog, emptied; "Да" adds its question at the end.
     void BitBtn1Click(QObject *Sender);
-    void FormShow(QObject *Sender);
+    // Edit: the edit dialog, filled with the selected question; "Да" replaces it.
     void BitBtn2Click(QObject *Sender);
+    // Delete: after the confirmation, the selected question goes.
     void BitBtn3Click(QObject *Sender);
 
 private:
-    friend TQuestionResultForm *NewTest(QMdiArea *, const QString &);
-    friend TQuestionResultForm *OpenTest(QMdiArea *, const QString &);
-    friend void SaveTest(TQuestionResultForm *);
-    friend void SaveTestAs(TQuestionResultForm *);
-    friend void AddQuestion(TQuestionResultForm *, const QString &, const QList<AnswerItem> &);
-    friend void ReplaceQuestion(TQuestionResultForm *, int, const QString &, const QList<AnswerItem> &);
-    friend void DeleteQuestion(TQuestionResultForm *, int);
+    // TestDocumentView: the tree and answers list, and the main window's save dialog and
+    // Save command.
+    void appendToCaption(const QString &text) override;
+    void appendEntry(const QString &text) override;
+    void setEntryText(int position, const QString &text) override;
+    void removeEntry(int position) override;
+    void showSelectedAnswers() override;
+    std::optional<QString> askSaveFileName(const QString &ownFile) override;
+    void runSaveCommand() override;
 
     QTreeWidgetItem *selectedEntry() const;
-    // The tree's half of the document operations: they keep one entry per record, in order.
-    void appendEntry(const quiz::QuestionRecord &record);
-    void setEntryText(int position, const quiz::QuestionRecord &record);
-    void removeEntry(int position);
-    // The selection change flow for the entry selected now.
-    void showSelected();
 
     std::unique_ptr<Ui::TQuestionResultForm> ui;
     QList<QIcon> ImageList1;
     TestDocument m_document;
 };
+
+// The question window shown in a child window of the frame, or nullptr for any other.
+TQuestionResultForm *questionWindowOf(QMdiSubWindow *subWindow);
+
+// The question windows of the New and Open commands: each in a child window of the frame,
+// centred in its client area, shown and active, and made the CurrentQuestionWindow.
+// A new test's window is captioned "Вопрос - варианты ответа:" and the title as stored.
+TQuestionResultForm *newQuestionWindow(QMdiArea *frame, const QString &title);
+// nullptr (no window made, nothing shown) when the file is not a test file; throws
+// platform::FileOpenError when it cannot be opened.
+TQuestionResultForm *openQuestionWindow(QMdiArea *frame, const QString &path);
+
+} // namespace editor

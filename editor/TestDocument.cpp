@@ -1,153 +1,109 @@
 #include "TestDocument.h"
 
-#include "ResultViewUnit.h"
-
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
-#include "platform/gui/Caption.h"
 
 #include <QFileInfo>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <algorithm>
 #include <utility>
 
-TQuestionResultForm *CurrentQuestionWindow = nullptr;
+namespace editor {
 
-namespace {
+TestDocumentView::~TestDocumentView() = default;
 
-TestDocumentHost *documentHost = nullptr;
-
-constexpr QSize QuestionWindowSize(696, 480);
-
-// A question window in a child window of the frame, centred in the frame's client area,
-// shown and active.
-TQuestionResultForm *makeQuestionWindow(QMdiArea *frame)
+TestDocument::TestDocument(TestDocumentView &view) : m_view(view)
 {
-    auto *window = new TQuestionResultForm;
-    if (frame == nullptr) {
-        window->show();
-        return window;
-    }
-    QMdiSubWindow *child = frame->addSubWindow(window);
-    child->setAttribute(Qt::WA_DeleteOnClose);
-    child->setWindowIcon(window->windowIcon());
-    child->resize(QuestionWindowSize);
-    const QSize area = frame->viewport()->size();
-    child->move(std::max(0, (area.width() - QuestionWindowSize.width()) / 2),
-        std::max(0, (area.height() - QuestionWindowSize.height()) / 2));
-    child->show();
-    frame->setActiveSubWindow(child);
-    return window;
 }
 
-void checkPosition(const TestDocument &document, int position)
+void TestDocument::NewTest(const QString &title)
 {
-    if (position < 0 || position >= document.Questions.size())
-        throw platform::ListIndexError(position);
+    TestName = title;
+    m_view.appendToCaption(QLatin1Char(':') + TestName.text());
 }
 
-int answerCountOf(const quiz::QuestionRecord &record)
-{
-    return std::clamp<int>(record.AnswerCount, 0, quiz::QuestionRecord::MaxAnswers);
-}
-
-} // namespace
-
-void setTestDocumentHost(TestDocumentHost *host)
-{
-    documentHost = host;
-}
-
-TestDocumentHost *testDocumentHost()
-{
-    return documentHost;
-}
-
-TQuestionResultForm *NewTest(QMdiArea *frame, const QString &title)
-{
-    CurrentQuestionWindow = makeQuestionWindow(frame);
-    TQuestionResultForm *window = CurrentQuestionWindow;
-    window->m_document.TestName = title;
-    window->setWindowTitle(
-        window->windowTitle() + QLatin1Char(':') + platform::literalWindowTitle(window->m_document.TestName.text()));
-    return window;
-}
-
-TQuestionResultForm *OpenTest(QMdiArea *frame, const QString &path)
+bool TestDocument::OpenTest(const QString &path)
 {
     std::optional<quiz::TestContents> contents = quiz::ReadTestFile(path);
     if (!contents)
-        return nullptr;
-    CurrentQuestionWindow = makeQuestionWindow(frame);
-    TQuestionResultForm *window = CurrentQuestionWindow;
-    window->m_document.FileName = QFileInfo(path).absoluteFilePath();
-    window->m_document.TestName = contents->TestName;
-    window->m_document.HeaderSpare = contents->HeaderSpare;
+        return false;
+    FileName = QFileInfo(path).absoluteFilePath();
+    TestName = contents->TestName;
+    m_headerSpare = contents->HeaderSpare;
     for (const quiz::QuestionRecord &record : std::as_const(contents->Questions)) {
-        window->m_document.Questions.append(record);
-        window->appendEntry(record);
+        Questions.append(record);
+        m_view.appendEntry(record.QuestionText.text());
     }
-    return window;
+    return true;
 }
 
-void SaveTest(TQuestionResultForm *window)
+void TestDocument::SaveTest()
 {
-    if (window == nullptr)
-        return;
-    const TestDocument &document = window->m_document;
-    if (document.FileName.isEmpty()) {
-        SaveTestAs(window);
+    if (FileName.isEmpty()) {
+        SaveTestAs();
         return;
     }
-    quiz::WriteTestFile(document.FileName, document.TestName, document.Questions, document.HeaderSpare);
+    quiz::WriteTestFile(FileName, TestName, Questions, m_headerSpare);
 }
 
-void SaveTestAs(TQuestionResultForm *window)
+void TestDocument::SaveTestAs()
 {
-    if (window == nullptr || documentHost == nullptr)
-        return;
-    TestDocument &document = window->m_document;
-    const std::optional<QString> chosen = documentHost->runSaveDialog(document.FileName);
+    const std::optional<QString> chosen = m_view.askSaveFileName(FileName);
     // An empty name would leave the document unbound, and Save would ask again at once.
     if (!chosen || chosen->isEmpty())
         return;
     // A file that could not be written does not become the test's: the next Save asks for a
     // name again (or writes the file it had), instead of repeating the same error for ever.
-    const QString before = std::exchange(document.FileName, *chosen);
+    const QString before = std::exchange(FileName, *chosen);
     try {
-        documentHost->runSaveCommand();
+        m_view.runSaveCommand();
     } catch (...) {
-        document.FileName = before;
+        FileName = before;
         throw;
     }
 }
 
-void AddQuestion(TQuestionResultForm *window, const QString &question, const QList<AnswerItem> &answers)
+void TestDocument::AddQuestion(const QString &question, const QList<AnswerItem> &answers)
 {
-    window->m_document.Questions.append(MakeQuestionRecord(question, answers));
-    window->appendEntry(window->m_document.Questions.constLast());
+    Questions.append(makeQuestionRecord(question, answers));
+    m_view.appendEntry(Questions.constLast().QuestionText.text());
 }
 
-void ReplaceQuestion(
-    TQuestionResultForm *window, int position, const QString &question, const QList<AnswerItem> &answers)
+void TestDocument::ReplaceQuestion(int position, const QString &question, const QList<AnswerItem> &answers)
 {
-    checkPosition(window->m_document, position);
+    checkPosition(position);
     // A fresh record also empties the slots behind a lowered count.
-    window->m_document.Questions[position] = MakeQuestionRecord(question, answers);
-    window->setEntryText(position, window->m_document.Questions.at(position));
+    Questions[position] = makeQuestionRecord(question, answers);
+    m_view.setEntryText(position, Questions.at(position).QuestionText.text());
 }
 
-void DeleteQuestion(TQuestionResultForm *window, int position)
+void TestDocument::DeleteQuestion(int position)
 {
-    checkPosition(window->m_document, position);
-    window->removeEntry(position);
-    window->m_document.Questions.removeAt(position);
-    window->showSelected();
+    checkPosition(position);
+    m_view.removeEntry(position);
+    Questions.removeAt(position);
+    m_view.showSelectedAnswers();
 }
 
-quiz::QuestionRecord MakeQuestionRecord(const QString &question, const QList<AnswerItem> &answers)
+QList<AnswerRow> TestDocument::answerRows(int position) const
+{
+    checkPosition(position);
+    return answerRowsOf(Questions.at(position));
+}
+
+QList<AnswerItem> TestDocument::answerItems(int position) const
+{
+    checkPosition(position);
+    return answerItemsOf(Questions.at(position));
+}
+
+void TestDocument::checkPosition(int position) const
+{
+    if (position < 0 || position >= Questions.size())
+        throw platform::ListIndexError(position);
+}
+
+quiz::QuestionRecord makeQuestionRecord(const QString &question, const QList<AnswerItem> &answers)
 {
     quiz::QuestionRecord record;
     record.QuestionText = question;
@@ -160,18 +116,18 @@ quiz::QuestionRecord MakeQuestionRecord(const QString &question, const QList<Ans
     return record;
 }
 
-QList<AnswerItem> AnswerItemsOf(const quiz::QuestionRecord &record)
+QList<AnswerItem> answerItemsOf(const quiz::QuestionRecord &record)
 {
     QList<AnswerItem> items;
-    for (int i = 0; i < answerCountOf(record); ++i)
+    for (int i = 0; i < record.answersInUse(); ++i)
         items.append({record.Answers[std::size_t(i)].text(), record.RightFlags[std::size_t(i)] == 1});
     return items;
 }
 
-QList<AnswerRow> AnswerRowsOf(const quiz::QuestionRecord &record)
+QList<AnswerRow> answerRowsOf(const quiz::QuestionRecord &record)
 {
     QList<AnswerRow> rows;
-    for (int i = 0; i < answerCountOf(record); ++i) {
+    for (int i = 0; i < record.answersInUse(); ++i) {
         const bool right = record.RightFlags[std::size_t(i)] == 1;
         rows.append({record.Answers[std::size_t(i)].text(), right ? QStringLiteral("Да") : QStringLiteral("Нет"),
             right ? RightAnswerPicture : WrongAnswerPicture});
@@ -179,12 +135,4 @@ QList<AnswerRow> AnswerRowsOf(const quiz::QuestionRecord &record)
     return rows;
 }
 
-bool TreeLinkHolds(const QList<quiz::QuestionRecord> &questions, const QStringList &entryTexts)
-{
-    if (questions.size() != entryTexts.size())
-        return false;
-    for (qsizetype i = 0; i < questions.size(); ++i)
-        if (questions.at(i).QuestionText.text() != entryTexts.at(i))
-            return false;
-    return true;
-}
+} // namespace editor

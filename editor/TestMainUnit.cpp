@@ -1,51 +1,44 @@
 #include "TestMainUnit.h"
 
+#include "ui_TestMainUnit.h"
+
 #include "AboutProgramUnit.h"
+#include "EditorStartup.h"
 #include "HelpUnit.h"
 #include "NewTestUnit.h"
-#include "WindowPlace.h"
+#include "ResultViewUnit.h"
 
+#include "common/TestFile.h"
 #include "platform/gui/Bind.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
-
-// The form's setupUi() names its parameter after the window, as the program-wide reference is named.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wshadow"
-#include "ui_TestMainUnit.h"
-#pragma GCC diagnostic pop
+#include "platform/gui/MainMenu.h"
+#include "platform/gui/WindowPlace.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-TTestEditorForm *TestEditorForm = nullptr;
-
-namespace {
-
-const QString TestFileFilter = QStringLiteral("Файлы тестов (*.tst)");
-
-} // namespace
+namespace editor {
 
 TTestEditorForm::TTestEditorForm(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TTestEditorForm>())
-    , SaveDialog1(platform::FileDialog::Mode::Save, TestFileFilter, QStringLiteral("tst"))
-    , OpenDialog1(platform::FileDialog::Mode::Open, TestFileFilter)
+    , SaveDialog1(platform::FileDialog::Mode::Save, quiz::testFileFilter(), quiz::testFileSuffix())
+    , OpenDialog1(platform::FileDialog::Mode::Open, quiz::testFileFilter())
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
+    platform::applyFormDescription(this);
 
     // The photograph lies beneath the child windows: the frame lets it show through.
     ui->MdiArea->viewport()->setAutoFillBackground(false);
-    // It keeps its offset from the client area's corner and grows with the window. The design
-    // layout: the client area above the status bar of fixed height.
-    platform::anchorChildren(ui->ClientArea, size() - QSize(0, ui->StatusBar1->maximumHeight()));
 
     // A menu of the menu bar shows its hint while its title is highlighted.
     for (QMenu *menu : {ui->N1, ui->N9})
         menu->menuAction()->setStatusTip(menu->statusTip());
+    // "Помощь", an item of the bar itself, runs from the keyboard too.
+    platform::MainMenu::install(ui->MainMenu1);
 
     resize(ClientSize.width(), ClientSize.height() + ui->MainMenu1->sizeHint().height());
 
@@ -64,14 +57,12 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     bindHandler(ui->BitBtn7, &QToolButton::clicked, this, &TTestEditorForm::BitBtn7Click);
     bindHandler(ui->N8, &QAction::triggered, this, &TTestEditorForm::N8Click);
     platform::bindEvent(this, QEvent::Show, this, &TTestEditorForm::FormShow);
-
-    setTestDocumentHost(this);
 }
 
 TTestEditorForm::~TTestEditorForm()
 {
-    if (testDocumentHost() == this)
-        setTestDocumentHost(nullptr);
+    // The status bar goes before the hints stop: a menu closed on the way out tells one.
+    disconnect(m_hintConnection);
 }
 
 QMdiArea *TTestEditorForm::frame() const
@@ -112,20 +103,20 @@ void TTestEditorForm::BitBtn1Click(QObject *)
     // The only test type is the first and only item; no selection makes nothing.
     if (NewTestForm->TestTypeBox()->currentIndex() != 0)
         return;
-    NewTest(ui->MdiArea, NewTestForm->TestNameEdit()->text());
+    newQuestionWindow(ui->MdiArea, NewTestForm->TestNameEdit()->text());
 }
 
 void TTestEditorForm::SaveButtonClick(QObject *)
 {
     // Every question window is served, whichever was made first.
     if (TQuestionResultForm *window = activeQuestionWindow())
-        SaveTest(window);
+        window->document().SaveTest();
 }
 
 void TTestEditorForm::SaveAsMenuClick(QObject *)
 {
     if (TQuestionResultForm *window = activeQuestionWindow())
-        SaveTestAs(window);
+        window->document().SaveTestAs();
 }
 
 void TTestEditorForm::OpenButtonClick(QObject *)
@@ -133,7 +124,7 @@ void TTestEditorForm::OpenButtonClick(QObject *)
     const std::optional<QString> path = OpenDialog1.exec(this);
     if (!path)
         return;
-    OpenTest(ui->MdiArea, *path);
+    openQuestionWindow(ui->MdiArea, *path);
 }
 
 void TTestEditorForm::BitBtn5Click(QObject *)
@@ -145,7 +136,7 @@ void TTestEditorForm::BitBtn6Click(QObject *)
 {
     // Centred over the main window the first time, later where the author left it.
     if (!HelpForm->testAttribute(Qt::WA_Moved))
-        editor::centreOver(HelpForm, this);
+        platform::centreOver(HelpForm, this);
     HelpForm->show();
     HelpForm->raise();
     HelpForm->activateWindow();
@@ -169,3 +160,5 @@ void TTestEditorForm::runSaveCommand()
 {
     SaveButtonClick(ui->SaveButton);
 }
+
+} // namespace editor

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TestDocument.h"
-
 #include "platform/gui/Prompts.h"
 
 #include <QMainWindow>
@@ -9,6 +7,10 @@
 #include <memory>
 
 class QMdiArea;
+
+namespace editor {
+
+class TQuestionResultForm;
 
 namespace Ui {
 class TTestEditorForm;
@@ -18,9 +20,10 @@ class TTestEditorForm;
 // the tool bar and menu with the file commands, About, Help and Exit, and the status bar
 // that shows the application's current hint. It keeps no test data of its own: the frame
 // holds the question windows and tells which one is current.
-class TTestEditorForm : public QMainWindow, public TestDocumentHost
+class TTestEditorForm : public QMainWindow
 {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TTestEditorForm)
 public:
     explicit TTestEditorForm(QWidget *parent = nullptr);
     ~TTestEditorForm() override;
@@ -51,9 +54,11 @@ public:
     // The application's current hint changed.
     void ShowHint(QObject *Sender);
 
-    // TestDocumentHost: the save dialog and the Save command for the document operations.
-    std::optional<QString> runSaveDialog(const QString &ownFile) override;
-    void runSaveCommand() override;
+    // What a question window's document asks of the main window: SaveDialog1 (nullopt when
+    // cancelled; ownFile, the test's own file, may be chosen again without the question asked
+    // before another file is replaced), and the Save command for the active question window.
+    std::optional<QString> runSaveDialog(const QString &ownFile);
+    void runSaveCommand();
 
     // The menu bar sits inside the window in Qt: the window is made that much taller than
     // its client area of 888 x 621, which lies below the menu bar.
@@ -66,5 +71,4 @@ private:
     QMetaObject::Connection m_hintConnection;
 };
 
-// The program's main window, the first window made at start-up.
-extern TTestEditorForm *TestEditorForm;
+} // namespace editor

@@ -13,12 +13,4 @@ void keepPlaceBetweenShowings(QWidget *window)
     platform::bindEvent(window, QEvent::Hide, [window](QEvent *) { window->setAttribute(Qt::WA_Moved, true); });
 }
 
-void centreOver(QWidget *window, const QWidget *over)
-{
-    const QRect frame = over->frameGeometry();
-    QRect placed(QPoint(0, 0), window->frameGeometry().size());
-    placed.moveCenter(frame.center());
-    window->move(placed.topLeft());
-}
-
 } // namespace editor

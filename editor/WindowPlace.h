@@ -9,7 +9,4 @@ namespace editor {
 // unless they were moved by the program, so the first hiding marks the place as chosen.
 void keepPlaceBetweenShowings(QWidget *window);
 
-// Puts a window that was never shown in the middle of another window.
-void centreOver(QWidget *window, const QWidget *over);
-
 } // namespace editor

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace runner {
+
 namespace Ui {
 class THelpForm;
 }
@@ -23,6 +25,7 @@ public:
     // where it was left.
     void showOver(const QWidget *mainWindow);
 
+    // OK: closes (hides) the window.
     void BitBtn1Click(QObject *Sender);
 
 private:
@@ -30,5 +33,4 @@ private:
     bool m_placed = false;
 };
 
-// The program's help window (made at start-up).
-extern THelpForm *HelpForm;
+} // namespace runner

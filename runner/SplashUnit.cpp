@@ -6,13 +6,12 @@
 
 #include <QImage>
 
-TSplashForm *SplashForm = nullptr;
+namespace runner {
 
 TSplashForm::TSplashForm(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TSplashForm>())
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
-    platform::applyTextSizes(this);
+    platform::applyFormDescription(this);
 }
 
 TSplashForm::~TSplashForm() = default;
@@ -33,3 +32,5 @@ QBitmap TSplashForm::colourKeyMask(const QImage &rendered)
     // a bitmap's white is "not set", so exactly those pixels fall out of the window.
     return QBitmap::fromImage(image.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskInColor));
 }
+
+} // namespace runner

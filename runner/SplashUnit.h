@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace runner {
+
 namespace Ui {
 class TSplashForm;
 }
@@ -28,5 +30,4 @@ private:
     std::unique_ptr<Ui::TSplashForm> ui;
 };
 
-// The splash window while start-up runs; null before and after.
-extern TSplashForm *SplashForm;
+} // namespace runner

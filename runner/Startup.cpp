@@ -4,15 +4,20 @@
 #include "SplashUnit.h"
 #include "TestUnit.h"
 
+#include "platform/gui/WindowPlace.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QIcon>
-#include <QScreen>
-#include <QStyle>
 #include <QThread>
 #include <QWindow>
 
 namespace runner {
+
+TTestForm *TestForm = nullptr;
+THelpForm *HelpForm = nullptr;
+TSplashForm *SplashForm = nullptr;
+
 namespace {
 
 void notify(const std::function<void(StartupStep)> &observe, StartupStep step)
@@ -39,15 +44,6 @@ void paintNow(QWidget *window)
 
 } // namespace
 
-void centreOnScreen(QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    window->setGeometry(
-        QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, window->size(), screen->availableGeometry()));
-}
-
 void startUp(std::chrono::milliseconds splashTime, const std::function<void(StartupStep)> &observe)
 {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/runner/icons/quizrunner.svg")));
@@ -56,7 +52,7 @@ void startUp(std::chrono::milliseconds splashTime, const std::function<void(Star
     SplashForm = new TSplashForm;
     notify(observe, StartupStep::SplashCreated);
     SplashForm->applyColourKey();
-    centreOnScreen(SplashForm);
+    platform::centreOnScreen(SplashForm);
     SplashForm->show();
     SplashForm->raise();
     paintNow(SplashForm);
@@ -74,7 +70,7 @@ void startUp(std::chrono::milliseconds splashTime, const std::function<void(Star
     SplashForm = nullptr;
     notify(observe, StartupStep::SplashDestroyed);
 
-    centreOnScreen(TestForm);
+    platform::centreOnScreen(TestForm);
     TestForm->show();
     notify(observe, StartupStep::MainWindowShown);
 }

@@ -7,6 +7,16 @@ class QWidget;
 
 namespace runner {
 
+class THelpForm;
+class TSplashForm;
+class TTestForm;
+
+// The program-wide references: the main window and the help window from start-up to the end,
+// and the splash window while start-up runs (null before and after).
+extern TTestForm *TestForm;
+extern THelpForm *HelpForm;
+extern TSplashForm *SplashForm;
+
 // How long the splash window stays after the main and help windows are built.
 inline constexpr std::chrono::milliseconds SplashTime{2000};
 
@@ -29,8 +39,5 @@ void startUp(std::chrono::milliseconds splashTime = SplashTime, const std::funct
 void shutDown();
 // The whole program: startUp(), the event loop until the main window is closed, shutDown().
 int runQuizRunner();
-
-// Centres a window's client area on the screen it is on.
-void centreOnScreen(QWidget *window);
 
 } // namespace runner

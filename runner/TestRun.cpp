@@ -1,11 +1,12 @@
 #include "TestRun.h"
 
 #include "common/TestFile.h"
+#include "platform/core/Caption.h"
 #include "platform/core/Convert.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
 
-#include <algorithm>
+namespace runner {
 
 TestRunView::~TestRunView() = default;
 
@@ -98,8 +99,7 @@ void TestRun::ShowRandomQuestion()
     const quiz::QuestionRecord &question = Questions.at(index);
     m_view.setQuestionText(question.QuestionText.text());
     QStringList answers;
-    const int answerCount = std::clamp(question.AnswerCount, 0, quiz::QuestionRecord::MaxAnswers);
-    for (int i = 0; i < answerCount; ++i)
+    for (int i = 0; i < question.answersInUse(); ++i)
         answers.append(question.Answers[std::size_t(i)].text());
     m_view.setAnswers(answers);
     ++AskedCount;
@@ -108,8 +108,7 @@ void TestRun::ShowRandomQuestion()
 
 bool TestRun::isAnsweredRight(const quiz::QuestionRecord &question, const QList<bool> &ticks)
 {
-    const int answerCount = std::clamp(question.AnswerCount, 0, quiz::QuestionRecord::MaxAnswers);
-    for (int i = 0; i < answerCount; ++i) {
+    for (int i = 0; i < question.answersInUse(); ++i) {
         const quint8 tick = i < ticks.size() && ticks.at(i) ? 1 : 0;
         // A flag byte other than 0 or 1 matches neither tick state.
         if (question.RightFlags[std::size_t(i)] != tick)
@@ -120,7 +119,7 @@ bool TestRun::isAnsweredRight(const quiz::QuestionRecord &question, const QList<
 
 QString TestRun::resultCaption()
 {
-    return QStringLiteral("Внимание!!!");
+    return platform::attentionCaption();
 }
 
 QString TestRun::resultText(int errorCount)
@@ -145,3 +144,5 @@ void TestRun::clearQuestion()
     m_view.setAnswers({});
     m_view.setQuestionText({});
 }
+
+} // namespace runner

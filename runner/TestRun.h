@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace runner {
+
 // What a test run shows and reads, as the main window offers it. The run talks to its
 // window through this alone, so it can be driven without widgets (tests give it a fake).
 // Every call is made from within one of TestRun's operations, on the caller's thread.
@@ -96,3 +98,5 @@ private:
     QString FileName;
     bool m_asking = false;
 };
+
+} // namespace runner

@@ -1,10 +1,12 @@
 #include "TestUnit.h"
 
 #include "HelpUnit.h"
+#include "Startup.h"
 #include "ui_TestUnit.h"
 
+#include "common/TestFile.h"
+#include "platform/core/Caption.h"
 #include "platform/gui/Bind.h"
-#include "platform/gui/Caption.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
 
@@ -12,24 +14,21 @@
 #include <QListWidgetItem>
 #include <QShowEvent>
 
-TTestForm *TestForm = nullptr;
+namespace runner {
 
 TTestForm::TTestForm(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::TTestForm>())
-    , OpenDialog1(platform::FileDialog::Mode::Open, QStringLiteral("Файлы тестов (*.tst)"))
+    , OpenDialog1(platform::FileDialog::Mode::Open, quiz::testFileFilter())
     , ApplicationEvents1(new platform::ApplicationEvents(this))
     , Run(*this)
 {
     ui->setupUi(this);
-    platform::applyFontPixelSizes(this);
-    platform::applyTextSizes(this);
+    platform::applyFormDescription(this);
     // The status bar keeps the system's status-bar font, not the window's.
     QFont statusFont = QApplication::font(ui->StatusBar1);
     statusFont.setResolveMask(QFont::AllPropertiesResolved);
     ui->StatusBar1->setFont(statusFont);
-    // The design layout: the client area above the status bar of fixed height.
-    platform::anchorChildren(ui->centralwidget, size() - QSize(0, ui->StatusBar1->maximumHeight()));
 
     // The window shows once, when the event loop starts; a spontaneous show (restored from
     // the task bar) is the window system's and must not make a new pool under a running test.
@@ -123,14 +122,10 @@ void TTestForm::setAnswers(const QStringList &answers)
 {
     QListWidget *list = ui->QuestionCheckList;
     list->clear();
-    // Every line as high as the description gives it, whatever the style would add.
-    const int lineHeight = list->property("lineHeight").toInt();
     for (const QString &answer : answers) {
         auto *item = new QListWidgetItem(answer, list);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
-        if (lineHeight > 0)
-            item->setSizeHint(QSize(list->sizeHintForIndex(list->indexFromItem(item)).width(), lineHeight));
     }
 }
 
@@ -157,3 +152,5 @@ void TTestForm::showResult(const QString &caption, const QString &text)
 {
     platform::Prompts::message(this, caption, text, QMessageBox::NoIcon, QMessageBox::Ok);
 }
+
+} // namespace runner

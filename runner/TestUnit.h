@@ -7,11 +7,14 @@
 
 #include <memory>
 
-namespace Ui {
-class TTestForm;
-}
 namespace platform {
 class ApplicationEvents;
+}
+
+namespace runner {
+
+namespace Ui {
+class TTestForm;
 }
 
 // The runner's one working window: the teacher chooses a test file and starts a run, the
@@ -30,13 +33,21 @@ public:
 
     // Event handlers, each bound through the platform's binding so that an error raised in
     // one is shown in the error box and the window goes on.
+    // The window is shown (once, as the event loop starts): the run's pool is made, empty.
     void FormShow(QObject *Sender);
+    // The window goes: the pool and its records are dropped.
     void FormDestroy(QObject *Sender);
+    // Open: the open dialog; a chosen file is the one the next run reads.
     void OpenButtonClick(QObject *Sender);
+    // Run: the file is read anew and a run starts with a question drawn at random.
     void RunButtonClick(QObject *Sender);
+    // Exit: closes the window, which ends the program.
     void ExitButtonClick(QObject *Sender);
+    // "Дальше": the question on screen is scored, then the next is asked or the result shown.
     void NextButtonClick(QObject *Sender);
+    // The application's current hint changed: the status bar shows it.
     void ApplicationEvents1Hint(QObject *Sender);
+    // Help: the help window, shown and brought to the front.
     void BitBtn1Click(QObject *Sender);
 
 private:
@@ -58,5 +69,4 @@ private:
     TestRun Run;
 };
 
-// The program's main window (made at start-up).
-extern TTestForm *TestForm;
+} // namespace runner

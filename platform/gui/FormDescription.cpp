@@ -2,15 +2,22 @@
 
 #include "platform/gui/Bind.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QList>
+#include <QMainWindow>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QSet>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace platform {
@@ -19,6 +26,37 @@ namespace {
 constexpr char FontPixelSizeProperty[] = "fontPixelSize";
 constexpr char AnchorsProperty[] = "anchors";
 constexpr char SizedToTextProperty[] = "sizedToText";
+constexpr char LineHeightProperty[] = "lineHeight";
+
+// Lines of one fixed height; the width is the style's.
+class LineHeightDelegate : public QStyledItemDelegate
+{
+public:
+    LineHeightDelegate(int lineHeight, QObject *parent) : QStyledItemDelegate(parent), m_lineHeight(lineHeight) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_lineHeight);
+    }
+
+private:
+    int m_lineHeight;
+};
+
+// The size a parent of anchored widgets had in the design.
+QSize designSizeOf(const QWidget *container, const QWidget *form)
+{
+    if (container == form)
+        return form->size();
+    const auto *window = qobject_cast<const QMainWindow *>(form);
+    if (window && window->centralWidget() == container) {
+        QSize client = form->size();
+        if (const auto *bar = form->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+            client.rheight() -= bar->maximumHeight();
+        return client;
+    }
+    return container->size();
+}
 
 void applyFontPixelSize(QWidget *widget)
 {
@@ -66,9 +104,8 @@ void applyTextSizes(QWidget *form)
     }
 }
 
-Edges anchorsOf(const QWidget *widget)
+Edges parseAnchors(const QString &text)
 {
-    const QString text = widget->property(AnchorsProperty).toString();
     if (text.trimmed().isEmpty())
         return Edge::Left | Edge::Top;
     Edges edges;
@@ -83,8 +120,44 @@ Edges anchorsOf(const QWidget *widget)
             edges |= Edge::Right;
         else if (edge == QLatin1String("bottom"))
             edges |= Edge::Bottom;
+        else
+            throw std::invalid_argument(
+                "anchors: \"" + text.toStdString() + "\" names no edge \"" + name.trimmed().toStdString() + "\"");
     }
     return edges;
+}
+
+Edges anchorsOf(const QWidget *widget)
+{
+    return parseAnchors(widget->property(AnchorsProperty).toString());
+}
+
+void setLineHeight(QAbstractItemView *view, int lineHeight)
+{
+    view->setItemDelegate(new LineHeightDelegate(lineHeight, view));
+}
+
+void applyFormDescription(QWidget *form)
+{
+    applyFontPixelSizes(form);
+    applyTextSizes(form);
+    const QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    QList<QWidget *> containers;
+    for (QWidget *widget : widgets) {
+        const int lineHeight = widget->property(LineHeightProperty).toInt();
+        if (lineHeight > 0) {
+            // A drop-down list's items are drawn by its own delegate, which it must own.
+            if (auto *list = qobject_cast<QComboBox *>(widget))
+                list->setItemDelegate(new LineHeightDelegate(lineHeight, list));
+            else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+                setLineHeight(view, lineHeight);
+        }
+        if (widget->property(AnchorsProperty).isValid() && widget->parentWidget() &&
+            !containers.contains(widget->parentWidget()))
+            containers.append(widget->parentWidget());
+    }
+    for (QWidget *container : std::as_const(containers))
+        anchorChildren(container, designSizeOf(container, form));
 }
 
 QRect anchoredRect(QRect designRect, QSize designSize, QSize newSize, Edges anchors)

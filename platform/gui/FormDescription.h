@@ -4,6 +4,8 @@
 #include <QRect>
 #include <QSize>
 
+class QAbstractItemView;
+class QString;
 class QWidget;
 
 // What the window descriptions give and a Designer .ui file cannot hold, carried there as
@@ -15,8 +17,24 @@ class QWidget;
 //   keeps the distances to the left and top edges;
 // - "sizedToText" (bool) on a label: its width follows its text in the font it really gets
 //   (the stand-in for Arial may measure a few pixels differently), keeping the edge it is
-//   anchored to.
+//   anchored to;
+// - "lineHeight" (int) on an item view or a drop-down list: every line (every item of the
+//   list) is that many pixels high, whatever the style would add.
+// A form applies them all with one call, applyFormDescription(); the parts are public so that
+// each can be tested on its own.
 namespace platform {
+
+// The names of the properties above, which a .ui file may carry besides Qt's own.
+inline constexpr const char *FormDescriptionProperties[] = {"fontPixelSize", "anchors", "sizedToText", "lineHeight"};
+
+// Applies what the form's .ui carries beyond setupUi(), after it: the pixel font sizes, the
+// labels sized to their text, the line heights, and the anchors, which from then on keep the
+// anchored widgets' distances whenever their parent is resized. The design layout is what
+// the .ui gives: a parent of anchored widgets is as large as its .ui geometry; the form
+// itself as large as it is now, and a main window's central widget as the window less its
+// status bar. Throws std::invalid_argument for an "anchors" that names something else than
+// the four edges.
+void applyFormDescription(QWidget *form);
 
 enum class Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 Q_DECLARE_FLAGS(Edges, Edge)
@@ -30,8 +48,15 @@ void applyFontPixelSizes(QWidget *form);
 // anchored to the right only keeps its right edge, any other its left edge.
 void applyTextSizes(QWidget *form);
 
-// The anchors of a widget as its "anchors" property names them (left and top when none).
+// The edges that an "anchors" text names (left and top when it names none). Throws
+// std::invalid_argument for any other word: a misspelled edge is the window description's
+// fault, never silently dropped.
+Edges parseAnchors(const QString &text);
+// The anchors of a widget as its "anchors" property names them.
 Edges anchorsOf(const QWidget *widget);
+
+// Makes every line of an item view (a list, a tree) lineHeight pixels high.
+void setLineHeight(QAbstractItemView *view, int lineHeight);
 
 // Where a widget placed at designRect inside a parent of designSize goes when the parent
 // becomes newSize; sizes never go below 0.

@@ -33,13 +33,6 @@ QImage decodeAt(QImageReader &reader, QSize natural, QSize shown, qreal devicePi
 
 } // namespace
 
-QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio)
-{
-    QImageReader reader(fileName);
-    const QSize natural = reader.size();
-    return decodeAt(reader, natural, fittedSize(natural, box), devicePixelRatio);
-}
-
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
 }

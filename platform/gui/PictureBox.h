@@ -8,14 +8,12 @@
 
 namespace platform {
 
-// Decodes a picture (JPEG through Qt's reader) at the size it is shown, never at full size
-// to be shrunk afterwards. A picture is only ever shrunk, keeping its proportions.
-QImage loadPictureAt(const QString &fileName, QSize box, qreal devicePixelRatio = 1.0);
 // The size a picture of naturalSize takes in box: shrunk to fit keeping proportions, never enlarged.
 QSize fittedSize(QSize naturalSize, QSize box);
 
-// A picture control as the windows describe it. The picture is decoded again only when the
-// shown size changes.
+// A picture control as the windows describe it. The picture (JPEG through Qt's reader) is
+// decoded at the size it is shown, never at full size to be shrunk afterwards, and only ever
+// shrunk, keeping its proportions; it is decoded again only when the shown size changes.
 class PictureBox : public QWidget
 {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace editor;
+
 using editortest::answerNextModal;
 using editortest::Segment;
 
@@ -69,7 +71,7 @@ void TestAboutProgram::cleanup()
 
 void TestAboutProgram::window()
 {
-    QCOMPARE(m_form->objectName(), QStringLiteral("AboutProgram"));
+    QCOMPARE(m_form->objectName(), QStringLiteral("TAboutProgram"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Свойства программы"));
     QCOMPARE(m_form->size(), QSize(750, 495));
     QVERIFY(m_form->minimumSize() != m_form->maximumSize()); // resizable

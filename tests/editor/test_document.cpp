@@ -1,18 +1,17 @@
-// The test document: its seven operations on question windows of a frame of the test's
-// own, the save dialog and Save command of a stand-in main window, and the parts that
-// need no window.
+// The test document: its operations through a fake question window that keeps its caption
+// and entries, with the save dialog and Save command of a stand-in main window, and the
+// parts that need no doc. The question windows that the New and Open commands make are
+// tested with the question doc.
 
 #include "test_document_support.h"
 
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
-#include "platform/gui/Prompts.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -35,7 +34,7 @@ QJsonArray fixtureEntries()
 
 QuestionRecord record(const QString &question, const QList<AnswerItem> &answers)
 {
-    return MakeQuestionRecord(question, answers);
+    return makeQuestionRecord(question, answers);
 }
 
 } // namespace
@@ -45,8 +44,8 @@ class TestDocumentOperations : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QMdiArea> m_frame;
-    std::unique_ptr<TestHost> m_host;
+    std::unique_ptr<FakeDocumentView> m_view;
+    std::unique_ptr<TestDocument> m_document;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString tempPath(const QString &name) const { return m_dir->filePath(name); }
@@ -58,14 +57,18 @@ private:
         QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         return copy;
     }
+    // The fresh document of this test, with a new test's title or none.
+    TestDocument &document() { return *m_document; }
     // A new test whose questions have these texts, each with the given answers.
-    TQuestionResultForm *newTestWith(const QStringList &questions)
+    TestDocument &newTestWith(const QStringList &questions)
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("Тест"));
+        document().NewTest(QStringLiteral("Тест"));
         for (const QString &q : questions)
-            AddQuestion(window, q, answersOf({{u"да", true}, {u"нет", false}}));
-        return window;
+            document().AddQuestion(q, answersOf({{u"да", true}, {u"нет", false}}));
+        return document();
     }
+    // The document's entries stand for its records, one each, in order.
+    bool treeLinkHolds() const { return ::treeLinkHolds(m_document->questions(), m_view->entries); }
     static QStringList questionTexts(const QList<QuestionRecord> &questions)
     {
         QStringList texts;
@@ -77,22 +80,16 @@ private:
 private slots:
     void init()
     {
-        platform::Prompts::resetForTesting();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        m_frame = std::make_unique<QMdiArea>();
-        m_frame->resize(888, 560);
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
-        m_host = std::make_unique<TestHost>(m_frame.get());
+        m_view = std::make_unique<FakeDocumentView>();
+        m_document = std::make_unique<TestDocument>(*m_view);
+        m_view->document = m_document.get();
     }
     void cleanup()
     {
-        m_host.reset();
-        QVERIFY(testDocumentHost() == nullptr);
-        m_frame.reset();
-        // The windows went with the frame, and the reference with them.
-        QVERIFY(CurrentQuestionWindow == nullptr);
+        m_document.reset();
+        m_view.reset();
         m_dir.reset();
     }
 
@@ -120,7 +117,7 @@ private slots:
         QList<AnswerItem> answers;
         for (int i = 0; i < answerCount; ++i)
             answers.append({QStringLiteral("ответ %1 ").arg(i) + QString(i * 30, QChar(u'ё')), i % 3 == 0});
-        const QuestionRecord r = MakeQuestionRecord(question, answers);
+        const QuestionRecord r = editor::makeQuestionRecord(question, answers);
         QCOMPARE(r.QuestionText.text(), storedQuestion);
         QCOMPARE(r.AnswerCount, storedCount);
         for (int i = 0; i < 11; ++i) {
@@ -136,7 +133,7 @@ private slots:
         QList<AnswerItem> kept;
         for (int i = 0; i < storedCount; ++i)
             kept.append({answers.at(i).text.left(255), answers.at(i).ticked});
-        QCOMPARE(AnswerItemsOf(r), kept);
+        QCOMPARE(answerItemsOf(r), kept);
     }
 
     // Only a flag of 1 is right: 0, 2 or anything else reads "Нет" with picture 1 and comes
@@ -147,30 +144,31 @@ private slots:
             record(QStringLiteral("В"), answersOf({{u"а", true}, {u"б", false}, {u"в", false}, {u"г", false}}));
         r.RightFlags[2] = 2;
         r.RightFlags[3] = 255;
-        QCOMPARE(AnswerRowsOf(r),
+        QCOMPARE(answerRowsOf(r),
             (QList<AnswerRow>{{QStringLiteral("а"), QStringLiteral("Да"), 2},
                 {QStringLiteral("б"), QStringLiteral("Нет"), 1}, {QStringLiteral("в"), QStringLiteral("Нет"), 1},
                 {QStringLiteral("г"), QStringLiteral("Нет"), 1}}));
-        QCOMPARE(AnswerItemsOf(r), answersOf({{u"а", true}, {u"б", false}, {u"в", false}, {u"г", false}}));
+        QCOMPARE(answerItemsOf(r), answersOf({{u"а", true}, {u"б", false}, {u"в", false}, {u"г", false}}));
 
         // What a record may say of its count beyond its slots is never reached past.
         r.AnswerCount = -1;
-        QVERIFY(AnswerRowsOf(r).isEmpty());
-        QVERIFY(AnswerItemsOf(r).isEmpty());
+        QVERIFY(answerRowsOf(r).isEmpty());
+        QVERIFY(answerItemsOf(r).isEmpty());
         r.AnswerCount = 40;
-        QCOMPARE(AnswerRowsOf(r).size(), 11);
-        QCOMPARE(AnswerItemsOf(r).size(), 11);
+        QCOMPARE(answerRowsOf(r).size(), 11);
+        QCOMPARE(answerItemsOf(r).size(), 11);
     }
 
+    // The check that the tests below lean on finds every way the link can break.
     void treeLinkCheck()
     {
         const QList<QuestionRecord> questions = {record(QStringLiteral("один"), {}), record(QStringLiteral("два"), {})};
-        QVERIFY(TreeLinkHolds(questions, {QStringLiteral("один"), QStringLiteral("два")}));
-        QVERIFY(TreeLinkHolds({}, {}));
-        QVERIFY(!TreeLinkHolds(questions, {QStringLiteral("два"), QStringLiteral("один")}));
-        QVERIFY(!TreeLinkHolds(questions, {QStringLiteral("один")}));
-        QVERIFY(!TreeLinkHolds(questions, {QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")}));
-        QVERIFY(!TreeLinkHolds(questions, {QStringLiteral("один"), QStringLiteral("два!")}));
+        QVERIFY(::treeLinkHolds(questions, {QStringLiteral("один"), QStringLiteral("два")}));
+        QVERIFY(::treeLinkHolds({}, {}));
+        QVERIFY(!::treeLinkHolds(questions, {QStringLiteral("два"), QStringLiteral("один")}));
+        QVERIFY(!::treeLinkHolds(questions, {QStringLiteral("один")}));
+        QVERIFY(!::treeLinkHolds(questions, {QStringLiteral("один"), QStringLiteral("два"), QStringLiteral("три")}));
+        QVERIFY(!::treeLinkHolds(questions, {QStringLiteral("один"), QStringLiteral("два!")}));
     }
 
     // ---- NewTest
@@ -189,35 +187,12 @@ private slots:
     {
         QFETCH(QString, title);
         QFETCH(QString, stored);
-        TQuestionResultForm *window = NewTest(m_frame.get(), title);
-        QVERIFY(window != nullptr);
-        QCOMPARE(CurrentQuestionWindow, window);
-        QCOMPARE(window->document().TestName.text(), stored);
-        QVERIFY(window->document().FileName.isEmpty());
-        QVERIFY(window->document().Questions.isEmpty());
-        QCOMPARE(window->windowTitle(), DesignCaption + QLatin1Char(':') + stored);
-
-        QMdiSubWindow *child = window->subWindow();
-        QVERIFY(child != nullptr);
-        QCOMPARE(questionWindowOf(child), window);
-        QCOMPARE(m_frame->subWindowList().size(), 1);
-        QCOMPARE(m_frame->activeSubWindow(), child);
-        QVERIFY(child->isVisible());
-        QCOMPARE(child->windowTitle(), window->windowTitle());
-        QCOMPARE(child->size(), QSize(696, 480));
-        QVERIFY(treeLinkHolds(window));
-    }
-
-    void newTestTwiceMakesTwoWindows()
-    {
-        TQuestionResultForm *first = NewTest(m_frame.get(), QStringLiteral("А"));
-        TQuestionResultForm *second = NewTest(m_frame.get(), QStringLiteral("А"));
-        QVERIFY(first != second);
-        QCOMPARE(CurrentQuestionWindow, second);
-        QCOMPARE(m_frame->subWindowList().size(), 2);
-        QCOMPARE(questionWindowOf(m_frame->activeSubWindow()), second);
-        QCOMPARE(first->windowTitle(), second->windowTitle());
-        QVERIFY(questionWindowOf(nullptr) == nullptr);
+        document().NewTest(title);
+        QCOMPARE(document().testName().text(), stored);
+        QVERIFY(document().fileName().isEmpty());
+        QVERIFY(document().questions().isEmpty());
+        QCOMPARE(m_view->caption, DesignCaption + QLatin1Char(':') + stored);
+        QVERIFY(treeLinkHolds());
     }
 
     // ---- AddQuestion, ReplaceQuestion, DeleteQuestion
@@ -240,71 +215,70 @@ private slots:
         QFETCH(QString, question);
         QFETCH(QString, stored);
         QFETCH(QList<AnswerItem>, answers);
-        TQuestionResultForm *window = newTestWith({QStringLiteral("первый")});
-        AddQuestion(window, question, answers);
-        QCOMPARE(window->document().Questions.size(), 2);
-        const QuestionRecord &added = window->document().Questions.constLast();
-        QCOMPARE(added, MakeQuestionRecord(question, answers));
+        TestDocument &doc = newTestWith({QStringLiteral("первый")});
+        doc.AddQuestion(question, answers);
+        QCOMPARE(doc.questions().size(), 2);
+        const QuestionRecord &added = doc.questions().constLast();
+        QCOMPARE(added, editor::makeQuestionRecord(question, answers));
         QCOMPARE(added.QuestionText.text(), stored);
         QCOMPARE(added.AnswerCount, int(answers.size()));
-        QCOMPARE(entryTexts(window).constLast(), stored);
-        QVERIFY(treeLinkHolds(window));
-        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+        QCOMPARE(m_view->entries.constLast(), stored);
+        QVERIFY(treeLinkHolds());
+        // Adding shows nothing new in the answers list: no entry was selected by it.
+        QCOMPARE(m_view->answersShown, 0);
     }
 
     void replaceLowersTheCount()
     {
-        TQuestionResultForm *window = newTestWith({QStringLiteral("до"), QStringLiteral("после")});
-        AddQuestion(window, QStringLiteral("пять"),
-            answersOf({{u"1", true}, {u"2", true}, {u"3", false}, {u"4", true}, {u"5", true}}));
-        ReplaceQuestion(window, 2, QStringLiteral("три"), answersOf({{u"а", false}, {u"б", true}, {u"в", false}}));
+        TestDocument &doc = newTestWith({QStringLiteral("до"), QStringLiteral("после")});
+        doc.AddQuestion(
+            QStringLiteral("пять"), answersOf({{u"1", true}, {u"2", true}, {u"3", false}, {u"4", true}, {u"5", true}}));
+        doc.ReplaceQuestion(2, QStringLiteral("три"), answersOf({{u"а", false}, {u"б", true}, {u"в", false}}));
 
-        const QuestionRecord &r = window->document().Questions.at(2);
+        const QuestionRecord &r = doc.questions().at(2);
         QCOMPARE(r.QuestionText.text(), QStringLiteral("три"));
         QCOMPARE(r.AnswerCount, 3);
-        QCOMPARE(AnswerItemsOf(r), answersOf({{u"а", false}, {u"б", true}, {u"в", false}}));
+        QCOMPARE(answerItemsOf(r), answersOf({{u"а", false}, {u"б", true}, {u"в", false}}));
         // The slots behind the new count hold nothing of the old answers.
         for (std::size_t i = 3; i < 11; ++i) {
             QVERIFY(r.Answers[i].isEmpty());
             QCOMPARE(int(r.RightFlags[i]), 0);
         }
-        QCOMPARE(window->document().Questions.size(), 3);
-        QCOMPARE(
-            entryTexts(window), (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
-        QVERIFY(treeLinkHolds(window));
+        QCOMPARE(doc.questions().size(), 3);
+        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
+        QVERIFY(treeLinkHolds());
 
         // Saved, the record comes back with three answers.
-        m_host->dialogAnswers = {tempPath(QStringLiteral("replace.tst"))};
-        SaveTest(window);
+        m_view->dialogAnswers = {tempPath(QStringLiteral("replace.tst"))};
+        doc.SaveTest();
         const auto back = quiz::ReadTestFile(tempPath(QStringLiteral("replace.tst")));
         QVERIFY(back.has_value());
-        QCOMPARE(back->Questions, window->document().Questions);
+        QCOMPARE(back->Questions, doc.questions());
     }
 
     void replaceOnlyTheGivenQuestion()
     {
-        TQuestionResultForm *window = newTestWith({QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")});
-        const QList<QuestionRecord> before = window->document().Questions;
-        ReplaceQuestion(window, 1, QStringLiteral("Б"), {});
-        QCOMPARE(window->document().Questions.at(0), before.at(0));
-        QCOMPARE(window->document().Questions.at(2), before.at(2));
-        QCOMPARE(window->document().Questions.at(1).AnswerCount, 0);
-        QCOMPARE(entryTexts(window), (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
+        TestDocument &doc = newTestWith({QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")});
+        const QList<QuestionRecord> before = doc.questions();
+        doc.ReplaceQuestion(1, QStringLiteral("Б"), {});
+        QCOMPARE(doc.questions().at(0), before.at(0));
+        QCOMPARE(doc.questions().at(2), before.at(2));
+        QCOMPARE(doc.questions().at(1).AnswerCount, 0);
+        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
     }
 
     void deleteFirstOfThreeThenSave()
     {
-        TQuestionResultForm *window =
-            newTestWith({QStringLiteral("первый"), QStringLiteral("второй"), QStringLiteral("третий")});
-        const QList<QuestionRecord> before = window->document().Questions;
-        DeleteQuestion(window, 0);
-        QCOMPARE(window->document().Questions, (QList<QuestionRecord>{before.at(1), before.at(2)}));
-        QCOMPARE(entryTexts(window), (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
-        QVERIFY(treeLinkHolds(window));
+        TestDocument &doc = newTestWith({QStringLiteral("первый"), QStringLiteral("второй"), QStringLiteral("третий")});
+        const QList<QuestionRecord> before = doc.questions();
+        doc.DeleteQuestion(0);
+        QCOMPARE(doc.questions(), (QList<QuestionRecord>{before.at(1), before.at(2)}));
+        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
+        QVERIFY(treeLinkHolds());
 
         const QString path = tempPath(QStringLiteral("two.tst"));
-        m_host->dialogAnswers = {path};
-        SaveTest(window);
+        m_view->dialogAnswers = {path};
+        doc.SaveTest();
         QCOMPARE(QFileInfo(path).size(), quiz::layout::fileSize(2));
         const auto back = quiz::ReadTestFile(path);
         QVERIFY(back.has_value());
@@ -322,12 +296,12 @@ private slots:
     {
         QFETCH(int, position);
         QStringList texts{QStringLiteral("а"), QStringLiteral("б"), QStringLiteral("в")};
-        TQuestionResultForm *window = newTestWith(texts);
-        DeleteQuestion(window, position);
+        TestDocument &doc = newTestWith(texts);
+        doc.DeleteQuestion(position);
         texts.removeAt(position);
-        QCOMPARE(entryTexts(window), texts);
-        QCOMPARE(questionTexts(window->document().Questions), texts);
-        QVERIFY(treeLinkHolds(window));
+        QCOMPARE(m_view->entries, texts);
+        QCOMPARE(questionTexts(doc.questions()), texts);
+        QVERIFY(treeLinkHolds());
     }
 
     void positionOutOfRangeChangesNothing_data()
@@ -340,17 +314,17 @@ private slots:
     void positionOutOfRangeChangesNothing()
     {
         QFETCH(int, position);
-        TQuestionResultForm *window = newTestWith({QStringLiteral("а"), QStringLiteral("б")});
-        const QList<QuestionRecord> before = window->document().Questions;
-        QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, ReplaceQuestion(window, position, QStringLiteral("x"), {}));
-        QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, DeleteQuestion(window, position));
-        QCOMPARE(window->document().Questions, before);
-        QVERIFY(treeLinkHolds(window));
+        TestDocument &doc = newTestWith({QStringLiteral("а"), QStringLiteral("б")});
+        const QList<QuestionRecord> before = doc.questions();
+        QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, doc.ReplaceQuestion(position, QStringLiteral("x"), {}));
+        QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, doc.DeleteQuestion(position));
+        QCOMPARE(doc.questions(), before);
+        QVERIFY(treeLinkHolds());
     }
 
     // ---- OpenTest
 
-    // Every fixture opens as fixtures.json says, or gives no window.
+    // Every fixture opens as fixtures.json says, or leaves the document as it was.
     void openFixture_data()
     {
         QTest::addColumn<QJsonObject>("entry");
@@ -362,28 +336,26 @@ private slots:
         QFETCH(QJsonObject, entry);
         const QString path = copyFixture(entry[QLatin1String("file")].toString());
         const QJsonObject expect = entry[QLatin1String("expect")].toObject();
-        TQuestionResultForm *before = NewTest(m_frame.get(), QStringLiteral("до"));
 
-        TQuestionResultForm *window = OpenTest(m_frame.get(), path);
+        const bool opened = document().OpenTest(path);
+        // The title of an opened test never shows in the caption.
+        QCOMPARE(m_view->caption, DesignCaption);
+        QCOMPARE(m_view->answersShown, 0);
         if (expect[QLatin1String("outcome")].toString() == QLatin1String("not a test file")) {
-            QVERIFY(window == nullptr);
-            QCOMPARE(m_frame->subWindowList().size(), 1);
-            QCOMPARE(CurrentQuestionWindow, before);
-            QVERIFY(platform::Prompts::takeShownMessages().isEmpty());
+            QVERIFY(!opened);
+            QVERIFY(document().fileName().isEmpty());
+            QVERIFY(document().testName().isEmpty());
+            QVERIFY(document().questions().isEmpty());
+            QVERIFY(m_view->entries.isEmpty());
             return;
         }
-        QVERIFY(window != nullptr);
-        QCOMPARE(CurrentQuestionWindow, window);
-        QCOMPARE(m_frame->subWindowList().size(), 2);
-        QCOMPARE(questionWindowOf(m_frame->activeSubWindow()), window);
-        QCOMPARE(window->windowTitle(), DesignCaption);
-        QCOMPARE(window->subWindow()->windowTitle(), DesignCaption);
-        QCOMPARE(window->document().FileName, path);
-        QCOMPARE(window->document().TestName.text(), expect[QLatin1String("title")].toString());
+        QVERIFY(opened);
+        QCOMPARE(document().fileName(), path);
+        QCOMPARE(document().testName().text(), expect[QLatin1String("title")].toString());
         const QJsonArray questions = expect[QLatin1String("questions")].toArray();
-        QCOMPARE(window->document().Questions.size(), questions.size());
+        QCOMPARE(document().questions().size(), questions.size());
         for (int q = 0; q < questions.size(); ++q) {
-            const QuestionRecord &r = window->document().Questions.at(q);
+            const QuestionRecord &r = document().questions().at(q);
             const QJsonArray answers = questions[q][QLatin1String("answers")].toArray();
             QCOMPARE(r.QuestionText.text(), questions[q][QLatin1String("text")].toString());
             QCOMPARE(r.AnswerCount, answers.size());
@@ -392,8 +364,7 @@ private slots:
                 QCOMPARE(int(r.RightFlags[std::size_t(a)]), answers[a][QLatin1String("flag")].toInt());
             }
         }
-        QVERIFY(treeLinkHolds(window));
-        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+        QVERIFY(treeLinkHolds());
     }
 
     // Opened and saved unchanged, a file a correct writer could have written comes back
@@ -411,53 +382,55 @@ private slots:
         QFETCH(QString, file);
         const QByteArray original = fileBytes(fixturePath(file));
         const QString path = copyFixture(file);
-        TQuestionResultForm *window = OpenTest(m_frame.get(), path);
-        QVERIFY(window != nullptr);
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, 0);
+        QVERIFY(document().OpenTest(path));
+        document().SaveTest();
+        QCOMPARE(m_view->dialogsShown, 0);
         const QByteArray saved = fileBytes(path);
         QCOMPARE(saved, original);
     }
 
-    void openTheSameFileTwice()
+    // A path is bound as the full path of the file, also when given relative to the folder.
+    void openBindsTheFullPath()
     {
         const QString path = copyFixture(QStringLiteral("three_questions.tst"));
-        TQuestionResultForm *first = OpenTest(m_frame.get(), path);
-        TQuestionResultForm *second = OpenTest(m_frame.get(), path);
-        QVERIFY(first && second && first != second);
-        QCOMPARE(first->document().Questions, second->document().Questions);
-        QCOMPARE(CurrentQuestionWindow, second);
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        const bool opened = document().OpenTest(QStringLiteral("three_questions.tst"));
+        QDir::setCurrent(before);
+        QVERIFY(opened);
+        QCOMPARE(document().fileName(), path);
     }
 
-    void openAMissingFileRaisesAndMakesNoWindow()
+    void openAMissingFileRaisesAndChangesNothing()
     {
         const QString path = tempPath(QStringLiteral("нет такого.tst"));
         try {
-            OpenTest(m_frame.get(), path);
+            document().OpenTest(path);
             QFAIL("no error raised");
         } catch (const platform::FileOpenError &e) {
             QVERIFY2(
                 e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
         }
-        QVERIFY(m_frame->subWindowList().isEmpty());
-        QVERIFY(CurrentQuestionWindow == nullptr);
+        QVERIFY(document().fileName().isEmpty());
+        QVERIFY(m_view->entries.isEmpty());
     }
 
     void addAfterOpen()
     {
         const QString path = copyFixture(QStringLiteral("three_questions.tst"));
-        TQuestionResultForm *window = OpenTest(m_frame.get(), path);
-        AddQuestion(window, QStringLiteral("Новый вопрос"), answersOf({{u"да", true}}));
-        QCOMPARE(window->document().Questions.size(), 4);
-        QCOMPARE(entryTexts(window).constLast(), QStringLiteral("Новый вопрос"));
-        QVERIFY(treeLinkHolds(window));
+        TestDocument &doc = document();
+        QVERIFY(doc.OpenTest(path));
+        doc.AddQuestion(QStringLiteral("Новый вопрос"), answersOf({{u"да", true}}));
+        QCOMPARE(doc.questions().size(), 4);
+        QCOMPARE(m_view->entries.constLast(), QStringLiteral("Новый вопрос"));
+        QVERIFY(treeLinkHolds());
 
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, 0);
+        doc.SaveTest();
+        QCOMPARE(m_view->dialogsShown, 0);
         const auto back = quiz::ReadTestFile(path);
         QVERIFY(back.has_value());
         QCOMPARE(back->Questions.size(), 4);
-        QCOMPARE(back->Questions.constLast(), window->document().Questions.constLast());
+        QCOMPARE(back->Questions.constLast(), doc.questions().constLast());
         QCOMPARE(back->Questions.first(3),
             quiz::ReadTestFile(fixturePath(QStringLiteral("three_questions.tst")))->Questions);
     }
@@ -467,20 +440,21 @@ private slots:
     void flagTwoIsStoredAsZeroAfterAnEdit()
     {
         const QString path = copyFixture(QStringLiteral("flag_two.tst"));
-        TQuestionResultForm *window = OpenTest(m_frame.get(), path);
-        const QuestionRecord read = window->document().Questions.at(0);
+        TestDocument &doc = document();
+        QVERIFY(doc.OpenTest(path));
+        const QuestionRecord read = doc.questions().at(0);
         QCOMPARE(int(read.RightFlags[1]), 2);
-        QCOMPARE(AnswerRowsOf(read).at(1), (AnswerRow{QStringLiteral("Второй"), QStringLiteral("Нет"), 1}));
-        const QList<AnswerItem> asTheDialogHolds = AnswerItemsOf(read);
+        QCOMPARE(answerRowsOf(read).at(1), (AnswerRow{QStringLiteral("Второй"), QStringLiteral("Нет"), 1}));
+        const QList<AnswerItem> asTheDialogHolds = answerItemsOf(read);
         QCOMPARE(asTheDialogHolds, answersOf({{u"Первый", true}, {u"Второй", false}, {u"Третий", false}}));
 
-        ReplaceQuestion(window, 0, read.QuestionText.text(), asTheDialogHolds);
-        const QuestionRecord &stored = window->document().Questions.at(0);
+        doc.ReplaceQuestion(0, read.QuestionText.text(), asTheDialogHolds);
+        const QuestionRecord &stored = doc.questions().at(0);
         QCOMPARE(stored.QuestionText, read.QuestionText);
         QCOMPARE(int(stored.RightFlags[0]), 1);
         QCOMPARE(int(stored.RightFlags[1]), 0);
         QCOMPARE(int(stored.RightFlags[2]), 0);
-        SaveTest(window);
+        doc.SaveTest();
         QCOMPARE(int(quiz::ReadTestFile(path)->Questions.at(0).RightFlags[1]), 0);
     }
 
@@ -488,11 +462,11 @@ private slots:
 
     void firstSaveAsksAndCancelWritesNothing()
     {
-        TQuestionResultForm *window = newTestWith({QStringLiteral("вопрос")});
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, 1);
-        QCOMPARE(m_host->saveCommands, 0);
-        QVERIFY(window->document().FileName.isEmpty());
+        TestDocument &doc = newTestWith({QStringLiteral("вопрос")});
+        doc.SaveTest();
+        QCOMPARE(m_view->dialogsShown, 1);
+        QCOMPARE(m_view->saveCommands, 0);
+        QVERIFY(doc.fileName().isEmpty());
         QVERIFY(QDir(m_dir->path()).isEmpty());
     }
 
@@ -500,34 +474,34 @@ private slots:
     // again and again.
     void anEmptyChosenNameIsACancel()
     {
-        TQuestionResultForm *window = newTestWith({});
-        m_host->dialogAnswers = {QString()};
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, 1);
-        QCOMPARE(m_host->saveCommands, 0);
-        QVERIFY(window->document().FileName.isEmpty());
+        TestDocument &doc = newTestWith({});
+        m_view->dialogAnswers = {QString()};
+        doc.SaveTest();
+        QCOMPARE(m_view->dialogsShown, 1);
+        QCOMPARE(m_view->saveCommands, 0);
+        QVERIFY(doc.fileName().isEmpty());
     }
 
     void firstSaveBindsAndWrites()
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("Пустой"));
+        TestDocument &doc = document();
+        doc.NewTest(QStringLiteral("Пустой"));
         const QString path = tempPath(QStringLiteral("empty.tst"));
-        m_host->dialogAnswers = {path};
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, 1);
-        QCOMPARE(m_host->saveCommands, 1);
-        QCOMPARE(window->document().FileName, path);
+        m_view->dialogAnswers = {path};
+        doc.SaveTest();
+        QCOMPARE(m_view->dialogsShown, 1);
+        QCOMPARE(m_view->saveCommands, 1);
+        QCOMPARE(doc.fileName(), path);
         const QByteArray bytes = fileBytes(path);
         QCOMPARE(bytes.size(), 266);
         QCOMPARE(bytes.left(5), QByteArray("\x04\xD2\xE5\xF1\xF2"));
         QCOMPARE(bytes.mid(262, 4), QByteArray(4, '\0'));
-        QCOMPARE(window->windowTitle(), DesignCaption + QStringLiteral(":Пустой"));
-        QVERIFY(platform::Prompts::takeShownMessages().isEmpty());
+        QCOMPARE(m_view->caption, DesignCaption + QStringLiteral(":Пустой"));
 
         // Bound now: the next save writes at once, without a dialog.
-        AddQuestion(window, QStringLiteral("вопрос"), {});
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, 1);
+        doc.AddQuestion(QStringLiteral("вопрос"), {});
+        doc.SaveTest();
+        QCOMPARE(m_view->dialogsShown, 1);
         QCOMPARE(QFileInfo(path).size(), quiz::layout::fileSize(1));
     }
 
@@ -535,21 +509,22 @@ private slots:
     {
         const QString opened = copyFixture(QStringLiteral("no_answers.tst"));
         const QByteArray before = fileBytes(opened);
-        TQuestionResultForm *window = OpenTest(m_frame.get(), opened);
-        AddQuestion(window, QStringLiteral("ещё"), {});
+        TestDocument &doc = document();
+        QVERIFY(doc.OpenTest(opened));
+        doc.AddQuestion(QStringLiteral("ещё"), {});
         const QString other = tempPath(QStringLiteral("other.tst"));
-        m_host->dialogAnswers = {other};
-        SaveTestAs(window);
-        QCOMPARE(window->document().FileName, other);
+        m_view->dialogAnswers = {other};
+        doc.SaveTestAs();
+        QCOMPARE(doc.fileName(), other);
         QCOMPARE(fileBytes(opened), before);
-        QCOMPARE(quiz::ReadTestFile(other)->Questions, window->document().Questions);
+        QCOMPARE(quiz::ReadTestFile(other)->Questions, doc.questions());
 
         // Cancelled, Save As changes nothing.
-        SaveTestAs(window);
-        QCOMPARE(m_host->dialogsShown, 2);
-        QCOMPARE(window->document().FileName, other);
+        doc.SaveTestAs();
+        QCOMPARE(m_view->dialogsShown, 2);
+        QCOMPARE(doc.fileName(), other);
         // Each dialog knew the file the test was bound to, which it may replace unasked.
-        QCOMPARE(m_host->ownFiles, (QStringList{opened, other}));
+        QCOMPARE(m_view->ownFiles, (QStringList{opened, other}));
     }
 
     // A file that cannot be created raises; the document keeps its questions and stays bound
@@ -565,27 +540,31 @@ private slots:
     {
         QFETCH(bool, opened);
         const QString own = opened ? copyFixture(QStringLiteral("no_answers.tst")) : QString();
-        TQuestionResultForm *window = opened ? OpenTest(m_frame.get(), own) : newTestWith({QStringLiteral("вопрос")});
-        AddQuestion(window, QStringLiteral("ещё"), {});
-        const QList<QuestionRecord> questions = window->document().Questions;
+        TestDocument &doc = document();
+        if (opened)
+            QVERIFY(doc.OpenTest(own));
+        else
+            newTestWith({QStringLiteral("вопрос")});
+        doc.AddQuestion(QStringLiteral("ещё"), {});
+        const QList<QuestionRecord> questions = doc.questions();
         const QString path = tempPath(QStringLiteral("no such folder/test.tst"));
-        m_host->dialogAnswers = {path};
+        m_view->dialogAnswers = {path};
         try {
-            SaveTestAs(window);
+            doc.SaveTestAs();
             QFAIL("no error raised");
         } catch (const platform::FileCreateError &e) {
             QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
                 qPrintable(e.message()));
         }
-        QCOMPARE(m_host->saveCommands, 1);
-        QCOMPARE(window->document().FileName, own);
-        QCOMPARE(window->document().Questions, questions);
+        QCOMPARE(m_view->saveCommands, 1);
+        QCOMPARE(doc.fileName(), own);
+        QCOMPARE(doc.questions(), questions);
         QVERIFY(!QFileInfo::exists(path));
 
         // The next Save writes the test's own file, or asks for a name again.
-        m_host->dialogAnswers = {std::nullopt};
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, opened ? 1 : 2);
+        m_view->dialogAnswers = {std::nullopt};
+        doc.SaveTest();
+        QCOMPARE(m_view->dialogsShown, opened ? 1 : 2);
         if (opened)
             QCOMPARE(quiz::ReadTestFile(own)->Questions, questions);
     }
@@ -593,52 +572,38 @@ private slots:
     void saveOverwritesTheBoundFileWithoutAsking()
     {
         const QString path = copyFixture(QStringLiteral("three_questions.tst"));
-        TQuestionResultForm *window = OpenTest(m_frame.get(), path);
-        DeleteQuestion(window, 1);
-        SaveTest(window);
-        QCOMPARE(m_host->dialogsShown, 0);
-        QVERIFY(platform::Prompts::takeShownMessages().isEmpty());
-        QCOMPARE(quiz::ReadTestFile(path)->Questions, window->document().Questions);
+        TestDocument &doc = document();
+        QVERIFY(doc.OpenTest(path));
+        doc.DeleteQuestion(1);
+        doc.SaveTest();
+        QCOMPARE(m_view->dialogsShown, 0);
+        QCOMPARE(quiz::ReadTestFile(path)->Questions, doc.questions());
     }
 
     // What the document saves, the runner's reader reads back as the same test.
     void savedFileReadsBack()
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("Русский язык: «ё» — № 1"));
-        AddQuestion(window, QStringLiteral("В каких словах пишется «ё»?"),
+        TestDocument &doc = document();
+        doc.NewTest(QStringLiteral("Русский язык: «ё» — № 1"));
+        doc.AddQuestion(QStringLiteral("В каких словах пишется «ё»?"),
             answersOf({{u"ёжик", true}, {u"ЕЖЕВИКА", false}, {u"Ёлка", true}}));
-        AddQuestion(window, QStringLiteral("Без ответов"), {});
+        doc.AddQuestion(QStringLiteral("Без ответов"), {});
         QList<AnswerItem> eleven;
         for (int i = 0; i < 11; ++i)
             eleven.append({QString::number(i), i % 2 == 0});
-        AddQuestion(window, QStringLiteral("Одиннадцать"), eleven);
-        AddQuestion(window, QString(300, QChar(u'д')), answersOf({{u"", false}}));
+        doc.AddQuestion(QStringLiteral("Одиннадцать"), eleven);
+        doc.AddQuestion(QString(300, QChar(u'д')), answersOf({{u"", false}}));
         const QString path = tempPath(QStringLiteral("back.tst"));
-        m_host->dialogAnswers = {path};
-        SaveTest(window);
+        m_view->dialogAnswers = {path};
+        doc.SaveTest();
 
         const auto back = quiz::ReadTestFile(path);
         QVERIFY(back.has_value());
-        QCOMPARE(back->TestName, window->document().TestName);
-        QCOMPARE(back->Questions, window->document().Questions);
+        QCOMPARE(back->TestName, doc.testName());
+        QCOMPARE(back->Questions, doc.questions());
         QCOMPARE(QFileInfo(path).size(), quiz::layout::fileSize(4));
-    }
-
-    // ---- CurrentQuestionWindow
-
-    void closingAnyWindowClearsTheCurrentOne()
-    {
-        TQuestionResultForm *first = NewTest(m_frame.get(), QStringLiteral("1"));
-        TQuestionResultForm *second = NewTest(m_frame.get(), QStringLiteral("2"));
-        QCOMPARE(CurrentQuestionWindow, second);
-        const QPointer<QMdiSubWindow> firstChild = first->subWindow();
-        firstChild->close();
-        QVERIFY(CurrentQuestionWindow == nullptr);
-        QTRY_VERIFY(firstChild.isNull());
-        QCOMPARE(m_frame->subWindowList().size(), 1);
-        QCOMPARE(questionWindowOf(m_frame->subWindowList().constFirst()), second);
     }
 };
 
-QTEST_MAIN(TestDocumentOperations)
+QTEST_GUILESS_MAIN(TestDocumentOperations)
 #include "test_document.moc"

@@ -1,29 +1,29 @@
 #pragma once
 
-// What the editor's document and window tests share: a stand-in for the main window, the
-// fixtures, and a look at a question window's tree.
+// What the editor's document and window tests share: a stand-in for the question window, the
+// fixtures, and the tree link.
 
-#include "ResultViewUnit.h"
 #include "TestDocument.h"
 
 #include <QFile>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTreeWidget>
+#include <QStringList>
 
 #include <optional>
 
-// Stands in for the main window: its save dialog gives the answers queued in dialogAnswers
-// (cancelled when none is left), its Save command saves the active child window's document.
-class TestHost : public TestDocumentHost
+using namespace editor;
+
+// Stands in for a question window: it keeps the caption and the tree's entry texts as the
+// document shows them, and its save dialog gives the answers queued in dialogAnswers
+// (cancelled when none is left); its Save command saves the document it was given.
+class FakeDocumentView : public TestDocumentView
 {
 public:
-    explicit TestHost(QMdiArea *frame) : m_frame(frame) { setTestDocumentHost(this); }
-    ~TestHost() override { setTestDocumentHost(nullptr); }
-    TestHost(const TestHost &) = delete;
-    TestHost &operator=(const TestHost &) = delete;
-
-    std::optional<QString> runSaveDialog(const QString &ownFile) override
+    void appendToCaption(const QString &text) override { caption += text; }
+    void appendEntry(const QString &text) override { entries.append(text); }
+    void setEntryText(int position, const QString &text) override { entries[position] = text; }
+    void removeEntry(int position) override { entries.removeAt(position); }
+    void showSelectedAnswers() override { ++answersShown; }
+    std::optional<QString> askSaveFileName(const QString &ownFile) override
     {
         ++dialogsShown;
         ownFiles.append(ownFile);
@@ -32,18 +32,30 @@ public:
     void runSaveCommand() override
     {
         ++saveCommands;
-        if (TQuestionResultForm *window = questionWindowOf(m_frame->activeSubWindow()))
-            SaveTest(window);
+        if (document)
+            document->SaveTest();
     }
 
+    QString caption = QStringLiteral("Вопрос - варианты ответа");
+    QStringList entries;
+    int answersShown = 0;
     QList<std::optional<QString>> dialogAnswers;
     QStringList ownFiles; // what each dialog was told the test's own file is
     int dialogsShown = 0;
     int saveCommands = 0;
-
-private:
-    QMdiArea *m_frame;
+    TestDocument *document = nullptr;
 };
+
+// The tree link: one top-level entry per record, in order, each showing its record's question text.
+inline bool treeLinkHolds(const QList<quiz::QuestionRecord> &questions, const QStringList &entryTexts)
+{
+    if (questions.size() != entryTexts.size())
+        return false;
+    for (qsizetype i = 0; i < questions.size(); ++i)
+        if (questions.at(i).QuestionText.text() != entryTexts.at(i))
+            return false;
+    return true;
+}
 
 inline QString fixturePath(const QString &name)
 {
@@ -54,29 +66,6 @@ inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline QTreeWidget *treeOf(const TQuestionResultForm *window)
-{
-    return window->findChild<QTreeWidget *>(QStringLiteral("QuestionTreeView"));
-}
-
-inline QStringList entryTexts(const TQuestionResultForm *window)
-{
-    QStringList texts;
-    const QTreeWidget *tree = treeOf(window);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts.append(tree->topLevelItem(i)->text(0));
-    return texts;
-}
-
-inline bool treeLinkHolds(const TQuestionResultForm *window)
-{
-    const QTreeWidget *tree = treeOf(window);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->childCount() != 0)
-            return false;
-    return TreeLinkHolds(window->document().Questions, entryTexts(window));
 }
 
 inline QList<AnswerItem> answersOf(std::initializer_list<std::pair<const char16_t *, bool>> answers)

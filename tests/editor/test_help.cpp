@@ -2,13 +2,15 @@
 // closing.
 
 #include "HelpUnit.h"
-#include "WindowPlace.h"
+#include "platform/gui/WindowPlace.h"
 #include "test_main_support.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QtTest>
+
+using namespace editor;
 
 using editortest::Segment;
 
@@ -75,7 +77,7 @@ void TestHelpForm::cleanup()
 
 void TestHelpForm::window()
 {
-    QCOMPARE(m_form->objectName(), QStringLiteral("HelpForm"));
+    QCOMPARE(m_form->objectName(), QStringLiteral("THelpForm"));
     QVERIFY(m_form->isWindow());
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Помощь"));
     QCOMPARE(m_form->size(), QSize(688, 547));
@@ -187,7 +189,7 @@ void TestHelpForm::resizingKeepsControls()
 
 void TestHelpForm::keepsItsPlaceBetweenShowings()
 {
-    editor::centreOver(m_form, m_main);
+    platform::centreOver(m_form, m_main);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     QVERIFY(qAbs(m_form->frameGeometry().center().x() - m_main->frameGeometry().center().x()) <= 2);

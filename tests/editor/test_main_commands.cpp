@@ -22,6 +22,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace editor;
+
 using editortest::answerNextModal;
 using editortest::closeAnyModal;
 using editortest::give;
@@ -182,8 +184,8 @@ void TestEditorCommands::newTest()
         return;
     TQuestionResultForm *window = windows.constFirst();
     QCOMPARE(window->windowTitle(), QuestionCaption + QStringLiteral(":Дроби"));
-    QCOMPARE(window->document().TestName.text(), QStringLiteral("Дроби"));
-    QVERIFY(window->document().FileName.isEmpty());
+    QCOMPARE(window->document().testName().text(), QStringLiteral("Дроби"));
+    QVERIFY(window->document().fileName().isEmpty());
     QCOMPARE(TestEditorForm->activeQuestionWindow(), window);
     QCOMPARE(CurrentQuestionWindow, window);
 }
@@ -243,9 +245,9 @@ void TestEditorCommands::openGoodFile()
     TQuestionResultForm *window = windows.constFirst();
     // An opened test's title never shows in the caption.
     QCOMPARE(window->windowTitle(), QuestionCaption);
-    QCOMPARE(window->document().FileName, path);
-    QCOMPARE(window->document().TestName.text(), QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
-    QCOMPARE(window->document().Questions.size(), 3);
+    QCOMPARE(window->document().fileName(), path);
+    QCOMPARE(window->document().testName().text(), QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
+    QCOMPARE(window->document().questions().size(), 3);
     QCOMPARE(treeEntries(window), 3);
     QCOMPARE(TestEditorForm->activeQuestionWindow(), window);
 }
@@ -276,7 +278,7 @@ void TestEditorCommands::openWrongSignature()
 
 void TestEditorCommands::openMissingFile()
 {
-    TQuestionResultForm *before = NewTest(frame(), QStringLiteral("Был открыт"));
+    TQuestionResultForm *before = newQuestionWindow(frame(), QStringLiteral("Был открыт"));
     const QString path = m_dir->filePath("нет такого.tst");
     FileDialog::answerNext(path);
     Prompts::answerNextMessage(QMessageBox::Ok);
@@ -318,9 +320,9 @@ void TestEditorCommands::openSameFileTwice()
     const QList<TQuestionResultForm *> windows = questionWindows();
     QCOMPARE(windows.size(), 2);
     QVERIFY(windows[0] != windows[1]);
-    QCOMPARE(windows[0]->document().FileName, path);
-    QCOMPARE(windows[1]->document().FileName, path);
-    QCOMPARE(windows[1]->document().Questions, windows[0]->document().Questions);
+    QCOMPARE(windows[0]->document().fileName(), path);
+    QCOMPARE(windows[1]->document().fileName(), path);
+    QCOMPARE(windows[1]->document().questions(), windows[0]->document().questions());
 }
 
 void TestEditorCommands::saveNewTest_data()
@@ -334,34 +336,35 @@ void TestEditorCommands::saveNewTest()
 {
     QFETCH(QString, command);
 
-    TQuestionResultForm *window = NewTest(frame(), QStringLiteral("Дроби"));
-    AddQuestion(window, QStringLiteral("1/2 + 1/2 = ?"), {{QStringLiteral("1"), true}, {QStringLiteral("2/4"), false}});
+    TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Дроби"));
+    window->document().AddQuestion(
+        QStringLiteral("1/2 + 1/2 = ?"), {{QStringLiteral("1"), true}, {QStringLiteral("2/4"), false}});
 
     // Cancelled: nothing written, still unbound.
     FileDialog::answerNext(std::nullopt);
     give(command);
-    QVERIFY(window->document().FileName.isEmpty());
+    QVERIFY(window->document().fileName().isEmpty());
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 
     // Confirmed with a name typed without an extension: the file is written as .tst.
     FileDialog::answerNext(m_dir->filePath("drobi"));
     give(command);
     const QString path = m_dir->filePath("drobi.tst");
-    QCOMPARE(window->document().FileName, path);
+    QCOMPARE(window->document().fileName(), path);
     std::optional<quiz::TestContents> saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
     QCOMPARE(saved->TestName.text(), QStringLiteral("Дроби"));
-    QCOMPARE(saved->Questions, window->document().Questions);
+    QCOMPARE(saved->Questions, window->document().questions());
 
     // The next Save writes at once, without a dialog.
-    AddQuestion(window, QStringLiteral("1/3 + 1/3 = ?"), {{QStringLiteral("2/3"), true}});
+    window->document().AddQuestion(QStringLiteral("1/3 + 1/3 = ?"), {{QStringLiteral("2/3"), true}});
     auto guard = closeAnyModal();
     give(command);
     QVERIFY(noModalCameUp(guard));
     saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
     QCOMPARE(saved->Questions.size(), 2);
-    QCOMPARE(saved->Questions, window->document().Questions);
+    QCOMPARE(saved->Questions, window->document().questions());
 }
 
 void TestEditorCommands::saveOpenedTest()
@@ -370,7 +373,7 @@ void TestEditorCommands::saveOpenedTest()
     FileDialog::answerNext(path);
     give("OpenButton");
     TQuestionResultForm *window = questionWindows().constFirst();
-    AddQuestion(window, QStringLiteral("Четвёртый?"), {{QStringLiteral("Да"), true}});
+    window->document().AddQuestion(QStringLiteral("Четвёртый?"), {{QStringLiteral("Да"), true}});
 
     auto guard = closeAnyModal();
     give("SaveButton");
@@ -415,7 +418,7 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
     const QList<TQuestionResultForm *> windows = questionWindows();
     QCOMPARE(windows.size(), 3);
     TQuestionResultForm *window = windows[which];
-    AddQuestion(window, QStringLiteral("Вопрос окна %1").arg(which + 1), {{QStringLiteral("Ответ"), true}});
+    window->document().AddQuestion(QStringLiteral("Вопрос окна %1").arg(which + 1), {{QStringLiteral("Ответ"), true}});
     activate(windows.constFirst());
     activate(window);
     QCOMPARE(TestEditorForm->activeQuestionWindow(), window);
@@ -429,17 +432,17 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
     give(command);
     QVERIFY(noModalCameUp(guard));
 
-    QCOMPARE(window->document().FileName, target);
+    QCOMPARE(window->document().fileName(), target);
     QVERIFY(QFile::exists(target));
     const std::optional<quiz::TestContents> saved = quiz::ReadTestFile(target);
     QVERIFY(saved);
-    QCOMPARE(saved->TestName, window->document().TestName);
-    QCOMPARE(saved->Questions, window->document().Questions);
+    QCOMPARE(saved->TestName, window->document().testName());
+    QCOMPARE(saved->Questions, window->document().questions());
     QCOMPARE(saved->Questions.constLast().QuestionText.text(), QStringLiteral("Вопрос окна %1").arg(which + 1));
     // The other windows were not touched.
     for (TQuestionResultForm *other : windows)
         if (other != window)
-            QCOMPARE(other->document().FileName, opened ? source : QString());
+            QCOMPARE(other->document().fileName(), opened ? source : QString());
 }
 
 void TestEditorCommands::saveAsOfOpenedTest()
@@ -454,11 +457,11 @@ void TestEditorCommands::saveAsOfOpenedTest()
     const QString copy = m_dir->filePath("копия.tst");
     FileDialog::answerNext(copy);
     give("SaveAsMenu");
-    QCOMPARE(window->document().FileName, copy);
+    QCOMPARE(window->document().fileName(), copy);
     QCOMPARE(bytesOf(copy), original);
 
     // From now on Save writes the new file; the old one stays as it was.
-    AddQuestion(window, QStringLiteral("Ещё?"), {});
+    window->document().AddQuestion(QStringLiteral("Ещё?"), {});
     auto guard = closeAnyModal();
     give("SaveButton");
     QVERIFY(noModalCameUp(guard));
@@ -473,11 +476,11 @@ void TestEditorCommands::saveAsCancelled()
     FileDialog::answerNext(path);
     give("OpenButton");
     TQuestionResultForm *window = questionWindows().constFirst();
-    AddQuestion(window, QStringLiteral("Не сохранится?"), {});
+    window->document().AddQuestion(QStringLiteral("Не сохранится?"), {});
 
     FileDialog::answerNext(std::nullopt);
     give("SaveAsMenu");
-    QCOMPARE(window->document().FileName, path);
+    QCOMPARE(window->document().fileName(), path);
     QCOMPARE(bytesOf(path), original);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1);
 }
@@ -495,7 +498,7 @@ void TestEditorCommands::saveWithNoChildWindow()
     QFETCH(QString, command);
 
     // Also after the last question window has closed.
-    TQuestionResultForm *window = NewTest(frame(), QStringLiteral("Закрыт"));
+    TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Закрыт"));
     window->subWindow()->close();
     QTRY_VERIFY(frame()->subWindowList().isEmpty());
 
@@ -508,8 +511,8 @@ void TestEditorCommands::saveWithNoChildWindow()
 
 void TestEditorCommands::saveThatFailsGoesOn()
 {
-    TQuestionResultForm *window = NewTest(frame(), QStringLiteral("Не записать"));
-    TQuestionResultForm *other = NewTest(frame(), QStringLiteral("Другой"));
+    TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Не записать"));
+    TQuestionResultForm *other = newQuestionWindow(frame(), QStringLiteral("Другой"));
     activate(window);
     const QString nowhere = m_dir->filePath("нет папки/тест.tst");
     FileDialog::answerNext(nowhere);
@@ -523,7 +526,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
         qPrintable(shown[0].text));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     // The test stays unbound; both windows are as they were.
-    QCOMPARE(window->document().FileName, QString());
+    QCOMPARE(window->document().fileName(), QString());
     QCOMPARE(questionWindows(), (QList<TQuestionResultForm *>{window, other}));
 
     // The program goes on: the next Save asks for a name again, and one in a folder that
@@ -531,7 +534,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
     const QString good = m_dir->filePath("тест.tst");
     FileDialog::answerNext(good);
     give("SaveButton");
-    QCOMPARE(window->document().FileName, good);
+    QCOMPARE(window->document().fileName(), good);
     QVERIFY(QFile::exists(good));
     QCOMPARE(quiz::ReadTestFile(good)->TestName.text(), QStringLiteral("Не записать"));
 }
@@ -547,7 +550,7 @@ void TestEditorCommands::aboutIsModal()
 {
     QFETCH(QString, command);
 
-    NewTest(frame(), QStringLiteral("Остаётся"));
+    newQuestionWindow(frame(), QStringLiteral("Остаётся"));
     bool modal = false;
     auto seen = answerNextModal([&modal](QWidget *window) {
         modal = window == AboutProgram && AboutProgram->isModal() && AboutProgram->isVisible();
@@ -610,8 +613,8 @@ void TestEditorCommands::exitWithUnsavedTests()
 {
     QFETCH(QString, command);
 
-    TQuestionResultForm *window = NewTest(frame(), QStringLiteral("Не сохранён"));
-    AddQuestion(window, QStringLiteral("Пропадёт?"), {{QStringLiteral("Да"), true}});
+    TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Не сохранён"));
+    window->document().AddQuestion(QStringLiteral("Пропадёт?"), {{QStringLiteral("Да"), true}});
     auto guard = closeAnyModal();
     give(command);
     QVERIFY(noModalCameUp(guard));

@@ -14,6 +14,7 @@
 
 #include <QtTest>
 
+#include "ResultViewUnit.h"
 #include "TestMainUnit.h"
 #include "platform/ModalHelper.h"
 #include "platform/gui/Application.h"
@@ -23,9 +24,12 @@
 #include <QMdiSubWindow>
 #include <QToolButton>
 
+#include "EditorStartup.h"
 #include <functional>
 #include <memory>
 #include <utility>
+
+using namespace editor;
 
 // Runs a test object under the program's own application object, as quizbuilder runs: its
 // name captions the error box, and Qt's Russian texts are installed.

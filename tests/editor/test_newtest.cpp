@@ -4,6 +4,7 @@
 #include "NewTestUnit.h"
 #include "test_main_support.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+
+using namespace editor;
 
 using editortest::answerNextModal;
 
@@ -59,7 +62,7 @@ void TestNewTestForm::cleanup()
 
 void TestNewTestForm::window()
 {
-    QCOMPARE(m_form->objectName(), QStringLiteral("NewTestForm"));
+    QCOMPARE(m_form->objectName(), QStringLiteral("TNewTestForm"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Окно создания нового теста "));
     QCOMPARE(m_form->size(), QSize(688, 448));
     // A fixed border: the user cannot resize it.
@@ -189,6 +192,15 @@ void TestNewTestForm::typeList()
     QCOMPARE(types->itemText(0), QStringLiteral("Вопрос - варианты ответа"));
     QCOMPARE(types->currentIndex(), -1);
     QVERIFY(m_form->TestNameEdit()->text().isEmpty());
+
+    // Its list's items are 14 pixels high, as the open list shows them.
+    QCOMPARE(types->view()->sizeHintForRow(0), 14);
+    types->showPopup();
+    QTRY_VERIFY(types->view()->isVisible());
+    QCOMPARE(types->view()->visualRect(types->model()->index(0, 0)).height(), 14);
+    types->hidePopup();
+    QTRY_VERIFY(!types->view()->isVisible());
+    QCOMPARE(types->currentIndex(), -1);
 
     // Tab order: name, type, "Да", "Нет".
     QCOMPARE(m_form->TestNameEdit()->nextInFocusChain(), types);

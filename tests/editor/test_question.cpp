@@ -1,6 +1,7 @@
 // The question edit dialog: its layout, the add and delete answer operations, the
 // 11-answer limit and how it closes.
 
+#include "EditorStartup.h"
 #include "QuestionUnit.h"
 #include "test_question_support.h"
 
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <memory>
+
+using namespace editor;
 
 using platform::Prompts;
 
@@ -73,7 +76,7 @@ private slots:
 
     void layoutAsDescribed()
     {
-        QCOMPARE(m_dialog->objectName(), QStringLiteral("EditQuestionForm"));
+        QCOMPARE(m_dialog->objectName(), QStringLiteral("TEditQuestionForm"));
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Редактирование вопроса"));
         QCOMPARE(m_dialog->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(m_dialog->font().pixelSize(), 11);

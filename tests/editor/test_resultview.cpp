@@ -1,14 +1,20 @@
 // The question window driven as an author drives it: the tool bar, the tree, the answers
 // list, the real edit dialog shown modally, and the delete confirmation.
 
+#include "EditorStartup.h"
 #include "QuestionUnit.h"
-#include "test_document_support.h"
 #include "test_question_support.h"
+#include "test_resultview_support.h"
 
 #include "common/TestFile.h"
+#include "platform/core/Caption.h"
+#include "platform/core/Errors.h"
 #include "platform/gui/Prompts.h"
 
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -25,6 +31,16 @@ using platform::Prompts;
 using quiz::QuestionRecord;
 
 namespace {
+
+const QString DesignCaption = QStringLiteral("Вопрос - варианты ответа");
+
+QJsonArray fixtureEntries()
+{
+    QFile file(fixturePath(QStringLiteral("fixtures.json")));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("fixtures.json is missing");
+    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("files")).toArray();
+}
 
 struct Row
 {
@@ -106,7 +122,7 @@ private:
     static QList<Row> rowsOf(TQuestionResultForm *window, const QuestionRecord &record)
     {
         QList<Row> expected;
-        for (const AnswerRow &row : AnswerRowsOf(record))
+        for (const AnswerRow &row : answerRowsOf(record))
             expected.append({row.text, row.mark, window->images().at(row.picture).cacheKey()});
         return expected;
     }
@@ -126,7 +142,7 @@ private:
     {
         const QString copy = m_dir->filePath(fixture);
         QFile::copy(fixturePath(fixture), copy);
-        TQuestionResultForm *window = OpenTest(m_frame.get(), copy);
+        TQuestionResultForm *window = openQuestionWindow(m_frame.get(), copy);
         if (window == nullptr)
             qFatal("cannot open %s", qPrintable(fixture));
         return window;
@@ -154,14 +170,138 @@ private slots:
     {
         m_dialog.reset();
         m_frame.reset();
+        // The windows went with the frame, and the reference with them.
+        QVERIFY(CurrentQuestionWindow == nullptr);
         Prompts::resetForTesting();
     }
 
+    // ---- the question windows of the New and Open commands
+
+    void newTestWindow_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("stored");
+        const QString t255 = QString(254, QChar(u'Н')) + QChar(u'Я');
+        QTest::addRow("empty") << QString() << QString();
+        QTest::addRow("ordinary") << QStringLiteral("Физика, 7 класс") << QStringLiteral("Физика, 7 класс");
+        QTest::addRow("300 characters") << t255 + QString(45, QChar(u'ы')) << t255;
+        QTest::addRow("a literal [*]") << QStringLiteral("Тест [*] 1") << QStringLiteral("Тест [*] 1");
+    }
+    void newTestWindow()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, stored);
+        TQuestionResultForm *window = editor::newQuestionWindow(m_frame.get(), title);
+        QVERIFY(window != nullptr);
+        QCOMPARE(CurrentQuestionWindow, window);
+        QCOMPARE(window->document().testName().text(), stored);
+        QCOMPARE(window->windowTitle(), DesignCaption + QLatin1Char(':') + platform::literalWindowTitle(stored));
+
+        QMdiSubWindow *child = window->subWindow();
+        QVERIFY(child != nullptr);
+        QCOMPARE(questionWindowOf(child), window);
+        QCOMPARE(m_frame->subWindowList().size(), 1);
+        QCOMPARE(m_frame->activeSubWindow(), child);
+        QVERIFY(child->isVisible());
+        QCOMPARE(child->windowTitle(), window->windowTitle());
+        QCOMPARE(child->size(), QSize(696, 480));
+        QVERIFY(treeLinkHolds(window));
+    }
+
+    void newTestTwiceMakesTwoWindows()
+    {
+        TQuestionResultForm *first = editor::newQuestionWindow(m_frame.get(), QStringLiteral("А"));
+        TQuestionResultForm *second = editor::newQuestionWindow(m_frame.get(), QStringLiteral("А"));
+        QVERIFY(first != second);
+        QCOMPARE(CurrentQuestionWindow, second);
+        QCOMPARE(m_frame->subWindowList().size(), 2);
+        QCOMPARE(questionWindowOf(m_frame->activeSubWindow()), second);
+        QCOMPARE(first->windowTitle(), second->windowTitle());
+        QVERIFY(questionWindowOf(nullptr) == nullptr);
+    }
+
+    // Every fixture opens into a window captioned as designed, or gives no window.
+    void openTestWindow_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("isTest");
+        for (const QJsonValue &entry : fixtureEntries())
+            QTest::addRow("%s", qPrintable(entry[QLatin1String("file")].toString()))
+                << entry[QLatin1String("file")].toString()
+                << (entry[QLatin1String("expect")][QLatin1String("outcome")].toString() !=
+                       QLatin1String("not a test file"));
+    }
+    void openTestWindow()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, isTest);
+        const QString path = m_dir->filePath(file);
+        QVERIFY(QFile::copy(fixturePath(file), path));
+        TQuestionResultForm *before = editor::newQuestionWindow(m_frame.get(), QStringLiteral("до"));
+
+        TQuestionResultForm *window = editor::openQuestionWindow(m_frame.get(), path);
+        if (!isTest) {
+            QVERIFY(window == nullptr);
+            QCOMPARE(m_frame->subWindowList().size(), 1);
+            QCOMPARE(CurrentQuestionWindow, before);
+            verifyNothingShown();
+            return;
+        }
+        QVERIFY(window != nullptr);
+        QCOMPARE(CurrentQuestionWindow, window);
+        QCOMPARE(m_frame->subWindowList().size(), 2);
+        QCOMPARE(questionWindowOf(m_frame->activeSubWindow()), window);
+        QCOMPARE(window->windowTitle(), DesignCaption);
+        QCOMPARE(window->subWindow()->windowTitle(), DesignCaption);
+        QCOMPARE(window->subWindow()->size(), QSize(696, 480));
+        QCOMPARE(window->document().fileName(), path);
+        QVERIFY(treeLinkHolds(window));
+        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+    }
+
+    void openTheSameFileTwice()
+    {
+        TQuestionResultForm *first = open(QStringLiteral("three_questions.tst"));
+        TQuestionResultForm *second = editor::openQuestionWindow(m_frame.get(), first->document().fileName());
+        QVERIFY(second != nullptr && first != second);
+        QCOMPARE(first->document().questions(), second->document().questions());
+        QCOMPARE(CurrentQuestionWindow, second);
+    }
+
+    void openAMissingFileRaisesAndMakesNoWindow()
+    {
+        const QString path = m_dir->filePath(QStringLiteral("нет такого.tst"));
+        try {
+            editor::openQuestionWindow(m_frame.get(), path);
+            QFAIL("no error raised");
+        } catch (const platform::FileOpenError &e) {
+            QVERIFY2(
+                e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
+        }
+        QVERIFY(m_frame->subWindowList().isEmpty());
+        QVERIFY(CurrentQuestionWindow == nullptr);
+    }
+
+    void closingAnyWindowClearsTheCurrentOne()
+    {
+        TQuestionResultForm *first = editor::newQuestionWindow(m_frame.get(), QStringLiteral("1"));
+        TQuestionResultForm *second = editor::newQuestionWindow(m_frame.get(), QStringLiteral("2"));
+        QCOMPARE(CurrentQuestionWindow, second);
+        const QPointer<QMdiSubWindow> firstChild = first->subWindow();
+        firstChild->close();
+        QVERIFY(CurrentQuestionWindow == nullptr);
+        QTRY_VERIFY(firstChild.isNull());
+        QCOMPARE(m_frame->subWindowList().size(), 1);
+        QCOMPARE(questionWindowOf(m_frame->subWindowList().constFirst()), second);
+    }
+
+    // ---- the window itself
+
     void layoutAsDescribed()
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("Т"));
+        TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
         QCoreApplication::processEvents();
-        QCOMPARE(window->objectName(), QStringLiteral("QuestionResultForm"));
+        QCOMPARE(window->objectName(), QStringLiteral("TQuestionResultForm"));
         QCOMPARE(window->font().family(), QStringLiteral("Arial"));
         QCOMPARE(window->font().pixelSize(), 12);
         QVERIFY(!window->subWindow()->windowIcon().isNull() || !QFile::exists(":/editor/icons/window.svg"));
@@ -233,7 +373,7 @@ private slots:
 
     void createWithAnswersAndTicks()
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("География"));
+        TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("География"));
         // What the dialog held before is emptied first.
         m_dialog->setQuestionText(QStringLiteral("старый"));
         m_dialog->appendAnswer(QStringLiteral("старый ответ"));
@@ -256,9 +396,9 @@ private slots:
         QVERIFY(cameEmpty);
         verifyNothingShown();
 
-        QCOMPARE(window->document().Questions.size(), 1);
-        QCOMPARE(window->document().Questions.at(0),
-            MakeQuestionRecord(QStringLiteral("Столица России?"),
+        QCOMPARE(window->document().questions().size(), 1);
+        QCOMPARE(window->document().questions().at(0),
+            makeQuestionRecord(QStringLiteral("Столица России?"),
                 answersOf({{u"Москва", true}, {u"Казань", false}, {u"Самара", false}})));
         QCOMPARE(entryTexts(window), QStringList{QStringLiteral("Столица России?")});
         QVERIFY(treeLinkHolds(window));
@@ -275,13 +415,13 @@ private slots:
     // "Да" with an empty question and no answers stores exactly that.
     void createEmpty()
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QString());
+        TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QString());
         WhenModal edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
         QVERIFY(edit.ran());
-        QCOMPARE(window->document().Questions.size(), 1);
-        QVERIFY(window->document().Questions.at(0).QuestionText.isEmpty());
-        QCOMPARE(window->document().Questions.at(0).AnswerCount, 0);
+        QCOMPARE(window->document().questions().size(), 1);
+        QVERIFY(window->document().questions().at(0).QuestionText.isEmpty());
+        QCOMPARE(window->document().questions().at(0).AnswerCount, 0);
         QCOMPARE(entryTexts(window), QStringList{QString()});
     }
 
@@ -295,7 +435,7 @@ private slots:
     {
         QFETCH(QString, how);
         TQuestionResultForm *window = open(QStringLiteral("no_answers.tst"));
-        const QList<QuestionRecord> before = window->document().Questions;
+        const QList<QuestionRecord> before = window->document().questions();
         Prompts::answerNextInput(QStringLiteral("ответ"));
         WhenModal edit([&](QDialog *dialog) {
             typeText(dialogQuestion(dialog), QStringLiteral("не будет"));
@@ -308,7 +448,7 @@ private slots:
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
         QVERIFY(edit.ran());
         QVERIFY(!edit.leftOpen());
-        QCOMPARE(window->document().Questions, before);
+        QCOMPARE(window->document().questions(), before);
         QCOMPARE(treeOf(window)->topLevelItemCount(), before.size());
         QVERIFY(treeLinkHolds(window));
     }
@@ -317,7 +457,7 @@ private slots:
     {
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
         clickEntry(window, 1);
-        const QuestionRecord before = window->document().Questions.at(1);
+        const QuestionRecord before = window->document().questions().at(1);
         QCOMPARE(rows(window), rowsOf(window, before));
 
         QString shownQuestion;
@@ -339,13 +479,13 @@ private slots:
         QVERIFY(!edit.leftOpen());
         verifyNothingShown();
         QCOMPARE(shownQuestion, before.QuestionText.text());
-        QCOMPARE(shownAnswers, AnswerItemsOf(before));
+        QCOMPARE(shownAnswers, answerItemsOf(before));
 
-        const QuestionRecord &after = window->document().Questions.at(1);
+        const QuestionRecord &after = window->document().questions().at(1);
         QCOMPARE(after.QuestionText.text(), QStringLiteral("Какие фразы — панграммы?"));
-        QCOMPARE(AnswerItemsOf(after), (QList<AnswerItem>{{before.Answers[0].text(), false},
+        QCOMPARE(answerItemsOf(after), (QList<AnswerItem>{{before.Answers[0].text(), false},
                                            {before.Answers[1].text(), true}, {QStringLiteral("Новый ответ"), true}}));
-        QCOMPARE(window->document().Questions.size(), 3);
+        QCOMPARE(window->document().questions().size(), 3);
         // The entry shows the question as it now is, stays selected, and the answers list is rebuilt.
         QCOMPARE(entryTexts(window).at(1), QStringLiteral("Какие фразы — панграммы?"));
         QVERIFY(treeLinkHolds(window));
@@ -357,12 +497,12 @@ private slots:
     {
         TQuestionResultForm *window = open(QStringLiteral("garbage.tst"));
         clickEntry(window, 2);
-        const QuestionRecord before = window->document().Questions.at(2);
+        const QuestionRecord before = window->document().questions().at(2);
         const QList<Row> shown = rows(window);
         WhenModal edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
         QVERIFY(edit.ran());
-        QCOMPARE(window->document().Questions.at(2), before);
+        QCOMPARE(window->document().questions().at(2), before);
         QCOMPARE(rows(window), shown);
     }
 
@@ -377,7 +517,7 @@ private slots:
         QFETCH(QString, how);
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
         clickEntry(window, 0);
-        const QList<QuestionRecord> before = window->document().Questions;
+        const QList<QuestionRecord> before = window->document().questions();
         const QStringList texts = entryTexts(window);
         const QList<Row> shown = rows(window);
         Prompts::answerNextInput(QStringLiteral("лишний"));
@@ -394,7 +534,7 @@ private slots:
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
         QVERIFY(edit.ran());
         QVERIFY(!edit.leftOpen());
-        QCOMPARE(window->document().Questions, before);
+        QCOMPARE(window->document().questions(), before);
         QCOMPARE(entryTexts(window), texts);
         QCOMPARE(rows(window), shown);
         QCOMPARE(selectedPosition(window), 0);
@@ -419,7 +559,7 @@ private slots:
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
         QVERIFY(edit.ran());
         QCOMPARE(inDialog, answersOf({{u"Первый", true}, {u"Второй", false}, {u"Третий", false}}));
-        const QuestionRecord &stored = window->document().Questions.at(0);
+        const QuestionRecord &stored = window->document().questions().at(0);
         QCOMPARE(int(stored.RightFlags[0]), 1);
         QCOMPARE(int(stored.RightFlags[1]), 0);
         QCOMPARE(int(stored.RightFlags[2]), 0);
@@ -429,7 +569,7 @@ private slots:
     void deleteConfirmed()
     {
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
-        const QList<QuestionRecord> before = window->document().Questions;
+        const QList<QuestionRecord> before = window->document().questions();
         clickEntry(window, 0);
         Prompts::answerNextMessage(QMessageBox::Ok);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
@@ -442,7 +582,7 @@ private slots:
         QCOMPARE(shown.at(0).icon, QMessageBox::Information);
         QCOMPARE(shown.at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
 
-        QCOMPARE(window->document().Questions, (QList<QuestionRecord>{before.at(1), before.at(2)}));
+        QCOMPARE(window->document().questions(), (QList<QuestionRecord>{before.at(1), before.at(2)}));
         QVERIFY(treeLinkHolds(window));
         // The tree selects the entry that took the deleted one's place, and its answers show.
         QCOMPARE(selectedPosition(window), 0);
@@ -452,14 +592,14 @@ private slots:
         clickEntry(window, 1);
         Prompts::answerNextMessage(QMessageBox::Ok);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
-        QCOMPARE(window->document().Questions, QList<QuestionRecord>{before.at(1)});
+        QCOMPARE(window->document().questions(), QList<QuestionRecord>{before.at(1)});
         QCOMPARE(selectedPosition(window), 0);
         QCOMPARE(rows(window), rowsOf(window, before.at(1)));
 
         // And with the tree empty the answers list is empty.
         Prompts::answerNextMessage(QMessageBox::Ok);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
-        QVERIFY(window->document().Questions.isEmpty());
+        QVERIFY(window->document().questions().isEmpty());
         QCOMPARE(treeOf(window)->topLevelItemCount(), 0);
         QCOMPARE(resultView(window)->rowCount(), 0);
         QCOMPARE(Prompts::takeShownMessages().size(), 2);
@@ -467,8 +607,8 @@ private slots:
 
     void deleteConfirmationQuotesTheEntry()
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("Т"));
-        AddQuestion(window, QStringLiteral("Кто?"), {});
+        TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
+        window->document().AddQuestion(QStringLiteral("Кто?"), {});
         clickEntry(window, 0);
         Prompts::answerNextMessage(QMessageBox::Cancel);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
@@ -480,13 +620,13 @@ private slots:
     void deleteCancelled()
     {
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
-        const QList<QuestionRecord> before = window->document().Questions;
+        const QList<QuestionRecord> before = window->document().questions();
         clickEntry(window, 1);
         const QList<Row> shown = rows(window);
         Prompts::answerNextMessage(QMessageBox::Cancel);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
         QCOMPARE(Prompts::takeShownMessages().size(), 1);
-        QCOMPARE(window->document().Questions, before);
+        QCOMPARE(window->document().questions(), before);
         QVERIFY(treeLinkHolds(window));
         QCOMPARE(selectedPosition(window), 1);
         QCOMPARE(rows(window), shown);
@@ -509,14 +649,14 @@ private slots:
         QVERIFY(!box.leftOpen());
         QCOMPARE(box.title(), QStringLiteral("Внимание!!!"));
         QCOMPARE(icon, QMessageBox::Information);
-        QCOMPARE(window->document().Questions.size(), 3);
+        QCOMPARE(window->document().questions().size(), 3);
     }
 
     void nothingSelectedDoesNothing()
     {
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
         QVERIFY(treeOf(window)->selectedItems().isEmpty());
-        const QList<QuestionRecord> before = window->document().Questions;
+        const QList<QuestionRecord> before = window->document().questions();
         // Should any dialog come up, it is rejected at once and the test fails.
         WhenModal guard([](QDialog *) {}, 500);
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
@@ -525,14 +665,14 @@ private slots:
         QVERIFY(!guard.ran());
         QVERIFY(!m_dialog->isVisible());
         verifyNothingShown();
-        QCOMPARE(window->document().Questions, before);
+        QCOMPARE(window->document().questions(), before);
         QCOMPARE(resultView(window)->rowCount(), 0);
     }
 
     void selectionChangeRebuildsTheAnswers()
     {
         TQuestionResultForm *window = open(QStringLiteral("garbage.tst"));
-        const QList<QuestionRecord> &questions = window->document().Questions;
+        const QList<QuestionRecord> &questions = window->document().questions();
         QCOMPARE(resultView(window)->rowCount(), 0);
         clickEntry(window, 2);
         QCOMPARE(rows(window).size(), 10);
@@ -575,7 +715,7 @@ private slots:
         QVERIFY(refusedAtEleven);
         QVERIFY(offeredAtTen);
         QVERIFY(refusedAgain);
-        const QuestionRecord &stored = window->document().Questions.at(0);
+        const QuestionRecord &stored = window->document().questions().at(0);
         QCOMPARE(stored.AnswerCount, 11);
         QCOMPARE(stored.Answers[10].text(), QStringLiteral("одиннадцатый"));
         QCOMPARE(int(stored.RightFlags[10]), 0);
@@ -584,7 +724,7 @@ private slots:
 
     void createStopsAtEleven()
     {
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("Т"));
+        TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
         for (int i = 0; i < 12; ++i)
             Prompts::answerNextInput(QString::number(i));
         WhenModal edit([&](QDialog *dialog) {
@@ -594,8 +734,8 @@ private slots:
         });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
         QVERIFY(edit.ran());
-        QCOMPARE(window->document().Questions.at(0).AnswerCount, 11);
-        QCOMPARE(window->document().Questions.at(0).Answers[10].text(), QStringLiteral("10"));
+        QCOMPARE(window->document().questions().at(0).AnswerCount, 11);
+        QCOMPARE(window->document().questions().at(0).Answers[10].text(), QStringLiteral("10"));
     }
 
     void closeDestroysTheWindow_data()
@@ -607,8 +747,8 @@ private slots:
     void closeDestroysTheWindow()
     {
         QFETCH(bool, byButton);
-        TQuestionResultForm *window = NewTest(m_frame.get(), QStringLiteral("несохранённый"));
-        AddQuestion(window, QStringLiteral("вопрос"), {});
+        TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("несохранённый"));
+        window->document().AddQuestion(QStringLiteral("вопрос"), {});
         QCOMPARE(CurrentQuestionWindow, window);
         const QPointer<TQuestionResultForm> form(window);
         const QPointer<QMdiSubWindow> child(window->subWindow());
@@ -627,12 +767,12 @@ private slots:
     void minimiseAndRestoreKeepTheQuestions()
     {
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
-        const QList<QuestionRecord> before = window->document().Questions;
+        const QList<QuestionRecord> before = window->document().questions();
         window->subWindow()->showMinimized();
         QCoreApplication::processEvents();
         window->subWindow()->showNormal();
         QTRY_VERIFY(window->isVisible());
-        QCOMPARE(window->document().Questions, before);
+        QCOMPARE(window->document().questions(), before);
         QVERIFY(treeLinkHolds(window));
         clickEntry(window, 1);
         QCOMPARE(rows(window), rowsOf(window, before.at(1)));
@@ -643,11 +783,11 @@ private slots:
     {
         m_frame->hide();
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
-        const QList<QuestionRecord> before = window->document().Questions;
+        const QList<QuestionRecord> before = window->document().questions();
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
         QTRY_VERIFY(window->isVisible());
-        QCOMPARE(window->document().Questions, before);
+        QCOMPARE(window->document().questions(), before);
         QVERIFY(treeLinkHolds(window));
     }
 };

@@ -26,6 +26,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace editor;
+using namespace runner;
+
 using editortest::answerNextModal;
 using platform::FileDialog;
 using platform::Prompts;

@@ -24,6 +24,8 @@
 
 #include <sys/stat.h>
 
+using namespace editor;
+
 using editortest::answerNextModal;
 using editortest::give;
 using editortest::questionWindows;
@@ -163,8 +165,8 @@ private:
     }
     TQuestionResultForm *newTest(const QString &title)
     {
-        TQuestionResultForm *window = NewTest(TestEditorForm->frame(), title);
-        AddQuestion(window, QStringLiteral("Вопрос?"), {{QStringLiteral("Да"), true}});
+        TQuestionResultForm *window = newQuestionWindow(TestEditorForm->frame(), title);
+        window->document().AddQuestion(QStringLiteral("Вопрос?"), {{QStringLiteral("Да"), true}});
         return window;
     }
 
@@ -202,7 +204,7 @@ private slots:
         QCOMPARE(seen->filter, QStringLiteral("Файлы тестов"));
 
         const QString written = path(QStringLiteral("Тест \"Лес\".tst"));
-        QCOMPARE(window->document().FileName, written);
+        QCOMPARE(window->document().fileName(), written);
         QCOMPARE(quiz::ReadTestFile(written)->TestName.text(), QStringLiteral("Про лес"));
         QCOMPARE(bytesOf(forest), forestBytes);
         QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("Лес.tst"), QStringLiteral("Тест \"Лес\".tst")}));
@@ -224,7 +226,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, replaced);
         TQuestionResultForm *first = newTest(QStringLiteral("Готовый"));
-        AddQuestion(first, QStringLiteral("Второй?"), {});
+        first->document().AddQuestion(QStringLiteral("Второй?"), {});
         auto firstSave = inNextFileDialog({{path(QStringLiteral("готовый"))}});
         give("SaveButton");
         VERIFY_DIALOG(firstSave);
@@ -232,7 +234,7 @@ private slots:
         const QByteArray finishedBytes = bytesOf(finished);
         QCOMPARE(finishedBytes.size(), quiz::layout::fileSize(2));
 
-        TQuestionResultForm *empty = NewTest(TestEditorForm->frame(), QStringLiteral("Пустой"));
+        TQuestionResultForm *empty = newQuestionWindow(TestEditorForm->frame(), QStringLiteral("Пустой"));
         // Enter at once on the name offered; after "Нет" the teacher gives up (Esc).
         QList<Step> steps{{QStringLiteral("готовый.tst"), answer}};
         if (!replaced)
@@ -251,13 +253,13 @@ private slots:
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
 
         if (replaced) {
-            QCOMPARE(empty->document().FileName, finished);
+            QCOMPARE(empty->document().fileName(), finished);
             QCOMPARE(bytesOf(finished).size(), quiz::layout::fileSize(0));
         } else {
-            QCOMPARE(empty->document().FileName, QString());
+            QCOMPARE(empty->document().fileName(), QString());
             QCOMPARE(bytesOf(finished), finishedBytes);
         }
-        QCOMPARE(first->document().FileName, finished);
+        QCOMPARE(first->document().fileName(), finished);
     }
 
     // Saving onto the test's own file asks nothing, in its Save As as in its Save; a test
@@ -273,13 +275,13 @@ private slots:
         VERIFY_DIALOG(again);
         QCOMPARE(questionWindows().size(), 2);
         TQuestionResultForm *window = questionWindows().constLast();
-        AddQuestion(window, QStringLiteral("Четвёртый?"), {});
+        window->document().AddQuestion(QStringLiteral("Четвёртый?"), {});
 
         auto seen = inNextFileDialog({{own}});
         give("SaveAsMenu");
         VERIFY_DIALOG(seen);
         QVERIFY(seen->boxes.isEmpty());
-        QCOMPARE(window->document().FileName, own);
+        QCOMPARE(window->document().fileName(), own);
         QCOMPARE(quiz::ReadTestFile(own)->Questions.size(), 4);
     }
 
@@ -293,7 +295,7 @@ private slots:
         give("SaveButton");
         VERIFY_DIALOG(seen);
         const QString saved = path(QStringLiteral("fx/fx.tst"));
-        QCOMPARE(window->document().FileName, saved);
+        QCOMPARE(window->document().fileName(), saved);
         QCOMPARE(entries(path(QStringLiteral("fx"))), QStringList{QStringLiteral("fx.tst")});
 
         QStringList listed;
@@ -308,7 +310,7 @@ private slots:
         give("OpenButton");
         QCOMPARE(listed, QStringList{QStringLiteral("fx.tst")});
         QCOMPARE(questionWindows().size(), 2);
-        QCOMPARE(questionWindows().constLast()->document().FileName, saved);
+        QCOMPARE(questionWindows().constLast()->document().fileName(), saved);
     }
 
     // Open takes the typed name as one file too.
@@ -322,8 +324,8 @@ private slots:
         QCOMPARE(seen->filter, QStringLiteral("Файлы тестов"));
         QCOMPARE(questionWindows().size(), 1);
         const TestDocument &document = questionWindows().constFirst()->document();
-        QCOMPARE(document.FileName, path(QStringLiteral("Тест \"Лес\".tst")));
-        QCOMPARE(document.TestName.text(), QStringLiteral("Тот, что в кавычках"));
+        QCOMPARE(document.fileName(), path(QStringLiteral("Тест \"Лес\".tst")));
+        QCOMPARE(document.testName().text(), QStringLiteral("Тот, что в кавычках"));
     }
 
     // A Save As whose write fails shows the error and leaves the test bound as it was: an
@@ -348,7 +350,7 @@ private slots:
         } else {
             window = newTest(QStringLiteral("Новый"));
         }
-        AddQuestion(window, QStringLiteral("Добавлен?"), {});
+        window->document().AddQuestion(QStringLiteral("Добавлен?"), {});
         // A named pipe is there: the dialog asks, and the save is refused.
         const QString pipe = path(QStringLiteral("труба.tst"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
@@ -364,7 +366,7 @@ private slots:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].caption, QStringLiteral("quizbuilder"));
         QCOMPARE(shown[1].icon, QMessageBox::Critical);
-        QCOMPARE(window->document().FileName, own);
+        QCOMPARE(window->document().fileName(), own);
 
         if (opened) {
             auto guard = editortest::closeAnyModal();
@@ -375,7 +377,7 @@ private slots:
             auto again = inNextFileDialog({{QString()}});
             give("SaveButton");
             VERIFY_DIALOG(again);
-            QCOMPARE(window->document().FileName, QString());
+            QCOMPARE(window->document().fileName(), QString());
         }
     }
 };

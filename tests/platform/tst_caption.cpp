@@ -1,4 +1,4 @@
-#include "platform/gui/Caption.h"
+#include "platform/core/Caption.h"
 
 #include <QTest>
 #include <QWidget>

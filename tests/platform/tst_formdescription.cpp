@@ -1,10 +1,20 @@
-// The helpers that apply what a .ui file cannot hold: pixel font sizes, anchors and labels
-// sized to their text.
+// The helpers that apply what a .ui file cannot hold: pixel font sizes, anchors, labels
+// sized to their text and line heights; and every .ui file of both programs read against them.
 
 #include "platform/gui/FormDescription.h"
+#include "platform/gui/PictureBox.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDirIterator>
 #include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QXmlStreamReader>
 #include <QtTest>
+
+#include <stdexcept>
 
 using platform::Edge;
 using platform::Edges;
@@ -33,6 +43,25 @@ private slots:
         if (property.isValid())
             widget.setProperty("anchors", property);
         QCOMPARE(int(platform::anchorsOf(&widget)), edges);
+    }
+
+    // A word that is not an edge is an error, not an edge less.
+    void anchorsOf_misspelledEdge_isAnError_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rigth") << QStringLiteral("rigth,bottom");
+        QTest::newRow("a word of its own") << QStringLiteral("left, centre");
+        QTest::newRow("a blank inside") << QStringLiteral("bot tom");
+    }
+    void anchorsOf_misspelledEdge_isAnError()
+    {
+        QFETCH(QString, text);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, platform::parseAnchors(text));
+        QWidget form;
+        auto *child = new QWidget(&form);
+        child->setProperty("anchors", text);
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, platform::anchorsOf(child));
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, platform::applyFormDescription(&form));
     }
 
     // A parent of 100 x 80 with a child at (10, 20) 30 x 40 grows to 150 x 110 or shrinks.
@@ -132,6 +161,121 @@ private slots:
         QCOMPARE(own->font().pixelSize(), 21);
         QVERIFY(own->font().italic());
         QCOMPARE(own->font().family(), QStringLiteral("Arial"));
+    }
+
+    // The one call does all of it: fonts, text sizes, line heights, and the anchors of the
+    // form's own children and of a main window's client area above its status bar.
+    void applyFormDescription_appliesEveryProperty()
+    {
+        QMainWindow window;
+        window.resize(300, 200);
+        window.setProperty("fontPixelSize", 13);
+        auto *client = new QWidget;
+        window.setCentralWidget(client);
+        auto *bar = new QStatusBar;
+        bar->setFixedHeight(20);
+        window.setStatusBar(bar);
+        auto *list = new QListWidget(client);
+        list->setGeometry(10, 10, 100, 100);
+        list->setProperty("anchors", QStringLiteral("left,top,right,bottom"));
+        list->setProperty("lineHeight", 19);
+        list->addItem(QStringLiteral("первая"));
+        auto *label = new QLabel(QStringLiteral("Выбор количества вопросов:"), client);
+        label->setGeometry(200, 10, 20, 18);
+        label->setProperty("anchors", QStringLiteral("right"));
+        label->setProperty("sizedToText", true);
+
+        platform::applyFormDescription(&window);
+        QCOMPARE(window.font().pixelSize(), 13);
+        QCOMPARE(label->font().pixelSize(), 13);
+        const int width = label->sizeHint().width();
+        QVERIFY(width > 20);
+        QCOMPARE(label->geometry(), QRect(220 - width, 10, width, 18));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The client area was designed as 300 x 180; it is that now, and the list kept its place.
+        QTRY_COMPARE(client->size(), QSize(300, 180));
+        QCOMPARE(list->geometry(), QRect(10, 10, 100, 100));
+        QCOMPARE(list->visualItemRect(list->item(0)).height(), 19);
+        list->addItem(QStringLiteral("вторая, добавленная позже"));
+        QCOMPARE(list->visualItemRect(list->item(1)).height(), 19);
+
+        window.resize(350, 240);
+        QTRY_COMPARE(list->geometry(), QRect(10, 10, 150, 140));
+        QCOMPARE(label->geometry(), QRect(270 - width, 10, width, 18));
+    }
+
+    // Every .ui file of both programs carries only properties that Qt or our own widgets know
+    // or that applyFormDescription applies, and each "anchors" names edges only.
+    void everyUiFile_isAValidDescription()
+    {
+        QStringList known;
+        for (const char *name : platform::FormDescriptionProperties)
+            known << QString::fromLatin1(name);
+        int files = 0;
+        int anchors = 0;
+        QDirIterator it(
+            QStringLiteral(QUIZ_RESOURCES_DIR), {QStringLiteral("*.ui")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            ++files;
+            QXmlStreamReader xml(&file);
+            QStringList classes; // the widget classes the properties stand in, innermost last
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("widget"))
+                    classes << xml.attributes().value(QLatin1String("class")).toString();
+                else if (xml.isEndElement() && xml.name() == QLatin1String("widget"))
+                    classes.removeLast();
+                if (!xml.isStartElement() || xml.name() != QLatin1String("property") ||
+                    xml.attributes().value(QLatin1String("stdset")) != QLatin1String("0"))
+                    continue;
+                const QString name = xml.attributes().value(QLatin1String("name")).toString();
+                const QString where = path + QStringLiteral(": ") + name;
+                const bool ownWidget = !classes.isEmpty() &&
+                                       classes.constLast() == QLatin1String("platform::PictureBox") &&
+                                       platform::PictureBox::staticMetaObject.indexOfProperty(qPrintable(name)) >= 0;
+                QVERIFY2(
+                    known.contains(name) || ownWidget, qPrintable(where + QStringLiteral(" is no known property")));
+                if (name != QLatin1String("anchors"))
+                    continue;
+                ++anchors;
+                xml.readNextStartElement();
+                const QString text = xml.readElementText();
+                try {
+                    platform::parseAnchors(text);
+                } catch (const std::invalid_argument &e) {
+                    QFAIL(qPrintable(where + QStringLiteral(": ") + QString::fromStdString(e.what())));
+                }
+            }
+            QVERIFY2(!xml.hasError(), qPrintable(path + QStringLiteral(": ") + xml.errorString()));
+        }
+        // Both programs' forms were read, anchored ones among them.
+        QVERIFY(files >= 9);
+        QVERIFY(anchors > 0);
+    }
+
+    // A drop-down list's items take the height too; a list without the property keeps its own.
+    void lineHeight_ofDropDownLists_onlyWhereGiven()
+    {
+        QWidget form;
+        auto *given = new QComboBox(&form);
+        auto *plain = new QComboBox(&form);
+        for (QComboBox *list : {given, plain})
+            list->addItems({QStringLiteral("один"), QStringLiteral("два")});
+        given->setProperty("lineHeight", 9);
+        QAbstractItemDelegate *plainDelegate = plain->itemDelegate();
+        const int plainHeight = plain->view()->sizeHintForRow(1);
+        QVERIFY(plainHeight != 9);
+
+        platform::applyFormDescription(&form);
+        QCOMPARE(given->view()->sizeHintForRow(0), 9);
+        QCOMPARE(given->view()->sizeHintForRow(1), 9);
+        QCOMPARE(plain->itemDelegate(), plainDelegate);
+        QCOMPARE(plain->view()->sizeHintForRow(1), plainHeight);
     }
 };
 

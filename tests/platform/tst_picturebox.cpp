@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(platform::fittedSize(natural, box), expected);
     }
 
-    void loadPictureAt_decodesAtShownSize_data()
+    void box_decodesAtShownSize_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<QSize>("natural");
@@ -78,7 +78,7 @@ private slots:
         }
     }
 
-    void loadPictureAt_decodesAtShownSize()
+    void box_decodesAtShownSize()
     {
         QFETCH(QString, format);
         QFETCH(QSize, natural);
@@ -87,18 +87,28 @@ private slots:
         QTemporaryDir dir;
         const QString path = makePicture(dir, u"p."_qs + format, natural);
         QVERIFY(!path.isEmpty());
-        const QImage image = platform::loadPictureAt(path, box);
+        PictureBox picture;
+        picture.setSource(path);
+        picture.resize(box);
+        picture.grab();
+        const QImage image = picture.shownPixmap().toImage();
         QCOMPARE(image.size(), expected);
         QCOMPARE(image.devicePixelRatio(), 1.0);
         QVERIFY(isRed(image.pixel(2, expected.height() / 2)));
         QVERIFY(isBlue(image.pixel(expected.width() - 3, expected.height() / 2)));
     }
 
-    void loadPictureAt_missingFile_givesNothing()
+    void box_missingFile_showsNothing()
     {
         QTemporaryDir dir;
-        QVERIFY(platform::loadPictureAt(dir.filePath(u"none.jpg"_qs), QSize(100, 100)).isNull());
-        QVERIFY(platform::loadPictureAt(u":/no/such/picture.jpg"_qs, QSize(100, 100)).isNull());
+        for (const QString &path : {dir.filePath(u"none.jpg"_qs), u":/no/such/picture.jpg"_qs}) {
+            PictureBox picture;
+            picture.setSource(path);
+            picture.resize(100, 100);
+            picture.grab();
+            QVERIFY(picture.shownPixmap().isNull());
+            QVERIFY(picture.naturalSize().isEmpty());
+        }
     }
 
     void box_shrinksFromTopLeft_data()

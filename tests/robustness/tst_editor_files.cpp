@@ -9,6 +9,7 @@
 
 #include "editor/test_main_support.h"
 #include "editor/test_question_support.h"
+#include "editor/test_resultview_support.h"
 
 #include "EditorStartup.h"
 #include "QuestionUnit.h"
@@ -28,6 +29,8 @@
 
 #include <cstring>
 
+using namespace editor;
+
 using platform::FileDialog;
 using platform::Prompts;
 
@@ -41,20 +44,6 @@ QList<TQuestionResultForm *> questionWindows()
     for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList(QMdiArea::CreationOrder))
         windows << questionWindowOf(child);
     return windows;
-}
-
-QTreeWidget *treeOf(TQuestionResultForm *window)
-{
-    return window->findChild<QTreeWidget *>(QStringLiteral("QuestionTreeView"));
-}
-
-QStringList entryTexts(TQuestionResultForm *window)
-{
-    QStringList texts;
-    const QTreeWidget *tree = treeOf(window);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts << tree->topLevelItem(i)->text(0);
-    return texts;
 }
 
 // The answers list as shown: each row's answer and its mark.
@@ -101,13 +90,13 @@ private:
     void verifyWindow(TQuestionResultForm *window, const QString &path, const hostile::Test &test)
     {
         QCOMPARE(window->windowTitle(), QuestionCaption);
-        QCOMPARE(window->document().FileName, path);
-        QCOMPARE(window->document().TestName.text(), test.title);
+        QCOMPARE(window->document().fileName(), path);
+        QCOMPARE(window->document().testName().text(), test.title);
         QStringList texts;
         for (const hostile::Question &q : test.questions)
             texts << q.text;
         QCOMPARE(entryTexts(window), texts);
-        QVERIFY(TreeLinkHolds(window->document().Questions, entryTexts(window)));
+        QVERIFY(treeLinkHolds(window->document().questions(), entryTexts(window)));
         QVERIFY(treeOf(window)->selectedItems().isEmpty());
         QVERIFY(shownRows(window).isEmpty());
 
@@ -120,7 +109,7 @@ private:
             QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{entry});
             QCOMPARE(shownRows(window), expectedRows(question));
 
-            const quiz::QuestionRecord before = window->document().Questions.at(i);
+            const quiz::QuestionRecord before = window->document().questions().at(i);
             QString dialogText;
             QStringList dialogAnswers;
             QList<bool> dialogTicks;
@@ -144,9 +133,9 @@ private:
             QCOMPARE(dialogTicks, ticks);
 
             // Cancelled: the record, the entry and the answers list as they were.
-            const quiz::QuestionRecord after = window->document().Questions.at(i);
+            const quiz::QuestionRecord after = window->document().questions().at(i);
             QCOMPARE(std::memcmp(&after, &before, sizeof after), 0);
-            QVERIFY(TreeLinkHolds(window->document().Questions, entryTexts(window)));
+            QVERIFY(treeLinkHolds(window->document().questions(), entryTexts(window)));
             QCOMPARE(shownRows(window), expectedRows(question));
         }
     }

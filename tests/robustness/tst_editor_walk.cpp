@@ -7,6 +7,7 @@
 
 #include "HostileFiles.h"
 #include "RandomWalk.h"
+#include "editor/test_resultview_support.h"
 
 #include "editor/test_main_support.h"
 
@@ -29,20 +30,13 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+using namespace editor;
+
 using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
 namespace {
-
-QStringList entryTexts(const TQuestionResultForm *window)
-{
-    QStringList texts;
-    const auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("QuestionTreeView"));
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts << tree->topLevelItem(i)->text(0);
-    return texts;
-}
 
 // A file that holds bytes to compare: not a folder or a pipe, which a read would wait on.
 QByteArray bytesIfFile(const QString &path)
@@ -191,8 +185,8 @@ private:
         WALK_VERIFY(m_dice, CurrentQuestionWindow == nullptr || windows.contains(CurrentQuestionWindow), QString());
         for (TQuestionResultForm *window : windows) {
             const TestDocument &document = window->document();
-            WALK_VERIFY(m_dice, TreeLinkHolds(document.Questions, entryTexts(window)), QString());
-            for (const quiz::QuestionRecord &record : document.Questions)
+            WALK_VERIFY(m_dice, treeLinkHolds(document.questions(), entryTexts(window)), QString());
+            for (const quiz::QuestionRecord &record : document.questions())
                 WALK_VERIFY(m_dice, record.AnswerCount >= 0 && record.AnswerCount <= quiz::QuestionRecord::MaxAnswers,
                     QString());
 
@@ -202,7 +196,7 @@ private:
             const QList<QTreeWidgetItem *> selected = tree->selectedItems();
             QList<AnswerRow> rows;
             if (!selected.isEmpty())
-                rows = AnswerRowsOf(document.Questions.at(tree->indexOfTopLevelItem(selected.constFirst())));
+                rows = answerRowsOf(document.questions().at(tree->indexOfTopLevelItem(selected.constFirst())));
             WALK_VERIFY(m_dice, view->rowCount() == rows.size(), QString());
             for (int r = 0; r < rows.size(); ++r)
                 WALK_VERIFY(m_dice,
@@ -268,15 +262,15 @@ private slots:
             QString savePath;
             bool saveCancelled = false;
             if (active && (isSave || isSaveAs)) {
-                if (isSave && !active->document().FileName.isEmpty()) {
-                    savePath = active->document().FileName;
+                if (isSave && !active->document().fileName().isEmpty()) {
+                    savePath = active->document().fileName();
                 } else {
                     // The answer queued for the file dialog is the one the save takes.
                     saveCancelled = !m_lastFileAnswer || m_lastFileAnswer->isEmpty();
                     savePath = saveCancelled ? QString() : savedAs(*m_lastFileAnswer);
                 }
             }
-            const QString boundBefore = active ? active->document().FileName : QString();
+            const QString boundBefore = active ? active->document().fileName() : QString();
             const QByteArray bytesBefore = savePath.isEmpty() ? QByteArray() : bytesIfFile(savePath);
 
             if (target.widget == saveButton) {
@@ -306,19 +300,19 @@ private slots:
             if (active && (isSave || isSaveAs) && questionWindows().contains(active)) {
                 const TestDocument &document = active->document();
                 if (saveCancelled) {
-                    WALK_VERIFY(m_dice, shown.isEmpty() && document.FileName == boundBefore, QString());
+                    WALK_VERIFY(m_dice, shown.isEmpty() && document.fileName() == boundBefore, QString());
                 } else {
                     ++saves;
                     // A save that failed leaves the test bound as it was.
                     const QString boundAfter = shown.isEmpty() ? savePath : boundBefore;
-                    WALK_VERIFY(m_dice, document.FileName == boundAfter,
-                        document.FileName + QStringLiteral(" is not ") + boundAfter);
+                    WALK_VERIFY(m_dice, document.fileName() == boundAfter,
+                        document.fileName() + QStringLiteral(" is not ") + boundAfter);
                     if (shown.isEmpty()) {
                         // Written whole: the file reads back as the document.
                         const std::optional<quiz::TestContents> read = quiz::ReadTestFile(savePath);
                         WALK_VERIFY(m_dice,
-                            read && read->TestName == document.TestName && read->Questions == document.Questions &&
-                                QFileInfo(savePath).size() == quiz::layout::fileSize(document.Questions.size()),
+                            read && read->TestName == document.testName() && read->Questions == document.questions() &&
+                                QFileInfo(savePath).size() == quiz::layout::fileSize(document.questions().size()),
                             savePath);
                     } else {
                         ++failedSaves;
@@ -328,7 +322,7 @@ private slots:
             }
             mostWindows = std::max<int>(mostWindows, int(questionWindows().size()));
             for (TQuestionResultForm *window : questionWindows())
-                mostQuestions = std::max<int>(mostQuestions, int(window->document().Questions.size()));
+                mostQuestions = std::max<int>(mostQuestions, int(window->document().questions().size()));
             for (const Prompts::Shown &box : shown)
                 ++(box.icon == QMessageBox::Critical ? errorBoxes : confirmations);
         }

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace runner;
+
 using platform::FileDialog;
 using platform::Prompts;
 

@@ -27,6 +27,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace runner;
+
 using platform::FileDialog;
 using platform::Prompts;
 

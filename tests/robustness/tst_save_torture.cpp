@@ -29,6 +29,8 @@
 
 #include <sys/stat.h>
 
+using namespace editor;
+
 using editortest::give;
 using editortest::questionWindows;
 using platform::FileDialog;
@@ -55,7 +57,7 @@ QList<quiz::QuestionRecord> questions(int round, int count)
 {
     QList<quiz::QuestionRecord> list;
     for (int q = 0; q < count; ++q)
-        list << MakeQuestionRecord(QStringLiteral("Заход %1, вопрос %2").arg(round).arg(q), answersFor(round, q));
+        list << makeQuestionRecord(QStringLiteral("Заход %1, вопрос %2").arg(round).arg(q), answersFor(round, q));
     return list;
 }
 
@@ -249,21 +251,22 @@ private slots:
             give("OpenButton");
             QCOMPARE(questionWindows().size(), 1);
             TQuestionResultForm *window = questionWindows().constFirst();
-            QCOMPARE(window->document().FileName, s.link);
+            QCOMPARE(window->document().fileName(), s.link);
 
             for (int count = 1; count <= LargestTest; ++count) {
-                AddQuestion(window, QStringLiteral("Заход %1, вопрос %2").arg(round).arg(count - 1),
-                    answersFor(round, count - 1));
+                window->document().AddQuestion(
+                    QStringLiteral("Заход %1, вопрос %2").arg(round).arg(count - 1), answersFor(round, count - 1));
                 const QByteArray before = bytesOf(s.target);
                 Prompts::answerNextMessage(QMessageBox::Ok);
                 give("SaveButton");
                 const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
                 Prompts::resetForTesting();
                 const TestDocument &document = window->document();
-                QCOMPARE(document.Questions.size(), count);
+                QCOMPARE(document.questions().size(), count);
                 if (shown.isEmpty()) {
                     ++written;
-                    QCOMPARE(bytesOf(s.target), fileOf(document.TestName, document.Questions, document.HeaderSpare));
+                    QCOMPARE(
+                        bytesOf(s.target), fileOf(document.testName(), document.questions(), document.headerSpare()));
                 } else {
                     ++failed;
                     QCOMPARE(shown.size(), 1);
@@ -308,14 +311,14 @@ private slots:
         editor::EditorWindows windows;
         editor::showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
-        TQuestionResultForm *window = NewTest(TestEditorForm->frame(), QStringLiteral("В трубу"));
+        TQuestionResultForm *window = newQuestionWindow(TestEditorForm->frame(), QStringLiteral("В трубу"));
         FileDialog::answerNext(pipe);
         Prompts::answerNextMessage(QMessageBox::Ok);
         TestEditorForm->findChild<QAction *>(QStringLiteral("SaveAsMenu"))->trigger();
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));
-        QCOMPARE(window->document().FileName, QString());
+        QCOMPARE(window->document().fileName(), QString());
         QVERIFY(isPipe());
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pipe.tst")});
     }

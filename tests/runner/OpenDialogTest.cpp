@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace runner;
+
 using namespace runner_test;
 using platform::FileDialog;
 using platform::Prompts;

@@ -16,6 +16,8 @@
 #include <initializer_list>
 #include <utility>
 
+using namespace runner;
+
 namespace runner_test {
 
 inline QString fixture(const QString &name)

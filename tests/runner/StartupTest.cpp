@@ -17,6 +17,8 @@
 #include <QRegion>
 #include <QtTest>
 
+using namespace runner;
+
 using namespace runner_test;
 using runner::StartupStep;
 

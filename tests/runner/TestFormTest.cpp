@@ -5,6 +5,7 @@
 #include "platform/ModalHelper.h"
 
 #include "HelpUnit.h"
+#include "Startup.h"
 #include "TestUnit.h"
 
 #include "platform/core/Random.h"
@@ -23,6 +24,8 @@
 #include <QToolBar>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
+
+using namespace runner;
 
 using namespace runner_test;
 using platform::FileDialog;

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace runner;
+
 using namespace runner_test;
 
 class TestRunTest : public QObject
