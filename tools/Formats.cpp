@@ -41,6 +41,23 @@ bool exportQuestions(Format format, const QString &title, const QList<quiz::Ques
     return false;
 }
 
+namespace {
+
+// A slash at either end of a name cannot be told from the one that parts the path ("a///b"
+// is "a/" and "b" as well as "a" and "/b"), so a name has none there.
+QString withoutEndSlashes(const QString &name)
+{
+    const auto cut = [](QChar c) { return c == u'/' || c.isSpace(); };
+    qsizetype begin = 0, end = name.size();
+    while (begin < end && cut(name[begin]))
+        ++begin;
+    while (end > begin && cut(name[end - 1]))
+        --end;
+    return name.mid(begin, end - begin).simplified();
+}
+
+} // namespace
+
 QString categoryName(const QString &path)
 {
     // A slash inside a name is written twice; the single ones part the path, which may begin
@@ -54,16 +71,16 @@ QString categoryName(const QString &path)
     if (!parts.isEmpty() && parts.first().trimmed() == u"top")
         parts.removeFirst();
     for (qsizetype i = parts.size() - 1; i >= 0; --i) {
-        const QString name = parts[i].trimmed();
+        const QString name = withoutEndSlashes(QString(parts[i]).replace(Placeholder, QLatin1Char('/')));
         if (!name.isEmpty())
-            return QString(name).replace(Placeholder, QLatin1Char('/'));
+            return name;
     }
     return {};
 }
 
 QString categoryPath(const QString &title)
 {
-    QString name = title.simplified();
+    QString name = withoutEndSlashes(title);
     name.replace(QLatin1Char('/'), QStringLiteral("//"));
     return QStringLiteral("$course$/top/") + name;
 }

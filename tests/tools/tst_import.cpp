@@ -165,6 +165,9 @@ private slots:
         // The first category names the test.
         QCOMPARE(importBytes(Format::Gift, "$CATEGORY: A\n\nQ{=a ~b}\n\n$CATEGORY: B"_ba).category, u"A"_qs);
         QCOMPARE(importBytes(Format::Gift, "$CATEGORY: $course$/top\n\nQ{=a ~b}"_ba).category, QString());
+        // A slash at the end of a name cannot be told from the path's own: names have none there.
+        QCOMPARE(importBytes(Format::Gift, "$CATEGORY: ///Физика//\n\nQ{=a ~b}"_ba).category, u"Физика"_s);
+        QCOMPARE(quiztool::categoryPath(u"/Физика/Химия/"_s), u"$course$/top/Физика//Химия"_s);
     }
 
     void moodleXml_data()
