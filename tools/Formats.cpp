@@ -63,7 +63,7 @@ QString categoryName(const QString &path)
     // A slash inside a name is written twice; the single ones part the path, which may begin
     // with the context ($course$, $system$ ...) and its top category.
     constexpr QChar Placeholder(0xFFFF);
-    QString p = path;
+    QString p = plainLine(path);
     p.replace(QStringLiteral("//"), QString(Placeholder));
     QStringList parts = p.split(QLatin1Char('/'));
     if (!parts.isEmpty() && parts.first().trimmed().startsWith(QLatin1Char('$')))

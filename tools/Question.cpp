@@ -41,6 +41,8 @@ QString fitForExport(const QString &text, bool keepsLineBreaks, bool &changed)
     return out;
 }
 
+} // namespace
+
 // A text as a test keeps it: control characters other than tab and line break carry nothing
 // a pupil could read, and blanks at the ends of a text are lost by the text formats anyway.
 QString plainLine(const QString &text)
@@ -54,8 +56,6 @@ QString plainLine(const QString &text)
     std::replace_if(out.begin(), out.end(), isControl, QLatin1Char(' '));
     return out.trimmed();
 }
-
-} // namespace
 
 QString formatDiagnostic(const QString &source, const Diagnostic &d)
 {

@@ -161,6 +161,10 @@ void addChoices(Question &question, const QList<WeightedAnswer> &answers, bool s
 // Whether a fraction of credit read from a file makes an answer right (see addChoices).
 bool isRight(double fraction, bool singleAnswer);
 
+// The text as a test keeps it: control characters other than tab and line break become
+// blanks, and the blanks at its ends go.
+QString plainLine(const QString &text);
+
 // "«text»" with the text shortened for a message.
 QString quoted(const QString &text);
 
