@@ -1,8 +1,8 @@
 # `cpack -G DEB` in a build folder makes one package with both programs.
-set(CPACK_PACKAGE_NAME quiz-tools)
+set(CPACK_PACKAGE_NAME ${QUIZ_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quiz tools developers")
-set(CPACK_PACKAGE_CONTACT "Quiz tools developers <quiz-tools@example.org>")
+set(CPACK_PACKAGE_CONTACT ${QUIZ_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multiple-choice test editor and test runner for schools")
 # The long description below the summary line (CPack indents it for the control file).
 set(CPACK_PACKAGE_DESCRIPTION [=[

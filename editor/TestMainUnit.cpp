@@ -12,6 +12,7 @@
 #include "platform/gui/Bind.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
+#include "platform/gui/MainMenu.h"
 #include "platform/gui/WindowPlace.h"
 
 #include <QComboBox>
@@ -36,6 +37,8 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     // A menu of the menu bar shows its hint while its title is highlighted.
     for (QMenu *menu : {ui->N1, ui->N9})
         menu->menuAction()->setStatusTip(menu->statusTip());
+    // "Помощь", an item of the bar itself, runs from the keyboard too.
+    platform::MainMenu::install(ui->MainMenu1);
 
     resize(ClientSize.width(), ClientSize.height() + ui->MainMenu1->sizeHint().height());
 
@@ -56,7 +59,11 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     platform::bindEvent(this, QEvent::Show, this, &TTestEditorForm::FormShow);
 }
 
-TTestEditorForm::~TTestEditorForm() = default;
+TTestEditorForm::~TTestEditorForm()
+{
+    // The status bar goes before the hints stop: a menu closed on the way out tells one.
+    disconnect(m_hintConnection);
+}
 
 QMdiArea *TTestEditorForm::frame() const
 {

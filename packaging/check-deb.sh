@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the .deb (build-deb/), checks what it holds, installs it on this machine with
-# apt-get and starts the installed /usr/bin/quizrunner and /usr/bin/quizbuilder in an X
-# server of their own: each must show its main window. Any failure ends the script with a
+# Builds the .deb (build-deb/), checks what it holds (with lintian, and the AppStream
+# metainfo with appstreamcli), installs it on this machine with apt-get and starts the
+# installed window programs (/usr/bin/quizrunner, /usr/bin/quizbuilder) in an X server of
+# their own: each must show its main window. Any failure ends the script with a
 # non-zero status. Run as root. A package that was not installed before is removed again
 # at the end, unless --keep is given.
 #
@@ -20,14 +21,16 @@ case ${1:-} in
     --keep) KEEP=1 ;;
     '') ;;
     *)
-        sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+        sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
         exit 2
         ;;
 esac
 
-# The captions of the two main windows once they are shown.
-RUNNER_CAPTION='Программа тестирования "Кругозорик"'
-BUILDER_CAPTION='Редактор тестов'
+# The captions of the window programs' main windows once they are shown.
+declare -A CAPTIONS=(
+    [quizrunner]=${QUIZ_RUNNER_CAPTION:-'Программа тестирования "Кругозорик"'}
+    [quizbuilder]=${QUIZ_BUILDER_CAPTION:-'Редактор тестов'}
+)
 
 T0=$SECONDS
 step() { printf '\n==> [%3ds] %s\n' $((SECONDS - T0)) "$*"; }
@@ -74,14 +77,16 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 ((EUID == 0)) || die "run as root: the package is installed on this machine"
-for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool; do
+for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool desktop-file-validate lintian appstreamcli; do
     command -v "$tool" >/dev/null ||
-        die "$tool is missing (apt-get install cmake ninja-build dpkg-dev xvfb xdotool)"
+        die "$tool is missing (./quiz package installs what it needs)"
 done
 
 step "Configuring and building $BUILD"
+# Linked as Debian links its programs: relocations read-only, symbols bound at start.
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUIZ_TESTS=OFF -DQUIZ_BENCH=OFF -DQUIZ_FUZZ=OFF -DQUIZ_SANITIZE=OFF
+    -DQUIZ_TESTS=OFF -DQUIZ_BENCH=OFF -DQUIZ_FUZZ=OFF -DQUIZ_SANITIZE=OFF \
+    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
 cmake --build "$BUILD"
 
 step "Making the package"
@@ -91,15 +96,34 @@ mapfile -t debs < <(find "$BUILD" -maxdepth 1 -name "${PACKAGE}_*.deb")
 ((${#debs[@]} == 1)) || die "expected one ${PACKAGE}_*.deb in $BUILD, found ${#debs[@]}"
 DEB=${debs[0]}
 dpkg-deb --info "$DEB"
+VERSION=$(dpkg-deb --field "$DEB" Version)
+
+# The package's programs as the build lists them: name, "window" or "command", and for a
+# window program its icon folder and AppStream id.
+PROGRAMS=() WINDOW_PROGRAMS=()
+declare -A ICONS=() APPSTREAM_IDS=()
+while read -r program kind icons id; do
+    [[ -n $program ]] || continue
+    PROGRAMS+=("$program")
+    if [[ $kind == window ]]; then
+        WINDOW_PROGRAMS+=("$program")
+        ICONS[$program]=$icons
+        APPSTREAM_IDS[$program]=$id
+    fi
+done <"$BUILD/package-programs.txt"
+((${#PROGRAMS[@]} > 0)) || die "the build lists no programs ($BUILD/package-programs.txt)"
 
 step "Checking what it holds"
 dpkg-deb --contents "$DEB" | awk '{ print $NF }' | sed 's|^\./|/|' >"$TMP/contents"
-expected=(/usr/bin/quizrunner /usr/bin/quizbuilder
-    /usr/share/applications/quizrunner.desktop /usr/share/applications/quizbuilder.desktop)
-# Every icon the checkout has must be in the package, in its place in the hicolor theme.
-for pair in quizrunner:runner quizbuilder:editor; do
-    program=${pair%%:*}
-    icons=$ROOT/resources/${pair#*:}/icons
+expected=("/usr/share/doc/$PACKAGE/copyright" "/usr/share/doc/$PACKAGE/changelog.gz")
+for program in "${PROGRAMS[@]}"; do
+    expected+=("/usr/bin/$program" "/usr/share/man/man1/$program.1.gz")
+done
+for program in "${WINDOW_PROGRAMS[@]}"; do
+    expected+=("/usr/share/applications/$program.desktop")
+    expected+=("/usr/share/metainfo/${APPSTREAM_IDS[$program]}.metainfo.xml")
+    # Every icon the checkout has must be in the package, in its place in the hicolor theme.
+    icons=$ROOT/${ICONS[$program]}
     [[ -f $icons/$program.svg ]] && expected+=("/usr/share/icons/hicolor/scalable/apps/$program.svg")
     for size in 16 32 48 64 128 256; do
         [[ -f $icons/$program-$size.png ]] &&
@@ -116,12 +140,28 @@ for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins qt6-
 done
 printf '  Depends: %s\n' "$depends"
 dpkg-deb --extract "$DEB" "$TMP/root"
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$TMP"/root/usr/share/applications/*.desktop
-    printf '  desktop entries valid\n'
-else
-    printf '  desktop-file-validate not installed (package desktop-file-utils): entries not validated\n'
-fi
+desktop-file-validate "$TMP"/root/usr/share/applications/*.desktop
+printf '  desktop entries valid\n'
+# The newest entry of the changelog and of each metainfo's releases is this version.
+changelog_version=$(gzip -dc "$TMP/root/usr/share/doc/$PACKAGE/changelog.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
+[[ $changelog_version == "$VERSION" ]] ||
+    die "the changelog's newest entry is for version '$changelog_version', the package is $VERSION"
+for metainfo in "$TMP"/root/usr/share/metainfo/*.metainfo.xml; do
+    release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+    [[ $release == "$VERSION" ]] ||
+        die "$(basename "$metainfo") names release '$release' first, the package is $VERSION"
+done
+printf '  changelog and metainfo releases: %s\n' "$VERSION"
+
+step "Validating the AppStream metainfo"
+# The metainfo files and the desktop entries they launch, as a software centre reads them.
+appstreamcli validate --no-net --pedantic --strict "$TMP"/root/usr/share/metainfo/*.metainfo.xml
+appstreamcli validate-tree --no-net --pedantic --strict "$TMP/root"
+
+step "Checking it with lintian"
+# Any error or warning fails; notes for information are shown too.
+lintian --fail-on error,warning --display-info "$DEB"
+printf '  lintian: no error, no warning\n'
 
 step "Installing it with apt-get"
 status=$(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null || true)
@@ -130,7 +170,7 @@ status=$(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null || true)
 # Another apt run on the machine may hold dpkg's lock for a while: wait for it.
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y --reinstall --no-install-recommends "$DEB"
 [[ $(dpkg-query -W -f='${Status}' "$PACKAGE") == *" ok installed" ]] || die "$PACKAGE is not installed"
-for program in quizrunner quizbuilder; do
+for program in "${PROGRAMS[@]}"; do
     [[ -x /usr/bin/$program ]] || die "/usr/bin/$program is not there"
 done
 
@@ -182,5 +222,11 @@ smoke() {
     APP_PID=
 }
 
-smoke quizrunner "${QUIZ_RUNNER_CAPTION:-$RUNNER_CAPTION}"
-smoke quizbuilder "${QUIZ_BUILDER_CAPTION:-$BUILDER_CAPTION}"
+# Every window program of the package shows its main window.
+started=0
+for program in "${WINDOW_PROGRAMS[@]}"; do
+    [[ -n ${CAPTIONS[$program]:-} ]] || die "no main window caption is known for $program"
+    smoke "$program" "${CAPTIONS[$program]}"
+    started=$((started + 1))
+done
+((started > 0)) || die "no installed program was started"

@@ -25,6 +25,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QWindow>
 
 using namespace editor;
 
@@ -51,6 +52,46 @@ void hover(QWidget *widget, QPoint at)
 void hover(QWidget *widget)
 {
     hover(widget, widget->rect().center());
+}
+
+// Presses a key as the user does: through the window system, to the window that has the
+// keyboard (an open menu's, or the main window's), which hands it to its focus widget. The
+// offscreen platform gives no window the keyboard back after a menu closed by Esc.
+void press(Qt::Key key)
+{
+    QWindow *window = QGuiApplication::focusWindow();
+    QTest::keyClick(window ? window : TestEditorForm->windowHandle(), key);
+    QCoreApplication::processEvents();
+}
+
+QMenuBar *menuBar()
+{
+    return TestEditorForm->findChild<QMenuBar *>("MainMenu1");
+}
+
+QString highlighted()
+{
+    QAction *item = menuBar()->activeAction();
+    return item ? item->text() : QString();
+}
+
+// The pointer passes over the tool bar and the picture: the status bar keeps the hint it
+// showed, as it must while a menu is open.
+bool hintStaysWhileThePointerWanders()
+{
+    const QString hint = statusBar()->currentMessage();
+    bool kept = !hint.isEmpty();
+    for (const auto &[widget, at] : {std::pair{TestEditorForm->findChild<QWidget *>("ToolBar1"), QPoint(500, 20)},
+             std::pair<QWidget *, QPoint>{frame(), QPoint(400, 300)}}) {
+        hover(widget, at);
+        QTest::qWait(20);
+        if (statusBar()->currentMessage() != hint) {
+            qWarning("The pointer over %s replaced \"%s\" with \"%s\"", qPrintable(widget->objectName()),
+                qPrintable(hint), qPrintable(statusBar()->currentMessage()));
+            kept = false;
+        }
+    }
+    return kept;
 }
 
 QList<QWidget *> visibleWindows()
@@ -82,6 +123,11 @@ private slots:
     void menu_data();
     void menu();
     void menuBarHelpRunsItsCommand();
+    void menuBarByKeyboard_hintFollowsTheHighlight();
+    void menuBarByKeyboard_helpRuns_data();
+    void menuBarByKeyboard_helpRuns();
+    void menuBarByKeyboard_leavingHelpGivesTheKeysBack_data();
+    void menuBarByKeyboard_leavingHelpGivesTheKeysBack();
     void picture();
     void pictureLiesBeneathTheChildWindows();
     void resizingEnlargesThePicture();
@@ -328,6 +374,153 @@ void TestEditorMain::menuBarHelpRunsItsCommand()
     QTRY_VERIFY(HelpForm->isVisible());
     QVERIFY(!QApplication::activePopupWidget());
     HelpForm->close();
+}
+
+void TestEditorMain::menuBarByKeyboard_hintFollowsTheHighlight()
+{
+    QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
+    auto *file = TestEditorForm->findChild<QMenu *>("N1");
+
+    QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(file->menuAction()).center());
+    QTRY_VERIFY(file->isVisible());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Ваши действия"));
+    QVERIFY(hintStaysWhileThePointerWanders());
+    press(Qt::Key_Down);
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Создать новый проект"));
+    QVERIFY(hintStaysWhileThePointerWanders());
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Сохранить под новым именем"));
+
+    // Along the menu bar: the next menu opens with its first entry highlighted.
+    press(Qt::Key_Right);
+    QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Настройки программы"));
+    // "Помощь" has no entries: only the bar's item is highlighted, and its hint shows.
+    press(Qt::Key_Right);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(highlighted(), QStringLiteral("Помощь"));
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Помощь"));
+    QVERIFY(hintStaysWhileThePointerWanders());
+    QCOMPARE(highlighted(), QStringLiteral("Помощь"));
+    // Round to the first menu again, and back.
+    press(Qt::Key_Right);
+    QTRY_VERIFY(file->isVisible());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Создать новый проект"));
+    press(Qt::Key_Left);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Помощь"));
+    press(Qt::Key_Left);
+    QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Настройки программы"));
+
+    // Esc closes the menu, and the bar's title stays highlighted with its hint; a second Esc
+    // leaves the bar with no hint.
+    press(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Настройки программы"));
+    press(Qt::Key_Escape);
+    QCOMPARE(highlighted(), QString());
+    QVERIFY(statusBar()->currentMessage().isEmpty());
+    QVERIFY(!HelpForm->isVisible());
+}
+
+void TestEditorMain::menuBarByKeyboard_helpRuns_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("key");
+
+    const std::pair<const char *, Qt::Key> keys[] = {
+        {"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}, {"Down", Qt::Key_Down}};
+    for (const char *way : {"Файл by mouse, Right twice", "Файл by mouse, Left", "Alt, Left"})
+        for (const auto &[name, key] : keys)
+            QTest::addRow("%s; %s", way, name) << QString::fromUtf8(way) << int(key);
+}
+
+// Highlights "Помощь" from the keyboard the given way; the hint must show it.
+static void highlightHelp(const QString &way)
+{
+    auto *file = TestEditorForm->findChild<QMenu *>("N1");
+    if (way.startsWith(QLatin1String("Файл by mouse"))) {
+        QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(file->menuAction()).center());
+        QTRY_VERIFY(file->isVisible());
+        if (way.endsWith(QLatin1String("Right twice"))) {
+            press(Qt::Key_Right);
+            QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+            press(Qt::Key_Right);
+        } else {
+            press(Qt::Key_Left);
+        }
+    } else {
+        press(Qt::Key_Alt);
+        QCOMPARE(highlighted(), QStringLiteral("Файл"));
+        press(Qt::Key_Left);
+    }
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(highlighted(), QStringLiteral("Помощь"));
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Помощь"));
+}
+
+void TestEditorMain::menuBarByKeyboard_helpRuns()
+{
+    QFETCH(QString, way);
+    QFETCH(int, key);
+
+    QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
+    QWidget *focusBefore = QApplication::focusWidget();
+    QVERIFY(focusBefore);
+    // Should the key reach a tool-bar button instead, no dialog it opens may hang the test.
+    auto dialog = answerNextModal([](QWidget *modal) { modal->close(); });
+    highlightHelp(way);
+    hover(frame(), QPoint(400, 300));
+    press(Qt::Key(key));
+    QTRY_VERIFY(HelpForm->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(highlighted(), QString());
+    dialog->stop();
+    QVERIFY2(!dialog->answered, qPrintable(dialog->window ? dialog->window->windowTitle() : QString()));
+    // The keys are back with the control that had them.
+    QCOMPARE(TestEditorForm->focusWidget(), focusBefore);
+    HelpForm->close();
+}
+
+void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("byClick");
+
+    for (const char *way : {"Файл by mouse, Right twice", "Alt, Left"}) {
+        QTest::addRow("%s; Esc", way) << QString::fromUtf8(way) << false;
+        QTest::addRow("%s; a click elsewhere", way) << QString::fromUtf8(way) << true;
+    }
+}
+
+void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, byClick);
+
+    QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
+    QWidget *focusBefore = QApplication::focusWidget();
+    QVERIFY(focusBefore);
+    highlightHelp(way);
+    if (byClick)
+        QTest::mouseClick(frame()->viewport(), Qt::LeftButton, {}, QPoint(400, 300));
+    else
+        press(Qt::Key_Escape);
+    QTRY_COMPARE(highlighted(), QString());
+    QVERIFY(!HelpForm->isVisible());
+    QCOMPARE(TestEditorForm->focusWidget(), focusBefore);
+    // The status bar follows the pointer again.
+    hover(TestEditorForm->findChild<QWidget *>("ToolBar1"), QPoint(500, 20));
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Создать"));
+    // Space goes to the control that has the keys again: the focused tool-bar button runs.
+    QCOMPARE(focusBefore->objectName(), QStringLiteral("BitBtn1"));
+    auto dialog = answerNextModal([](QWidget *modal) { modal->close(); });
+    press(Qt::Key_Space);
+    QTRY_VERIFY(dialog->answered);
+    QCOMPARE(dialog->window.data(), NewTestForm);
 }
 
 void TestEditorMain::picture()

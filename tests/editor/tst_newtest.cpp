@@ -5,6 +5,7 @@
 #include "NewTestUnit.h"
 #include "support/Controls.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -190,6 +191,15 @@ void TestNewTestForm::typeList()
     QCOMPARE(types->itemText(0), QStringLiteral("Вопрос - варианты ответа"));
     QCOMPARE(types->currentIndex(), -1);
     QVERIFY(m_form->TestNameEdit()->text().isEmpty());
+
+    // Its list's items are 14 pixels high, as the open list shows them.
+    QCOMPARE(types->view()->sizeHintForRow(0), 14);
+    types->showPopup();
+    QTRY_VERIFY(types->view()->isVisible());
+    QCOMPARE(types->view()->visualRect(types->model()->index(0, 0)).height(), 14);
+    types->hidePopup();
+    QTRY_VERIFY(!types->view()->isVisible());
+    QCOMPARE(types->currentIndex(), -1);
 
     // Tab order: name, type, "Да", "Нет".
     QCOMPARE(m_form->TestNameEdit()->nextInFocusChain(), types);

@@ -57,15 +57,11 @@ fail() {
     exit 1
 }
 
-# A skipped test (code 77 in CTest) rather than a failed one when the tools are not there;
-# ./quiz test installs them.
+# Without its tools the test has checked nothing, so it fails; ./quiz test installs them.
 require_tools() {
     local tool
     for tool in Xvfb xdotool; do
-        if ! command -v "$tool" >/dev/null; then
-            printf 'SKIP: %s is not installed (./quiz test installs it)\n' "$tool"
-            exit 77
-        fi
+        command -v "$tool" >/dev/null || fail "$tool is not installed (./quiz test installs it)"
     done
 }
 
@@ -124,6 +120,20 @@ visible_windows() {
 window_with_caption() {
     local caption=$1
     visible_windows | awk -F '\t' -v c="$caption" '$2 == c { print $1; exit }'
+}
+
+# wait_for_window <caption> <what it follows>: prints the id of the window with that caption
+# once it is shown; fails when the program ends first or the deadline passes.
+wait_for_window() {
+    local caption=$1 after=$2 id
+    id=$(window_with_caption "$caption")
+    until [[ -n $id ]]; do
+        expect_running "before its window '$caption' appeared"
+        (($(time_left) > 0)) || fail "no window captioned '$caption' appeared $after"
+        sleep "$SMOKE_POLL"
+        id=$(window_with_caption "$caption")
+    done
+    printf '%s\n' "$id"
 }
 
 # Fails unless the program is still running; reports its exit status if it has ended.
