@@ -66,7 +66,7 @@ void press(Qt::Key key)
 
 QMenuBar *menuBar()
 {
-    return TestEditorForm->findChild<QMenuBar *>("MainMenu1");
+    return findControl<QMenuBar>(TestEditorForm, "MainMenu1");
 }
 
 QString highlighted()
@@ -81,7 +81,7 @@ bool hintStaysWhileThePointerWanders()
 {
     const QString hint = statusBar()->currentMessage();
     bool kept = !hint.isEmpty();
-    for (const auto &[widget, at] : {std::pair{TestEditorForm->findChild<QWidget *>("ToolBar1"), QPoint(500, 20)},
+    for (const auto &[widget, at] : {std::pair{findControl<QWidget>(TestEditorForm, "ToolBar1"), QPoint(500, 20)},
              std::pair<QWidget *, QPoint>{frame(), QPoint(400, 300)}}) {
         hover(widget, at);
         QTest::qWait(20);
@@ -379,7 +379,7 @@ void TestEditorMain::menuBarHelpRunsItsCommand()
 void TestEditorMain::menuBarByKeyboard_hintFollowsTheHighlight()
 {
     QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
-    auto *file = TestEditorForm->findChild<QMenu *>("N1");
+    auto *file = findControl<QMenu>(TestEditorForm, "N1");
 
     QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(file->menuAction()).center());
     QTRY_VERIFY(file->isVisible());
@@ -395,7 +395,7 @@ void TestEditorMain::menuBarByKeyboard_hintFollowsTheHighlight()
 
     // Along the menu bar: the next menu opens with its first entry highlighted.
     press(Qt::Key_Right);
-    QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+    QTRY_VERIFY(findControl<QMenu>(TestEditorForm, "N9")->isVisible());
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Настройки программы"));
     // "Помощь" has no entries: only the bar's item is highlighted, and its hint shows.
     press(Qt::Key_Right);
@@ -412,7 +412,7 @@ void TestEditorMain::menuBarByKeyboard_hintFollowsTheHighlight()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Помощь"));
     press(Qt::Key_Left);
-    QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+    QTRY_VERIFY(findControl<QMenu>(TestEditorForm, "N9")->isVisible());
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Настройки программы"));
 
     // Esc closes the menu, and the bar's title stays highlighted with its hint; a second Esc
@@ -441,13 +441,13 @@ void TestEditorMain::menuBarByKeyboard_helpRuns_data()
 // Highlights "Помощь" from the keyboard the given way; the hint must show it.
 static void highlightHelp(const QString &way)
 {
-    auto *file = TestEditorForm->findChild<QMenu *>("N1");
+    auto *file = findControl<QMenu>(TestEditorForm, "N1");
     if (way.startsWith(QLatin1String("Файл by mouse"))) {
         QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(file->menuAction()).center());
         QTRY_VERIFY(file->isVisible());
         if (way.endsWith(QLatin1String("Right twice"))) {
             press(Qt::Key_Right);
-            QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+            QTRY_VERIFY(findControl<QMenu>(TestEditorForm, "N9")->isVisible());
             press(Qt::Key_Right);
         } else {
             press(Qt::Key_Left);
@@ -471,7 +471,7 @@ void TestEditorMain::menuBarByKeyboard_helpRuns()
     QWidget *focusBefore = QApplication::focusWidget();
     QVERIFY(focusBefore);
     // Should the key reach a tool-bar button instead, no dialog it opens may hang the test.
-    auto dialog = answerNextModal([](QWidget *modal) { modal->close(); });
+    auto dialog = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     highlightHelp(way);
     hover(frame(), QPoint(400, 300));
     press(Qt::Key(key));
@@ -479,7 +479,7 @@ void TestEditorMain::menuBarByKeyboard_helpRuns()
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(highlighted(), QString());
     dialog->stop();
-    QVERIFY2(!dialog->answered, qPrintable(dialog->window ? dialog->window->windowTitle() : QString()));
+    QVERIFY2(!dialog->acted, qPrintable(dialog->window ? dialog->window->windowTitle() : QString()));
     // The keys are back with the control that had them.
     QCOMPARE(TestEditorForm->focusWidget(), focusBefore);
     HelpForm->close();
@@ -513,13 +513,13 @@ void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack()
     QVERIFY(!HelpForm->isVisible());
     QCOMPARE(TestEditorForm->focusWidget(), focusBefore);
     // The status bar follows the pointer again.
-    hover(TestEditorForm->findChild<QWidget *>("ToolBar1"), QPoint(500, 20));
+    hover(findControl<QWidget>(TestEditorForm, "ToolBar1"), QPoint(500, 20));
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Создать"));
     // Space goes to the control that has the keys again: the focused tool-bar button runs.
     QCOMPARE(focusBefore->objectName(), QStringLiteral("BitBtn1"));
-    auto dialog = answerNextModal([](QWidget *modal) { modal->close(); });
+    auto dialog = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     press(Qt::Key_Space);
-    QTRY_VERIFY(dialog->answered);
+    QTRY_VERIFY(dialog->acted);
     QCOMPARE(dialog->window.data(), NewTestForm);
 }
 
