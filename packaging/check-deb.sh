@@ -33,6 +33,11 @@ declare -A CAPTIONS=(
     [quizbuilder]=${QUIZ_BUILDER_CAPTION:-'Редактор тестов'}
 )
 
+# The X server, the program under test and the waits on its windows are the smoke tests'.
+# shellcheck source=tests/smoke/lib.sh
+source "$ROOT/tests/smoke/lib.sh"
+TMP=$SMOKE_TMP
+
 T0=$SECONDS
 step() { printf '\n==> [%3ds] %s\n' $((SECONDS - T0)) "$*"; }
 die() {
@@ -40,27 +45,11 @@ die() {
     exit 1
 }
 
-TMP=$(mktemp -d "${TMPDIR:-/tmp}/quiz-check-deb.XXXXXX")
-XVFB_PID=
-APP_PID=
 INSTALLED_BY_US=0
-
-stop_pid() {
-    local pid=$1
-    [[ -n $pid ]] || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for _ in $(seq 20); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
 
 cleanup() {
     local status=$?
-    stop_pid "$APP_PID"
-    stop_pid "$XVFB_PID"
+    stop_program
     if ((INSTALLED_BY_US && !KEEP)); then
         step "Removing $PACKAGE again (it was not installed before; --keep keeps it)"
         apt-get -o DPkg::Lock::Timeout=300 remove -y "$PACKAGE" >"$TMP/remove.log" 2>&1 || {
@@ -68,7 +57,7 @@ cleanup() {
             status=1
         }
     fi
-    rm -rf "$TMP"
+    smoke_cleanup
     if ((status == 0)); then
         printf '\n==> [%3ds] check-deb: passed\n' $((SECONDS - T0))
     fi
@@ -84,10 +73,8 @@ for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool desktop-f
 done
 
 step "Configuring and building $BUILD"
-# Linked as Debian links its programs: relocations read-only, symbols bound at start.
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUIZ_TESTS=OFF -DQUIZ_BENCH=OFF -DQUIZ_FUZZ=OFF -DQUIZ_SANITIZE=OFF \
-    "-DCMAKE_EXE_LINKER_FLAGS=-Wl,-z,relro -Wl,-z,now"
+# The deb preset links as Debian links its programs: relocations read-only, symbols bound at start.
+(cd "$ROOT" && cmake --preset deb -B "$BUILD")
 cmake --build "$BUILD"
 
 step "Making the package"
@@ -126,9 +113,10 @@ for program in "${WINDOW_PROGRAMS[@]}"; do
     # Every icon the checkout has must be in the package, in its place in the hicolor theme.
     icons=$ROOT/${ICONS[$program]}
     [[ -f $icons/$program.svg ]] && expected+=("/usr/share/icons/hicolor/scalable/apps/$program.svg")
-    for size in 16 32 48 64 128 256; do
-        [[ -f $icons/$program-$size.png ]] &&
-            expected+=("/usr/share/icons/hicolor/${size}x$size/apps/$program.png")
+    for icon in "$icons/$program"-*.png; do
+        [[ -f $icon && $icon =~ -([0-9]+)\.png$ ]] || continue
+        size=${BASH_REMATCH[1]}
+        expected+=("/usr/share/icons/hicolor/${size}x$size/apps/$program.png")
     done
 done
 for file in "${expected[@]}"; do
@@ -196,51 +184,25 @@ if command -v man >/dev/null; then
 fi
 
 step "Starting an X server"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
-    3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9][0-9]*$' "$TMP/display" 2>/dev/null && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$TMP/xvfb.log" >&2; die "Xvfb did not start"; }
-    sleep 0.1
-done
-grep -q '^[0-9][0-9]*$' "$TMP/display" || die "Xvfb reported no display within 10 s"
-DISPLAY=":$(head -n 1 "$TMP/display")"
-export DISPLAY
-printf '  display %s\n' "$DISPLAY"
+start_x_server
 
 # smoke <program> <caption>: the installed program shows a window with exactly that caption
 # within the timeout and is still running then.
 smoke() {
-    local program=$1 caption=$2 log=$TMP/$1.log
+    local program=$1 caption=$2
     step "Starting /usr/bin/$program: waiting for its window \"$caption\""
-    [[ -d $TMP/runtime ]] || mkdir -m 700 "$TMP/runtime"
-    # The real windowing platform, with no desktop theme to depend on, from a neutral folder.
-    (cd "$TMP" && exec env QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= XDG_RUNTIME_DIR="$TMP/runtime" \
-        LC_ALL=C.UTF-8 "/usr/bin/$program") >"$log" 2>&1 &
-    APP_PID=$!
-    local start=$SECONDS
-    # xdotool takes the name as a regular expression: anchored, and the captions hold no
-    # other special characters.
-    if ! LC_ALL=C.UTF-8 timeout "$TIMEOUT" xdotool search --sync --onlyvisible --name "^$caption\$" >"$TMP/found"; then
-        printf 'Visible windows:\n' >&2
-        for id in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
-            printf '  %s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null || true)" >&2
-        done
-        printf 'Output of %s:\n' "$program" >&2
-        sed 's/^/  /' "$log" >&2
-        kill -0 "$APP_PID" 2>/dev/null || die "$program ended before showing \"$caption\""
-        die "$program showed no window \"$caption\" within $TIMEOUT s"
-    fi
+    restart_deadline "$TIMEOUT"
+    local start=$SECONDS id
+    start_program "/usr/bin/$program"
+    id=$(wait_for_window "$caption" "within $TIMEOUT s")
     sleep 0.5
-    kill -0 "$APP_PID" 2>/dev/null || { sed 's/^/  /' "$log" >&2; die "$program ended right after showing its window"; }
-    printf '  window %s shown after %d s\n' "$(head -n 1 "$TMP/found")" $((SECONDS - start))
-    if [[ -s $log ]]; then
+    expect_running "right after showing its window"
+    printf '  window %s shown after %d s\n' "$id" $((SECONDS - start))
+    if [[ -s $APP_LOG ]]; then
         printf '  its output:\n'
-        sed 's/^/    /' "$log"
+        sed 's/^/    /' "$APP_LOG"
     fi
-    stop_pid "$APP_PID"
-    APP_PID=
+    stop_program
 }
 
 # Every window program of the package shows its main window.

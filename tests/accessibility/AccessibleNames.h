@@ -4,7 +4,7 @@
 // as the reader gets it and notes every control that takes the focus or a click but has no
 // name, and every hidden helper of Qt's that is exposed all the same.
 
-#include "platform/ModalHelper.h"
+#include "support/ModalWatcher.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>

@@ -2,6 +2,8 @@
 // focus or a click has a name, and no hidden helper is exposed.
 
 #include "AccessibleNames.h"
+#include "support/Controls.h"
+#include "support/TestCase.h"
 
 #include "AboutProgramUnit.h"
 #include "EditorStartup.h"
@@ -27,7 +29,7 @@ using namespace editor;
 
 using accessibletest::Findings;
 
-class TestEditorNames : public QObject
+class TestEditorNames : public TestCase
 {
     Q_OBJECT
 
@@ -60,7 +62,7 @@ private slots:
         QVERIFY(questions);
         questions->document().AddQuestion(
             QStringLiteral("Кто?"), {{QStringLiteral("Я"), true}, {QStringLiteral("Он"), false}});
-        auto *tree = questions->findChild<QTreeWidget *>(QStringLiteral("QuestionTreeView"));
+        auto *tree = findControl<QTreeWidget>(questions, QStringLiteral("QuestionTreeView"));
         QVERIFY(tree && tree->topLevelItemCount() == 1);
         tree->setCurrentItem(tree->topLevelItem(0));
         accessibletest::walkWindow(TestEditorForm, m_found);
@@ -73,14 +75,14 @@ private slots:
         // question, the open and save dialogs, the error box.
         EditQuestionForm->show();
         QVERIFY(QTest::qWaitForWindowExposed(EditQuestionForm));
-        walkModalOf(EditQuestionForm->findChild<QAbstractButton *>(QStringLiteral("NewResultButton")));
+        walkModalOf(findControl<QAbstractButton>(EditQuestionForm, QStringLiteral("NewResultButton")));
         EditQuestionForm->hide();
-        walkModalOf(questions->findChild<QToolButton *>(QStringLiteral("BitBtn3")));
-        walkModalOf(TestEditorForm->findChild<QToolButton *>(QStringLiteral("OpenButton")));
-        walkModalOf(TestEditorForm->findChild<QToolButton *>(QStringLiteral("SaveButton")));
+        walkModalOf(findControl<QToolButton>(questions, QStringLiteral("BitBtn3")));
+        walkModalOf(findControl<QToolButton>(TestEditorForm, QStringLiteral("OpenButton")));
+        walkModalOf(findControl<QToolButton>(TestEditorForm, QStringLiteral("SaveButton")));
         QTemporaryDir dir;
         platform::FileDialog::answerNext(dir.filePath(QStringLiteral("нет такого.tst")));
-        walkModalOf(TestEditorForm->findChild<QToolButton *>(QStringLiteral("OpenButton")));
+        walkModalOf(findControl<QToolButton>(TestEditorForm, QStringLiteral("OpenButton")));
 
         accessibletest::verify(m_found, 10);
     }

@@ -3,6 +3,8 @@
 // exposed.
 
 #include "AccessibleNames.h"
+#include "support/Controls.h"
+#include "support/TestCase.h"
 
 #include "HelpUnit.h"
 #include "SplashUnit.h"
@@ -23,7 +25,7 @@ using namespace runner;
 
 using accessibletest::Findings;
 
-class TestRunnerNames : public QObject
+class TestRunnerNames : public TestCase
 {
     Q_OBJECT
 
@@ -31,7 +33,7 @@ class TestRunnerNames : public QObject
 
     QAbstractButton *button(const char *name) const
     {
-        return TestForm->findChild<QAbstractButton *>(QLatin1String(name));
+        return findControl<QAbstractButton>(TestForm, QLatin1String(name));
     }
 
     void click(const char *name)
@@ -68,9 +70,9 @@ private slots:
             QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).filePath(QStringLiteral("three_questions.tst")));
         click("OpenButton");
         click("RunButton");
-        QTRY_VERIFY(TestForm->findChild<QListWidget *>(QStringLiteral("QuestionCheckList"))->count() > 0);
+        QTRY_VERIFY(findControl<QListWidget>(TestForm, QStringLiteral("QuestionCheckList"))->count() > 0);
         accessibletest::walkWindow(TestForm, m_found);
-        TestForm->findChild<QLineEdit *>(QStringLiteral("CountEdit"))->setText(QStringLiteral("1"));
+        findControl<QLineEdit>(TestForm, QStringLiteral("CountEdit"))->setText(QStringLiteral("1"));
         walkModalOf("NextButton");
 
         // The help window.

@@ -13,18 +13,31 @@ APP_PID=
 APP_STATUS=
 APP_LOG=$SMOKE_TMP/program.log
 
-smoke_cleanup() {
-    local pid
-    for pid in "$APP_PID" "$XVFB_PID"; do
-        [[ -n $pid ]] || continue
-        kill -TERM "$pid" 2>/dev/null || continue
-        for _ in 1 2 3 4 5 6 7 8 9 10; do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+# Stops a process started here: TERM, a second to go, then KILL.
+stop_pid() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
     done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+# Stops the program under test, if it still runs.
+stop_program() {
+    stop_pid "$APP_PID"
+    APP_PID=
+}
+
+# The program, the X server and the temporary folder go on every way out. A script that
+# sources this file and needs a cleanup of its own sets its own trap and calls this last.
+smoke_cleanup() {
+    stop_program
+    stop_pid "$XVFB_PID"
+    XVFB_PID=
     rm -rf "$SMOKE_TMP"
 }
 trap smoke_cleanup EXIT
@@ -38,6 +51,12 @@ elapsed() {
     awk -v a="$now" -v b="$SMOKE_T0" 'BEGIN { printf "%.1f", a - b }'
 }
 SMOKE_T0=$(date +%s.%N)
+
+# Starts the deadline afresh: every wait from now on ends within that many seconds.
+restart_deadline() {
+    SMOKE_DEADLINE=$1
+    SMOKE_T0=$(date +%s.%N)
+}
 
 # Seconds left before the deadline, as a whole number (0 when it has passed).
 time_left() {
@@ -87,9 +106,11 @@ start_x_server() {
 start_program() {
     local program=$1
     [[ -x $program ]] || fail "no program at $program"
-    mkdir -m 700 "$SMOKE_TMP/runtime"
-    # The real windowing platform, with no desktop theme to depend on.
-    XDG_RUNTIME_DIR=$SMOKE_TMP/runtime QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' "$program" >"$APP_LOG" 2>&1 &
+    mkdir -p -m 700 "$SMOKE_TMP/runtime"
+    # The real windowing platform, with no desktop theme to depend on, in a UTF-8 locale,
+    # from a neutral folder.
+    (cd "$SMOKE_TMP" && exec env XDG_RUNTIME_DIR="$SMOKE_TMP/runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' \
+        LC_ALL=C.UTF-8 "$program") >"$APP_LOG" 2>&1 &
     APP_PID=$!
     say "started $(basename "$program") (pid $APP_PID)"
 }

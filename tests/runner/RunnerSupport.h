@@ -4,6 +4,7 @@
 // records what a TestRun shows (usable by any test that drives a run without a window).
 
 #include "TestRun.h"
+#include "support/Files.h"
 
 #include "common/QuestionRecord.h"
 #include "common/TestFile.h"
@@ -19,11 +20,6 @@
 using namespace runner;
 
 namespace runner_test {
-
-inline QString fixture(const QString &name)
-{
-    return QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).filePath(name);
-}
 
 // A question with answers given as (text, flag byte).
 inline quiz::QuestionRecord makeQuestion(

@@ -2,8 +2,9 @@
 
 // A look at a question window's tree, for the tests that drive real question windows.
 
+#include "DocumentSupport.h"
 #include "ResultViewUnit.h"
-#include "test_document_support.h"
+#include "support/Controls.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -11,7 +12,7 @@
 
 inline QTreeWidget *treeOf(const TQuestionResultForm *window)
 {
-    return window->findChild<QTreeWidget *>(QStringLiteral("QuestionTreeView"));
+    return findControl<QTreeWidget>(window, QStringLiteral("QuestionTreeView"));
 }
 
 inline QStringList entryTexts(const TQuestionResultForm *window)

@@ -1,9 +1,10 @@
 // The editor's help window: its layout, its text as given, and its modeless showing and
 // closing.
 
+#include "EditorSupport.h"
 #include "HelpUnit.h"
 #include "platform/gui/WindowPlace.h"
-#include "test_main_support.h"
+#include "support/Controls.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -36,7 +37,7 @@ const std::initializer_list<Segment> helpText = {{42, u"Как работать 
 
 } // namespace
 
-class TestHelpForm : public QObject
+class TestHelpForm : public TestCase
 {
     Q_OBJECT
 
@@ -103,11 +104,11 @@ void TestHelpForm::controls()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
 
-    auto *control = m_form->findChild<QWidget *>(name);
+    auto *control = findControl<QWidget>(m_form, name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->toolTip().isEmpty());
-    auto *ok = m_form->findChild<QPushButton *>("BitBtn1");
+    auto *ok = findControl<QPushButton>(m_form, "BitBtn1");
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QCOMPARE(ok->iconSize(), QSize(18, 18));
 }
@@ -115,8 +116,8 @@ void TestHelpForm::controls()
 void TestHelpForm::fonts()
 {
     m_form->ensurePolished();
-    auto *text = m_form->findChild<QLabel *>("StaticText1");
-    auto *ok = m_form->findChild<QPushButton *>("BitBtn1");
+    auto *text = findControl<QLabel>(m_form, "StaticText1");
+    auto *ok = findControl<QPushButton>(m_form, "BitBtn1");
     text->ensurePolished();
     ok->ensurePolished();
     QCOMPARE(text->font().family(), QStringLiteral("Arial"));
@@ -135,7 +136,7 @@ void TestHelpForm::text()
     QStringList expected;
     for (const Segment &s : helpText)
         expected << QString::fromUtf16(s.text);
-    auto *label = m_form->findChild<QLabel *>("StaticText1");
+    auto *label = findControl<QLabel>(m_form, "StaticText1");
     QCOMPARE(editortest::shownParagraphs(label), expected);
     QVERIFY(editortest::headingCentred(label));
     QVERIFY(label->wordWrap());
@@ -144,7 +145,7 @@ void TestHelpForm::text()
 
 void TestHelpForm::textFitsItsBox()
 {
-    auto *label = m_form->findChild<QLabel *>("StaticText1");
+    auto *label = findControl<QLabel>(m_form, "StaticText1");
     m_form->ensurePolished();
     label->ensurePolished();
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
@@ -168,7 +169,7 @@ void TestHelpForm::okHidesIt()
         QVERIFY(QTest::qWaitForWindowExposed(m_form));
         QVERIFY(!m_form->isModal()); // the main window stays usable beside it
         if (byButton)
-            QTest::mouseClick(m_form->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+            QTest::mouseClick(findControl<QPushButton>(m_form, "BitBtn1"), Qt::LeftButton);
         else
             m_form->close();
         QVERIFY(form); // only hidden, not destroyed
@@ -183,8 +184,8 @@ void TestHelpForm::resizingKeepsControls()
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->resize(400, 300);
     QTRY_COMPARE(m_form->size(), QSize(400, 300));
-    QCOMPARE(m_form->findChild<QWidget *>("StaticText1")->geometry(), QRect(8, 8, 673, 481));
-    QCOMPARE(m_form->findChild<QWidget *>("BitBtn1")->geometry(), QRect(576, 504, 75, 33));
+    QCOMPARE(findControl<QWidget>(m_form, "StaticText1")->geometry(), QRect(8, 8, 673, 481));
+    QCOMPARE(findControl<QWidget>(m_form, "BitBtn1")->geometry(), QRect(576, 504, 75, 33));
 }
 
 void TestHelpForm::keepsItsPlaceBetweenShowings()
@@ -202,4 +203,4 @@ void TestHelpForm::keepsItsPlaceBetweenShowings()
 }
 
 QTEST_MAIN(TestHelpForm)
-#include "test_help.moc"
+#include "tst_help.moc"

@@ -3,11 +3,13 @@
 
 #include "AboutProgramUnit.h"
 #include "EditorStartup.h"
+#include "EditorSupport.h"
 #include "HelpUnit.h"
 #include "NewTestUnit.h"
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
-#include "test_main_support.h"
+#include "support/Controls.h"
+#include "support/Files.h"
 
 #include "common/TestFile.h"
 #include "platform/gui/Prompts.h"
@@ -24,10 +26,7 @@
 
 using namespace editor;
 
-using editortest::answerNextModal;
-using editortest::closeAnyModal;
 using editortest::give;
-using editortest::noModalCameUp;
 using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
@@ -49,9 +48,9 @@ void activate(TQuestionResultForm *window)
 enum class Close { Yes, No, CloseButton };
 
 // Answers the next new test dialog: types the title (when given) and chooses the type.
-std::shared_ptr<editortest::ModalSeen> answerNewTest(const std::optional<QString> &title, bool chooseType, Close how)
+std::shared_ptr<ModalWatcher::Record> answerNewTest(const std::optional<QString> &title, bool chooseType, Close how)
 {
-    return answerNextModal([=](QWidget *modal) {
+    return ModalWatcher::detached([=](QWidget *modal) {
         QVERIFY(modal == NewTestForm);
         if (title)
             NewTestForm->TestNameEdit()->setText(*title);
@@ -61,35 +60,18 @@ std::shared_ptr<editortest::ModalSeen> answerNewTest(const std::optional<QString
             modal->close();
         else
             QTest::mouseClick(
-                modal->findChild<QPushButton *>(how == Close::Yes ? "BitBtn1" : "BitBtn2"), Qt::LeftButton);
+                findControl<QPushButton>(modal, how == Close::Yes ? "BitBtn1" : "BitBtn2"), Qt::LeftButton);
     });
-}
-
-// A fixture copied where the test may write it.
-QString copyFixture(const QTemporaryDir &dir, const QString &name, const QString &as = {})
-{
-    const QString copy = dir.filePath(as.isEmpty() ? name : as);
-    QFile::remove(copy);
-    if (!QFile::copy(QStringLiteral(QUIZ_FIXTURES_DIR "/") + name, copy))
-        return {};
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    return copy;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 int treeEntries(TQuestionResultForm *window)
 {
-    return window->findChild<QTreeWidget *>("QuestionTreeView")->topLevelItemCount();
+    return findControl<QTreeWidget>(window, "QuestionTreeView")->topLevelItemCount();
 }
 
 } // namespace
 
-class TestEditorCommands : public QObject
+class TestEditorCommands : public TestCase
 {
     Q_OBJECT
 
@@ -135,8 +117,7 @@ private:
 
 void TestEditorCommands::init()
 {
-    Prompts::resetForTesting();
-    FileDialog::resetForTesting();
+    resetPlatform();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_windows = std::make_unique<editor::EditorWindows>();
@@ -175,7 +156,7 @@ void TestEditorCommands::newTest()
 
     auto seen = answerNewTest(QStringLiteral("Дроби"), chooseType, Close(close));
     give(command);
-    QVERIFY(seen->answered);
+    QVERIFY(seen->acted);
     QVERIFY(!NewTestForm->isVisible());
 
     const QList<TQuestionResultForm *> windows = questionWindows();
@@ -198,10 +179,10 @@ void TestEditorCommands::newWithoutTypeKeepsTheName()
 
     // The next New shows the name still typed; choosing the type now makes the test.
     QString shownName;
-    answerNextModal([&shownName](QWidget *) {
+    ModalWatcher::detached([&shownName](QWidget *) {
         shownName = NewTestForm->TestNameEdit()->text();
         NewTestForm->TestTypeBox()->setCurrentIndex(0);
-        QTest::mouseClick(NewTestForm->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(NewTestForm, "BitBtn1"), Qt::LeftButton);
     });
     give("BitBtn1");
     QCOMPARE(shownName, QStringLiteral("Без типа"));
@@ -265,15 +246,15 @@ void TestEditorCommands::openWrongSignature()
     QFETCH(QString, fixture);
 
     const QString path = copyFixture(*m_dir, fixture);
-    const QByteArray before = bytesOf(path);
+    const QByteArray before = fileBytes(path);
     FileDialog::answerNext(path);
-    auto guard = closeAnyModal();
+    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give("OpenButton");
-    QVERIFY(noModalCameUp(guard));
+    QVERIFY(guard->stopAndNoneCame());
     // Nothing: no window, no message, the file as it was.
     QVERIFY(questionWindows().isEmpty());
     QVERIFY(Prompts::takeShownMessages().isEmpty());
-    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(fileBytes(path), before);
 }
 
 void TestEditorCommands::openMissingFile()
@@ -358,9 +339,9 @@ void TestEditorCommands::saveNewTest()
 
     // The next Save writes at once, without a dialog.
     window->document().AddQuestion(QStringLiteral("1/3 + 1/3 = ?"), {{QStringLiteral("2/3"), true}});
-    auto guard = closeAnyModal();
+    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(noModalCameUp(guard));
+    QVERIFY(guard->stopAndNoneCame());
     saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
     QCOMPARE(saved->Questions.size(), 2);
@@ -375,9 +356,9 @@ void TestEditorCommands::saveOpenedTest()
     TQuestionResultForm *window = questionWindows().constFirst();
     window->document().AddQuestion(QStringLiteral("Четвёртый?"), {{QStringLiteral("Да"), true}});
 
-    auto guard = closeAnyModal();
+    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give("SaveButton");
-    QVERIFY(noModalCameUp(guard));
+    QVERIFY(guard->stopAndNoneCame());
     const std::optional<quiz::TestContents> saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
     QCOMPARE(saved->TestName.text(), QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
@@ -428,9 +409,9 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
     const QString target = asks ? m_dir->filePath("saved.tst") : source;
     if (asks)
         FileDialog::answerNext(target);
-    auto guard = closeAnyModal();
+    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(noModalCameUp(guard));
+    QVERIFY(guard->stopAndNoneCame());
 
     QCOMPARE(window->document().fileName(), target);
     QVERIFY(QFile::exists(target));
@@ -448,7 +429,7 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
 void TestEditorCommands::saveAsOfOpenedTest()
 {
     const QString path = copyFixture(*m_dir, "three_questions.tst");
-    const QByteArray original = bytesOf(path);
+    const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
     TQuestionResultForm *window = questionWindows().constFirst();
@@ -458,21 +439,21 @@ void TestEditorCommands::saveAsOfOpenedTest()
     FileDialog::answerNext(copy);
     give("SaveAsMenu");
     QCOMPARE(window->document().fileName(), copy);
-    QCOMPARE(bytesOf(copy), original);
+    QCOMPARE(fileBytes(copy), original);
 
     // From now on Save writes the new file; the old one stays as it was.
     window->document().AddQuestion(QStringLiteral("Ещё?"), {});
-    auto guard = closeAnyModal();
+    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give("SaveButton");
-    QVERIFY(noModalCameUp(guard));
+    QVERIFY(guard->stopAndNoneCame());
     QCOMPARE(quiz::ReadTestFile(copy)->Questions.size(), 4);
-    QCOMPARE(bytesOf(path), original);
+    QCOMPARE(fileBytes(path), original);
 }
 
 void TestEditorCommands::saveAsCancelled()
 {
     const QString path = copyFixture(*m_dir, "empty.tst");
-    const QByteArray original = bytesOf(path);
+    const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
     TQuestionResultForm *window = questionWindows().constFirst();
@@ -481,7 +462,7 @@ void TestEditorCommands::saveAsCancelled()
     FileDialog::answerNext(std::nullopt);
     give("SaveAsMenu");
     QCOMPARE(window->document().fileName(), path);
-    QCOMPARE(bytesOf(path), original);
+    QCOMPARE(fileBytes(path), original);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1);
 }
 
@@ -502,9 +483,9 @@ void TestEditorCommands::saveWithNoChildWindow()
     window->subWindow()->close();
     QTRY_VERIFY(frame()->subWindowList().isEmpty());
 
-    auto guard = closeAnyModal();
+    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(noModalCameUp(guard));
+    QVERIFY(guard->stopAndNoneCame());
     QVERIFY(Prompts::takeShownMessages().isEmpty());
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
@@ -552,12 +533,12 @@ void TestEditorCommands::aboutIsModal()
 
     newQuestionWindow(frame(), QStringLiteral("Остаётся"));
     bool modal = false;
-    auto seen = answerNextModal([&modal](QWidget *window) {
+    auto seen = ModalWatcher::detached([&modal](QWidget *window) {
         modal = window == AboutProgram && AboutProgram->isModal() && AboutProgram->isVisible();
-        QTest::mouseClick(AboutProgram->findChild<QPushButton *>("OKBitBtn"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(AboutProgram, "OKBitBtn"), Qt::LeftButton);
     });
     give(command);
-    QVERIFY(seen->answered);
+    QVERIFY(seen->acted);
     QVERIFY(modal);
     QVERIFY(!AboutProgram->isVisible());
     QVERIFY(!QApplication::activeModalWidget());
@@ -615,12 +596,12 @@ void TestEditorCommands::exitWithUnsavedTests()
 
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Не сохранён"));
     window->document().AddQuestion(QStringLiteral("Пропадёт?"), {{QStringLiteral("Да"), true}});
-    auto guard = closeAnyModal();
+    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(noModalCameUp(guard));
+    QVERIFY(guard->stopAndNoneCame());
     QVERIFY(!TestEditorForm->isVisible());
     QVERIFY(Prompts::takeShownMessages().isEmpty());
 }
 
 EDITOR_TEST_MAIN(TestEditorCommands)
-#include "test_main_commands.moc"
+#include "tst_editorcommands.moc"

@@ -1,8 +1,9 @@
 // The runner's main window, shown offscreen and driven like a teacher and a pupil would.
 
-#include "GuiTestSupport.h"
-#include "RunnerTestSupport.h"
-#include "platform/ModalHelper.h"
+#include "RunnerSupport.h"
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
 #include "HelpUnit.h"
 #include "Startup.h"
@@ -38,7 +39,7 @@ const QColor Teal(0, 128, 128);
 
 } // namespace
 
-class TestFormTest : public QObject
+class TestFormTest : public TestCase
 {
     Q_OBJECT
 
@@ -52,7 +53,7 @@ private:
     template <typename T>
     T *control(const QString &name) const
     {
-        return m_form->findChild<T *>(name);
+        return findControl<T>(m_form, name);
     }
     QPushButton *button(const QString &name) const { return control<QPushButton>(name); }
     QLineEdit *edit(const QString &name) const { return control<QLineEdit>(name); }
@@ -117,9 +118,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
-        platform::setRandomIndexForTesting({});
+        resetPlatform();
         m_unexpectedModals.clear();
         m_safetyNet = std::make_unique<ModalWatcher>(
             [this](QWidget *modal) {
@@ -142,9 +141,7 @@ private slots:
         m_safetyNet.reset();
         QVERIFY2(m_unexpectedModals.isEmpty(), qPrintable(m_unexpectedModals.join(u", ")));
         QVERIFY(Prompts::takeShownMessages().isEmpty()); // every box a test caused was looked at
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
-        platform::setRandomIndexForTesting({});
+        resetPlatform();
     }
 
     // --- The window as described -------------------------------------------------------
@@ -467,7 +464,7 @@ private slots:
 
     void asking_showsQuestionTitleAndTotal()
     {
-        QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
         QCOMPARE(edit(QStringLiteral("Edit1"))->text(), QStringLiteral("3"));
@@ -511,7 +508,7 @@ private slots:
     // The box stands over the last question: the real box, closed with its OK button.
     void finished_realResultBoxOverLastQuestion()
     {
-        QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         edit(QStringLiteral("CountEdit"))->setText(QStringLiteral("1"));
         const QString last = questionText();
@@ -649,7 +646,7 @@ private slots:
     void checkListLines_19PixelsHigh()
     {
         platform::setRandomIndexForTesting([](int) { return 0; }); // short answers
-        QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QVERIFY(checkList()->count() > 1);
         QCOMPARE(checkList()->visualItemRect(checkList()->item(0)).height(), 19);
@@ -688,7 +685,7 @@ private slots:
         QVERIFY(button(QStringLiteral("RunButton"))->isEnabled());
 
         // Still usable: another file runs.
-        QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QVERIFY(button(QStringLiteral("NextButton"))->isEnabled());
         QCOMPARE(edit(QStringLiteral("Edit1"))->text(), QStringLiteral("3"));
@@ -705,13 +702,13 @@ private slots:
         QFETCH(bool, afterRun);
         QString caption = StartCaption;
         if (afterRun) {
-            QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
+            QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
             QVERIFY(press(QStringLiteral("RunButton")));
             edit(QStringLiteral("CountEdit"))->setText(QStringLiteral("1"));
             QCOMPARE(pressNextUntilResult(), 1);
             caption = QStringLiteral("Русский язык: буквы Ё и ё, № 1");
         }
-        QVERIFY(chooseFile(fixture(QStringLiteral("sig_length5.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("sig_length5.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QVERIFY(Prompts::takeShownMessages().isEmpty());
         QCOMPARE(m_form->windowTitle(), caption);
@@ -722,7 +719,7 @@ private slots:
 
     void testWithoutQuestions_nothingToAsk()
     {
-        QVERIFY(chooseFile(fixture(QStringLiteral("empty.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("empty.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QCOMPARE(m_form->windowTitle(), QStringLiteral("Пустой тест"));
         QVERIFY(!button(QStringLiteral("NextButton"))->isEnabled());
@@ -763,7 +760,7 @@ private slots:
             helpWindows += qobject_cast<THelpForm *>(w) && w->isVisible();
         QCOMPARE(helpWindows, 1);
         // The main window still takes input.
-        QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QVERIFY(!questionText().isEmpty());
         HelpForm = nullptr;
@@ -771,7 +768,7 @@ private slots:
 
     void exitButton_closesWindowDuringRun()
     {
-        QVERIFY(chooseFile(fixture(QStringLiteral("three_questions.tst"))));
+        QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
         QVERIFY(press(QStringLiteral("RunButton")));
         QVERIFY(press(QStringLiteral("ExitButton")));
         QVERIFY(!m_form->isVisible());
@@ -780,4 +777,4 @@ private slots:
 };
 
 QTEST_MAIN(TestFormTest)
-#include "TestFormTest.moc"
+#include "tst_testform.moc"

@@ -4,6 +4,8 @@
 // can be fed exactly the bytes a case needs and the writer's output can be compared with a
 // layout written down a second time.
 
+#include "support/Files.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -95,19 +97,6 @@ inline QByteArray canonical(const QByteArray &file)
         }
     }
     return out;
-}
-
-inline QString fixture(const QString &name)
-{
-    return QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).filePath(name);
-}
-
-inline QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 inline bool writeAll(const QString &path, const QByteArray &bytes)

@@ -1,7 +1,7 @@
 #pragma once
 
-// Help for the tests of the editor's windows: answering a modal window that the code under
-// test shows and waits for, so that no test can hang on it, and reading their fixed texts.
+// Help for the tests of the editor's windows: running them under the program's application
+// object, giving the main window's commands, and reading their fixed texts.
 
 #include <QApplication>
 #include <QLabel>
@@ -14,17 +14,20 @@
 
 #include <QtTest>
 
+#include "EditorStartup.h"
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
-#include "platform/ModalHelper.h"
 #include "platform/gui/Application.h"
+#include "support/Controls.h"
+#include "support/Files.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QToolButton>
 
-#include "EditorStartup.h"
 #include <functional>
 #include <memory>
 #include <utility>
@@ -71,41 +74,12 @@ inline QList<TQuestionResultForm *> questionWindows()
 // Gives a command through a tool-bar button or a menu item of the main window.
 inline void give(const QString &control)
 {
-    if (auto *button = TestEditorForm->findChild<QToolButton *>(control))
+    if (auto *button = ::findControl<QToolButton>(TestEditorForm, control))
         QTest::mouseClick(button, Qt::LeftButton);
-    else if (auto *item = TestEditorForm->findChild<QAction *>(control))
+    else if (auto *item = ::findControl<QAction>(TestEditorForm, control))
         item->trigger();
     else
         QFAIL(qPrintable(QStringLiteral("no control ") + control));
-}
-
-struct ModalSeen
-{
-    QPointer<QWidget> window; // the modal window that was answered, if one came up
-    bool answered = false;
-    QPointer<ModalWatcher> watch;
-
-    // Stops waiting for a window that has not come up.
-    void stop()
-    {
-        if (watch)
-            watch->stop();
-    }
-};
-
-// Waits (from the event loop) for the next modal window to come up and runs action on it;
-// call it before the code that shows the window. The shared ModalWatcher, left to itself:
-// should the action leave the window open, it is rejected at once, and a window that never
-// comes up is given up on after a while; either way the code under test goes on.
-inline std::shared_ptr<ModalSeen> answerNextModal(std::function<void(QWidget *)> action)
-{
-    auto seen = std::make_shared<ModalSeen>();
-    seen->watch = ModalWatcher::detached([seen, action = std::move(action)](QWidget *modal) {
-        seen->window = modal;
-        seen->answered = true;
-        action(modal);
-    });
-    return seen;
 }
 
 // A segment of a fixed text as it is stored: the blanks before it, then its words.
@@ -141,19 +115,6 @@ inline bool headingCentred(const QLabel *label)
     QTextDocument document;
     document.setHtml(label->text());
     return document.begin().blockFormat().alignment().testFlag(Qt::AlignHCenter);
-}
-
-// Guards a step that must show no modal window: one that comes up anyway is closed at once
-// and recorded. Check it with noModalCameUp() after the step.
-inline std::shared_ptr<ModalSeen> closeAnyModal()
-{
-    return answerNextModal([](QWidget *modal) { modal->close(); });
-}
-
-inline bool noModalCameUp(const std::shared_ptr<ModalSeen> &guard)
-{
-    guard->stop();
-    return !guard->answered;
 }
 
 } // namespace editortest

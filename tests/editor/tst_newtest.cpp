@@ -1,8 +1,9 @@
 // The new test dialog: its layout and texts, the results its buttons and keys give, and what
 // it keeps from one showing to the next.
 
+#include "EditorSupport.h"
 #include "NewTestUnit.h"
-#include "test_main_support.h"
+#include "support/Controls.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -15,9 +16,7 @@
 
 using namespace editor;
 
-using editortest::answerNextModal;
-
-class TestNewTestForm : public QObject
+class TestNewTestForm : public TestCase
 {
     Q_OBJECT
 
@@ -95,7 +94,7 @@ void TestNewTestForm::controls()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
-    auto *control = m_form->findChild<QWidget *>(name);
+    auto *control = findControl<QWidget>(m_form, name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->toolTip().isEmpty()); // no control has a hint
@@ -110,8 +109,8 @@ void TestNewTestForm::controls()
 void TestNewTestForm::titleWithFringe()
 {
     m_form->ensurePolished();
-    auto *aqua = m_form->findChild<QLabel *>("Label1");
-    auto *teal = m_form->findChild<QLabel *>("Label2");
+    auto *aqua = findControl<QLabel>(m_form, "Label1");
+    auto *teal = findControl<QLabel>(m_form, "Label2");
     QVERIFY(aqua && teal);
     aqua->ensurePolished();
     teal->ensurePolished();
@@ -170,7 +169,7 @@ void TestNewTestForm::fonts()
     QFETCH(bool, teal);
 
     m_form->ensurePolished();
-    auto *control = m_form->findChild<QWidget *>(name);
+    auto *control = findControl<QWidget>(m_form, name);
     QVERIFY(control);
     control->ensurePolished();
     const QFont font = control->font();
@@ -186,7 +185,7 @@ void TestNewTestForm::fonts()
 void TestNewTestForm::typeList()
 {
     QComboBox *types = m_form->TestTypeBox();
-    QCOMPARE(types, m_form->findChild<QComboBox *>("TestTypeBox"));
+    QCOMPARE(types, findControl<QComboBox>(m_form, "TestTypeBox"));
     QVERIFY(!types->isEditable()); // the author picks and cannot type
     QCOMPARE(types->count(), 1);
     QCOMPARE(types->itemText(0), QStringLiteral("Вопрос - варианты ответа"));
@@ -207,13 +206,13 @@ void TestNewTestForm::typeList()
     QWidget *afterTypes = types->nextInFocusChain();
     while (afterTypes && afterTypes->focusPolicy() == Qt::NoFocus)
         afterTypes = afterTypes->nextInFocusChain();
-    QCOMPARE(afterTypes, m_form->findChild<QWidget *>("BitBtn1"));
+    QCOMPARE(afterTypes, findControl<QWidget>(m_form, "BitBtn1"));
 }
 
 void TestNewTestForm::buttonsAreNeitherDefaultNorCancel()
 {
     for (const char *name : {"BitBtn1", "BitBtn2"}) {
-        auto *button = m_form->findChild<QPushButton *>(name);
+        auto *button = findControl<QPushButton>(m_form, name);
         QVERIFY(button);
         QVERIFY(!button->isDefault());
         QVERIFY(!button->autoDefault());
@@ -235,22 +234,22 @@ void TestNewTestForm::results()
     QFETCH(QString, how);
     QFETCH(int, result);
 
-    auto seen = answerNextModal([how](QWidget *modal) {
+    auto seen = ModalWatcher::detached([how](QWidget *modal) {
         if (how == QLatin1String("close"))
             modal->close();
         else
-            QTest::mouseClick(modal->findChild<QPushButton *>(how), Qt::LeftButton);
+            QTest::mouseClick(findControl<QPushButton>(modal, how), Qt::LeftButton);
     });
     QCOMPARE(m_form->exec(), result);
-    QVERIFY(seen->answered);
+    QVERIFY(seen->acted);
     QCOMPARE(seen->window.data(), m_form);
     QVERIFY(!m_form->isVisible());
 }
 
 void TestNewTestForm::escAndEnterLeaveItOpen()
 {
-    auto seen = answerNextModal([](QWidget *modal) {
-        auto *edit = modal->findChild<QLineEdit *>("TestNameEdit");
+    auto seen = ModalWatcher::detached([](QWidget *modal) {
+        auto *edit = findControl<QLineEdit>(modal, "TestNameEdit");
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
         QVERIFY(modal->isVisible());
@@ -260,30 +259,30 @@ void TestNewTestForm::escAndEnterLeaveItOpen()
         QVERIFY(modal->isVisible());
         QTest::keyClick(modal, Qt::Key_Escape);
         QVERIFY(modal->isVisible());
-        QTest::mouseClick(modal->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(modal, "BitBtn2"), Qt::LeftButton);
     });
     QCOMPARE(m_form->exec(), int(QDialog::Rejected));
-    QVERIFY(seen->answered);
+    QVERIFY(seen->acted);
 }
 
 void TestNewTestForm::keepsNameAndTypeBetweenShowings()
 {
     // Typed and chosen, then "Да".
-    answerNextModal([](QWidget *modal) {
-        modal->findChild<QLineEdit *>("TestNameEdit")->insert(QStringLiteral("Дроби"));
-        modal->findChild<QComboBox *>("TestTypeBox")->setCurrentIndex(0);
-        QTest::mouseClick(modal->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+    ModalWatcher::detached([](QWidget *modal) {
+        findControl<QLineEdit>(modal, "TestNameEdit")->insert(QStringLiteral("Дроби"));
+        findControl<QComboBox>(modal, "TestTypeBox")->setCurrentIndex(0);
+        QTest::mouseClick(findControl<QPushButton>(modal, "BitBtn1"), Qt::LeftButton);
     });
     QCOMPARE(m_form->exec(), int(QDialog::Accepted));
 
     // The next showing holds the same; more typed, then "Нет".
     QString shownName;
     int shownType = -2;
-    answerNextModal([&](QWidget *modal) {
-        shownName = modal->findChild<QLineEdit *>("TestNameEdit")->text();
-        shownType = modal->findChild<QComboBox *>("TestTypeBox")->currentIndex();
-        modal->findChild<QLineEdit *>("TestNameEdit")->insert(QStringLiteral(" и проценты"));
-        QTest::mouseClick(modal->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+    ModalWatcher::detached([&](QWidget *modal) {
+        shownName = findControl<QLineEdit>(modal, "TestNameEdit")->text();
+        shownType = findControl<QComboBox>(modal, "TestTypeBox")->currentIndex();
+        findControl<QLineEdit>(modal, "TestNameEdit")->insert(QStringLiteral(" и проценты"));
+        QTest::mouseClick(findControl<QPushButton>(modal, "BitBtn2"), Qt::LeftButton);
     });
     QCOMPARE(m_form->exec(), int(QDialog::Rejected));
     QCOMPARE(shownName, QStringLiteral("Дроби"));
@@ -305,10 +304,10 @@ void TestNewTestForm::keepsItsPlaceBetweenShowings()
 {
     // First showing: centred over its owner.
     QPoint firstCentre;
-    answerNextModal([&](QWidget *modal) {
+    ModalWatcher::detached([&](QWidget *modal) {
         firstCentre = modal->frameGeometry().center();
         modal->move(modal->pos() + QPoint(37, 23)); // as the user drags it
-        QTest::mouseClick(modal->findChild<QPushButton *>("BitBtn2"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(modal, "BitBtn2"), Qt::LeftButton);
     });
     m_form->exec();
     QVERIFY(qAbs(firstCentre.x() - m_owner->frameGeometry().center().x()) <= 2);
@@ -318,13 +317,13 @@ void TestNewTestForm::keepsItsPlaceBetweenShowings()
     // Later showings come up where it was left, also when the owner has moved meanwhile.
     m_owner->move(m_owner->pos() + QPoint(50, 10));
     QPoint shownAt;
-    answerNextModal([&](QWidget *modal) {
+    ModalWatcher::detached([&](QWidget *modal) {
         shownAt = modal->pos();
-        QTest::mouseClick(modal->findChild<QPushButton *>("BitBtn1"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(modal, "BitBtn1"), Qt::LeftButton);
     });
     m_form->exec();
     QCOMPARE(shownAt, left);
 }
 
 QTEST_MAIN(TestNewTestForm)
-#include "test_newtest.moc"
+#include "tst_newtest.moc"

@@ -1,11 +1,11 @@
 #pragma once
 
-// What the editor's document and window tests share: a stand-in for the question window, the
-// fixtures, and the tree link.
+// What the editor's document and window tests share: a stand-in for the question window and
+// the tree link.
 
 #include "TestDocument.h"
+#include "support/Files.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <optional>
@@ -55,17 +55,6 @@ inline bool treeLinkHolds(const QList<quiz::QuestionRecord> &questions, const QS
         if (questions.at(i).QuestionText.text() != entryTexts.at(i))
             return false;
     return true;
-}
-
-inline QString fixturePath(const QString &name)
-{
-    return QStringLiteral(QUIZ_FIXTURES_DIR) + QLatin1Char('/') + name;
-}
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 inline QList<AnswerItem> answersOf(std::initializer_list<std::pair<const char16_t *, bool>> answers)

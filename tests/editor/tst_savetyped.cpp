@@ -3,13 +3,14 @@
 // a save that fails leaves the test bound as it was.
 
 #include "EditorStartup.h"
+#include "EditorSupport.h"
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
-#include "test_main_support.h"
+#include "support/Files.h"
 
 #include "common/TestFile.h"
-#include "platform/TypedInput.h"
 #include "platform/gui/Prompts.h"
+#include "support/FileDialogTyping.h"
 
 #include <QAction>
 #include <QDir>
@@ -26,19 +27,12 @@
 
 using namespace editor;
 
-using editortest::answerNextModal;
 using editortest::give;
 using editortest::questionWindows;
 using platform::FileDialog;
 using platform::Prompts;
 
 namespace {
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList entries(const QString &dir)
 {
@@ -76,7 +70,7 @@ struct DialogSeen
 std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
 {
     auto seen = std::make_shared<DialogSeen>();
-    answerNextModal([seen, steps](QWidget *modal) {
+    ModalWatcher::detached([seen, steps](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (dialog == nullptr) {
             seen->failures << QStringLiteral("not a file dialog: ") + modal->windowTitle();
@@ -95,7 +89,7 @@ std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
                 continue;
             }
             // A box that Enter brings up runs its own loop inside the dialog's.
-            auto box = answerNextModal([seen, step](QWidget *m) {
+            auto box = ModalWatcher::detached([seen, step](QWidget *m) {
                 auto *b = qobject_cast<QMessageBox *>(m);
                 if (b == nullptr)
                     return;
@@ -108,11 +102,11 @@ std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
                 else
                     b->button(QMessageBox::StandardButton(*step.box))->click();
             });
-            box->watch->actOnlyOn([](QWidget *m) { return qobject_cast<QMessageBox *>(m) != nullptr; });
+            box->watcher->actOnlyOn([](QWidget *m) { return qobject_cast<QMessageBox *>(m) != nullptr; });
             if (!typed::typeNameAndEnter(dialog, step.name))
                 seen->failures << QStringLiteral("could not type \"%1\"").arg(step.name);
             box->stop();
-            if (step.box && !box->answered)
+            if (step.box && !box->acted)
                 seen->failures << QStringLiteral("no box came after \"%1\"").arg(step.name);
         }
         seen->closedByItself = !dialog->isVisible();
@@ -125,12 +119,12 @@ std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
 std::shared_ptr<QString> answerErrorBox()
 {
     auto text = std::make_shared<QString>();
-    auto seen = answerNextModal([text](QWidget *modal) {
+    auto seen = ModalWatcher::detached([text](QWidget *modal) {
         auto *box = static_cast<QMessageBox *>(modal);
         *text = box->text();
         box->button(QMessageBox::Ok)->click();
     });
-    seen->watch->actOnlyOn([](QWidget *m) {
+    seen->watcher->actOnlyOn([](QWidget *m) {
         auto *box = qobject_cast<QMessageBox *>(m);
         return box && box->icon() == QMessageBox::Critical;
     });
@@ -146,7 +140,7 @@ std::shared_ptr<QString> answerErrorBox()
 
 } // namespace
 
-class TestSaveTyped : public QObject
+class TestSaveTyped : public TestCase
 {
     Q_OBJECT
 
@@ -159,7 +153,7 @@ private:
     QString finishedTest(const QString &name) const
     {
         const QString to = path(name);
-        QFile::copy(QStringLiteral(QUIZ_FIXTURES_DIR "/three_questions.tst"), to);
+        QFile::copy(fixturePath(QStringLiteral("three_questions.tst")), to);
         QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
         return to;
     }
@@ -173,8 +167,7 @@ private:
 private slots:
     void init()
     {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
+        resetPlatform();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_windows = std::make_unique<editor::EditorWindows>();
@@ -194,7 +187,7 @@ private slots:
     void saveNameWithQuotes_writesThatFileOnly()
     {
         const QString forest = finishedTest(QStringLiteral("Лес.tst"));
-        const QByteArray forestBytes = bytesOf(forest);
+        const QByteArray forestBytes = fileBytes(forest);
         TQuestionResultForm *window = newTest(QStringLiteral("Про лес"));
 
         // The folder typed first (the dialog enters it), then the name.
@@ -206,7 +199,7 @@ private slots:
         const QString written = path(QStringLiteral("Тест \"Лес\".tst"));
         QCOMPARE(window->document().fileName(), written);
         QCOMPARE(quiz::ReadTestFile(written)->TestName.text(), QStringLiteral("Про лес"));
-        QCOMPARE(bytesOf(forest), forestBytes);
+        QCOMPARE(fileBytes(forest), forestBytes);
         QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("Лес.tst"), QStringLiteral("Тест \"Лес\".tst")}));
     }
 
@@ -231,7 +224,7 @@ private slots:
         give("SaveButton");
         VERIFY_DIALOG(firstSave);
         const QString finished = path(QStringLiteral("готовый.tst"));
-        const QByteArray finishedBytes = bytesOf(finished);
+        const QByteArray finishedBytes = fileBytes(finished);
         QCOMPARE(finishedBytes.size(), quiz::layout::fileSize(2));
 
         TQuestionResultForm *empty = newQuestionWindow(TestEditorForm->frame(), QStringLiteral("Пустой"));
@@ -254,10 +247,10 @@ private slots:
 
         if (replaced) {
             QCOMPARE(empty->document().fileName(), finished);
-            QCOMPARE(bytesOf(finished).size(), quiz::layout::fileSize(0));
+            QCOMPARE(fileBytes(finished).size(), quiz::layout::fileSize(0));
         } else {
             QCOMPARE(empty->document().fileName(), QString());
-            QCOMPARE(bytesOf(finished), finishedBytes);
+            QCOMPARE(fileBytes(finished), finishedBytes);
         }
         QCOMPARE(first->document().fileName(), finished);
     }
@@ -299,7 +292,7 @@ private slots:
         QCOMPARE(entries(path(QStringLiteral("fx"))), QStringList{QStringLiteral("fx.tst")});
 
         QStringList listed;
-        answerNextModal([&listed, this](QWidget *modal) {
+        ModalWatcher::detached([&listed, this](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             dialog->setDirectory(path(QStringLiteral("fx")));
@@ -369,9 +362,9 @@ private slots:
         QCOMPARE(window->document().fileName(), own);
 
         if (opened) {
-            auto guard = editortest::closeAnyModal();
+            auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
             give("SaveButton");
-            QVERIFY(editortest::noModalCameUp(guard));
+            QVERIFY(guard->stopAndNoneCame());
             QCOMPARE(quiz::ReadTestFile(own)->Questions.size(), 4);
         } else {
             auto again = inNextFileDialog({{QString()}});
@@ -383,4 +376,4 @@ private slots:
 };
 
 EDITOR_TEST_MAIN(TestSaveTyped)
-#include "test_save_typed.moc"
+#include "tst_savetyped.moc"

@@ -4,12 +4,13 @@
 
 #include "AboutProgramUnit.h"
 #include "EditorStartup.h"
+#include "EditorSupport.h"
 #include "HelpUnit.h"
 #include "NewTestUnit.h"
 #include "QuestionUnit.h"
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
-#include "test_main_support.h"
+#include "support/Controls.h"
 
 #include "platform/gui/Hints.h"
 #include "platform/gui/PictureBox.h"
@@ -28,18 +29,16 @@
 
 using namespace editor;
 
-using editortest::answerNextModal;
-
 namespace {
 
 QStatusBar *statusBar()
 {
-    return TestEditorForm->findChild<QStatusBar *>("StatusBar1");
+    return findControl<QStatusBar>(TestEditorForm, "StatusBar1");
 }
 
 QMdiArea *frame()
 {
-    return TestEditorForm->findChild<QMdiArea *>("MdiArea");
+    return findControl<QMdiArea>(TestEditorForm, "MdiArea");
 }
 
 // Moves the mouse pointer onto a point of a widget, as the user would: through the window
@@ -67,7 +66,7 @@ void press(Qt::Key key)
 
 QMenuBar *menuBar()
 {
-    return TestEditorForm->findChild<QMenuBar *>("MainMenu1");
+    return findControl<QMenuBar>(TestEditorForm, "MainMenu1");
 }
 
 QString highlighted()
@@ -82,7 +81,7 @@ bool hintStaysWhileThePointerWanders()
 {
     const QString hint = statusBar()->currentMessage();
     bool kept = !hint.isEmpty();
-    for (const auto &[widget, at] : {std::pair{TestEditorForm->findChild<QWidget *>("ToolBar1"), QPoint(500, 20)},
+    for (const auto &[widget, at] : {std::pair{findControl<QWidget>(TestEditorForm, "ToolBar1"), QPoint(500, 20)},
              std::pair<QWidget *, QPoint>{frame(), QPoint(400, 300)}}) {
         hover(widget, at);
         QTest::qWait(20);
@@ -106,7 +105,7 @@ QList<QWidget *> visibleWindows()
 
 } // namespace
 
-class TestEditorMain : public QObject
+class TestEditorMain : public TestCase
 {
     Q_OBJECT
 
@@ -148,8 +147,7 @@ private:
 
 void TestEditorMain::init()
 {
-    platform::Prompts::resetForTesting();
-    platform::FileDialog::resetForTesting();
+    resetPlatform();
     m_windows = std::make_unique<editor::EditorWindows>();
     editor::showMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
@@ -226,7 +224,7 @@ void TestEditorMain::window()
     QCOMPARE(TestEditorForm->font().family(), QStringLiteral("Arial"));
     QCOMPARE(TestEditorForm->font().pixelSize(), 12);
     // The client area of 888 x 621 lies below the menu bar.
-    auto *menuBar = TestEditorForm->findChild<QMenuBar *>("MainMenu1");
+    auto *menuBar = findControl<QMenuBar>(TestEditorForm, "MainMenu1");
     QCOMPARE(TestEditorForm->menuBar(), menuBar);
     QCOMPARE(TestEditorForm->size(), QSize(888, 621 + menuBar->height()));
     QWidget *client = TestEditorForm->centralWidget();
@@ -239,7 +237,7 @@ void TestEditorMain::window()
 
 void TestEditorMain::toolBar()
 {
-    auto *toolBar = TestEditorForm->findChild<QWidget *>("ToolBar1");
+    auto *toolBar = findControl<QWidget>(TestEditorForm, "ToolBar1");
     QVERIFY(toolBar);
     QCOMPARE(toolBar->parentWidget(), TestEditorForm->centralWidget());
     QCOMPARE(toolBar->geometry(), QRect(0, 0, 888, 41));
@@ -249,8 +247,8 @@ void TestEditorMain::toolBar()
     // The six buttons, side by side from its left end, visited by Tab in that order.
     const QStringList order = {"BitBtn1", "OpenButton", "SaveButton", "BitBtn5", "BitBtn6", "BitBtn7"};
     for (int i = 0; i + 1 < order.size(); ++i) {
-        auto *button = toolBar->findChild<QToolButton *>(order[i]);
-        auto *next = toolBar->findChild<QToolButton *>(order[i + 1]);
+        auto *button = findControl<QToolButton>(toolBar, order[i]);
+        auto *next = findControl<QToolButton>(toolBar, order[i + 1]);
         QCOMPARE(button->geometry().right() + 1, next->geometry().left());
         QWidget *w = button->nextInFocusChain();
         while (w->focusPolicy() == Qt::NoFocus)
@@ -281,7 +279,7 @@ void TestEditorMain::toolButtons()
     QFETCH(int, glyph);
     QFETCH(QString, hint);
 
-    auto *button = TestEditorForm->findChild<QToolButton *>(name);
+    auto *button = findControl<QToolButton>(TestEditorForm, name);
     QVERIFY(button);
     QCOMPARE(button->parentWidget()->objectName(), QStringLiteral("ToolBar1"));
     QCOMPARE(button->geometry(), geometry);
@@ -343,13 +341,13 @@ void TestEditorMain::menu()
     QFETCH(QString, caption);
     QFETCH(QString, hint);
 
-    QWidget *owner = TestEditorForm->findChild<QWidget *>(menu);
+    QWidget *owner = findControl<QWidget>(TestEditorForm, menu);
     QVERIFY(owner);
     QAction *item = nullptr;
-    if (auto *submenu = TestEditorForm->findChild<QMenu *>(name))
+    if (auto *submenu = findControl<QMenu>(TestEditorForm, name))
         item = submenu->menuAction();
     else
-        item = TestEditorForm->findChild<QAction *>(name);
+        item = findControl<QAction>(TestEditorForm, name);
     QVERIFY(item);
     const QList<QAction *> items = owner->actions();
     QVERIFY(position < items.size());
@@ -370,8 +368,8 @@ void TestEditorMain::menu()
 
 void TestEditorMain::menuBarHelpRunsItsCommand()
 {
-    auto *menuBar = TestEditorForm->findChild<QMenuBar *>("MainMenu1");
-    QAction *help = TestEditorForm->findChild<QAction *>("N11");
+    auto *menuBar = findControl<QMenuBar>(TestEditorForm, "MainMenu1");
+    QAction *help = findControl<QAction>(TestEditorForm, "N11");
     QTest::mouseClick(menuBar, Qt::LeftButton, {}, menuBar->actionGeometry(help).center());
     QTRY_VERIFY(HelpForm->isVisible());
     QVERIFY(!QApplication::activePopupWidget());
@@ -381,7 +379,7 @@ void TestEditorMain::menuBarHelpRunsItsCommand()
 void TestEditorMain::menuBarByKeyboard_hintFollowsTheHighlight()
 {
     QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
-    auto *file = TestEditorForm->findChild<QMenu *>("N1");
+    auto *file = findControl<QMenu>(TestEditorForm, "N1");
 
     QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(file->menuAction()).center());
     QTRY_VERIFY(file->isVisible());
@@ -397,7 +395,7 @@ void TestEditorMain::menuBarByKeyboard_hintFollowsTheHighlight()
 
     // Along the menu bar: the next menu opens with its first entry highlighted.
     press(Qt::Key_Right);
-    QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+    QTRY_VERIFY(findControl<QMenu>(TestEditorForm, "N9")->isVisible());
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Настройки программы"));
     // "Помощь" has no entries: only the bar's item is highlighted, and its hint shows.
     press(Qt::Key_Right);
@@ -414,7 +412,7 @@ void TestEditorMain::menuBarByKeyboard_hintFollowsTheHighlight()
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Помощь"));
     press(Qt::Key_Left);
-    QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+    QTRY_VERIFY(findControl<QMenu>(TestEditorForm, "N9")->isVisible());
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Настройки программы"));
 
     // Esc closes the menu, and the bar's title stays highlighted with its hint; a second Esc
@@ -443,13 +441,13 @@ void TestEditorMain::menuBarByKeyboard_helpRuns_data()
 // Highlights "Помощь" from the keyboard the given way; the hint must show it.
 static void highlightHelp(const QString &way)
 {
-    auto *file = TestEditorForm->findChild<QMenu *>("N1");
+    auto *file = findControl<QMenu>(TestEditorForm, "N1");
     if (way.startsWith(QLatin1String("Файл by mouse"))) {
         QTest::mouseClick(menuBar(), Qt::LeftButton, {}, menuBar()->actionGeometry(file->menuAction()).center());
         QTRY_VERIFY(file->isVisible());
         if (way.endsWith(QLatin1String("Right twice"))) {
             press(Qt::Key_Right);
-            QTRY_VERIFY(TestEditorForm->findChild<QMenu *>("N9")->isVisible());
+            QTRY_VERIFY(findControl<QMenu>(TestEditorForm, "N9")->isVisible());
             press(Qt::Key_Right);
         } else {
             press(Qt::Key_Left);
@@ -473,7 +471,7 @@ void TestEditorMain::menuBarByKeyboard_helpRuns()
     QWidget *focusBefore = QApplication::focusWidget();
     QVERIFY(focusBefore);
     // Should the key reach a tool-bar button instead, no dialog it opens may hang the test.
-    auto dialog = answerNextModal([](QWidget *modal) { modal->close(); });
+    auto dialog = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     highlightHelp(way);
     hover(frame(), QPoint(400, 300));
     press(Qt::Key(key));
@@ -481,7 +479,7 @@ void TestEditorMain::menuBarByKeyboard_helpRuns()
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(highlighted(), QString());
     dialog->stop();
-    QVERIFY2(!dialog->answered, qPrintable(dialog->window ? dialog->window->windowTitle() : QString()));
+    QVERIFY2(!dialog->acted, qPrintable(dialog->window ? dialog->window->windowTitle() : QString()));
     // The keys are back with the control that had them.
     QCOMPARE(TestEditorForm->focusWidget(), focusBefore);
     HelpForm->close();
@@ -515,19 +513,19 @@ void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack()
     QVERIFY(!HelpForm->isVisible());
     QCOMPARE(TestEditorForm->focusWidget(), focusBefore);
     // The status bar follows the pointer again.
-    hover(TestEditorForm->findChild<QWidget *>("ToolBar1"), QPoint(500, 20));
+    hover(findControl<QWidget>(TestEditorForm, "ToolBar1"), QPoint(500, 20));
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Создать"));
     // Space goes to the control that has the keys again: the focused tool-bar button runs.
     QCOMPARE(focusBefore->objectName(), QStringLiteral("BitBtn1"));
-    auto dialog = answerNextModal([](QWidget *modal) { modal->close(); });
+    auto dialog = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     press(Qt::Key_Space);
-    QTRY_VERIFY(dialog->answered);
+    QTRY_VERIFY(dialog->acted);
     QCOMPARE(dialog->window.data(), NewTestForm);
 }
 
 void TestEditorMain::picture()
 {
-    auto *picture = TestEditorForm->findChild<platform::PictureBox *>("Image1");
+    auto *picture = findControl<platform::PictureBox>(TestEditorForm, "Image1");
     QVERIFY(picture);
     QCOMPARE(picture->source(), QStringLiteral(":/editor/pictures/background.jpg"));
     // Drawn at its own size from the box's top-left corner; the rest is cut off.
@@ -545,7 +543,7 @@ void TestEditorMain::pictureLiesBeneathTheChildWindows()
     red.fill(QColor(200, 0, 0));
     const QString file = dir.filePath("background.jpg");
     QVERIFY(red.save(file, "JPG"));
-    auto *picture = TestEditorForm->findChild<platform::PictureBox *>("Image1");
+    auto *picture = findControl<platform::PictureBox>(TestEditorForm, "Image1");
     picture->setSource(file);
 
     const QObjectList children = TestEditorForm->centralWidget()->children();
@@ -571,7 +569,7 @@ void TestEditorMain::pictureLiesBeneathTheChildWindows()
 
 void TestEditorMain::resizingEnlargesThePicture()
 {
-    auto *picture = TestEditorForm->findChild<platform::PictureBox *>("Image1");
+    auto *picture = findControl<platform::PictureBox>(TestEditorForm, "Image1");
     const int menuHeight = TestEditorForm->menuBar()->height();
     TestEditorForm->resize(1100, 800);
     QTRY_COMPARE(TestEditorForm->size(), QSize(1100, 800));
@@ -579,23 +577,23 @@ void TestEditorMain::resizingEnlargesThePicture()
     QCOMPARE(picture->geometry(), QRect(-16, 40, 1100 + 9, clientHeight - 40));
     // The photograph keeps its scale: more of it shows.
     QCOMPARE(picture->pictureRect(), QRect(QPoint(0, 0), picture->naturalSize()));
-    QCOMPARE(TestEditorForm->findChild<QWidget *>("ToolBar1")->geometry(), QRect(0, 0, 1100, 41));
+    QCOMPARE(findControl<QWidget>(TestEditorForm, "ToolBar1")->geometry(), QRect(0, 0, 1100, 41));
     QCOMPARE(statusBar()->geometry(), QRect(0, 800 - 19, 1100, 19));
 }
 
 void TestEditorMain::hintOfToolButton()
 {
-    auto *open = TestEditorForm->findChild<QToolButton *>("OpenButton");
+    auto *open = findControl<QToolButton>(TestEditorForm, "OpenButton");
     hover(open);
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Открыть существующий"));
     QCOMPARE(platform::currentHint(), QStringLiteral("Открыть существующий"));
-    hover(TestEditorForm->findChild<QToolButton *>("BitBtn7"));
+    hover(findControl<QToolButton>(TestEditorForm, "BitBtn7"));
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Выход"));
 }
 
 void TestEditorMain::hintOfFreeToolBarAndOfThePicture()
 {
-    auto *toolBar = TestEditorForm->findChild<QWidget *>("ToolBar1");
+    auto *toolBar = findControl<QWidget>(TestEditorForm, "ToolBar1");
     hover(toolBar, QPoint(500, 20));
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Создать"));
     // The picture has no hint: the status bar empties.
@@ -605,9 +603,9 @@ void TestEditorMain::hintOfFreeToolBarAndOfThePicture()
 
 void TestEditorMain::hintOfHighlightedMenuItems()
 {
-    auto *menuBar = TestEditorForm->findChild<QMenuBar *>("MainMenu1");
-    auto *file = TestEditorForm->findChild<QMenu *>("N1");
-    QAction *saveAs = TestEditorForm->findChild<QAction *>("SaveAsMenu");
+    auto *menuBar = findControl<QMenuBar>(TestEditorForm, "MainMenu1");
+    auto *file = findControl<QMenu>(TestEditorForm, "N1");
+    QAction *saveAs = findControl<QAction>(TestEditorForm, "SaveAsMenu");
 
     // The menu's title, highlighted in the menu bar.
     hover(menuBar, menuBar->actionGeometry(file->menuAction()).center());
@@ -619,7 +617,7 @@ void TestEditorMain::hintOfHighlightedMenuItems()
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Сохранить под новым именем"));
     // The hint is not shown as a tooltip of the menu.
     QVERIFY(!file->toolTipsVisible());
-    hover(file, file->actionGeometry(TestEditorForm->findChild<QAction *>("N8")).center());
+    hover(file, file->actionGeometry(findControl<QAction>(TestEditorForm, "N8")).center());
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Выйти из программы"));
     file->close();
     QTRY_VERIFY(!file->isVisible());
@@ -629,7 +627,7 @@ void TestEditorMain::hintOfQuestionWindowButton()
 {
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Подсказки"));
     QVERIFY(window);
-    auto *create = window->findChild<QToolButton *>("BitBtn1");
+    auto *create = findControl<QToolButton>(window, "BitBtn1");
     QVERIFY(create);
     QVERIFY(create->isVisible());
     hover(create);
@@ -639,17 +637,17 @@ void TestEditorMain::hintOfQuestionWindowButton()
 void TestEditorMain::hintOfModalQuestionDialog()
 {
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Подсказки"));
-    auto *create = window->findChild<QToolButton *>("BitBtn1");
+    auto *create = findControl<QToolButton>(window, "BitBtn1");
     QString shown;
-    auto seen = answerNextModal([&shown](QWidget *modal) {
-        auto *add = modal->findChild<QWidget *>("NewResultButton");
+    auto seen = ModalWatcher::detached([&shown](QWidget *modal) {
+        auto *add = findControl<QWidget>(modal, "NewResultButton");
         hover(add);
         QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Добавить вариант ответа"));
         shown = statusBar()->currentMessage();
         modal->close();
     });
     QTest::mouseClick(create, Qt::LeftButton);
-    QTRY_VERIFY(seen->answered);
+    QTRY_VERIFY(seen->acted);
     QCOMPARE(seen->window.data(), EditQuestionForm);
     QCOMPARE(shown, QStringLiteral("Добавить вариант ответа"));
 }
@@ -678,9 +676,9 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
         TestEditorForm->BitBtn6Click(nullptr);
         ran = true;
         if (byMenu)
-            TestEditorForm->findChild<QAction *>("N8")->trigger();
+            findControl<QAction>(TestEditorForm, "N8")->trigger();
         else
-            QTest::mouseClick(TestEditorForm->findChild<QToolButton *>("BitBtn7"), Qt::LeftButton);
+            QTest::mouseClick(findControl<QToolButton>(TestEditorForm, "BitBtn7"), Qt::LeftButton);
     });
     // Should the program not end, the test does not hang.
     QTimer giveUp;
@@ -697,4 +695,4 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
 }
 
 EDITOR_TEST_MAIN(TestEditorMain)
-#include "test_main.moc"
+#include "tst_editormain.moc"

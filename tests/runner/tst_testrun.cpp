@@ -1,6 +1,6 @@
 // The test run without a window: a fake view stands in for the main window's controls.
 
-#include "RunnerTestSupport.h"
+#include "RunnerSupport.h"
 
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
@@ -88,7 +88,7 @@ private slots:
 
     void start_loadsWholeFileAndAsksOneQuestion()
     {
-        startWith(fixture(QStringLiteral("three_questions.tst")));
+        startWith(fixturePath(QStringLiteral("three_questions.tst")));
         QCOMPARE(m_view->caption, QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
         QCOMPARE(m_view->total, QStringLiteral("3"));
         QVERIFY(m_view->nextEnabled);
@@ -170,7 +170,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(int, poolSize);
         m_view->total = QStringLiteral("earlier");
-        startWith(fixture(file));
+        startWith(fixturePath(file));
 
         QVERIFY(m_view->results.isEmpty()); // nothing is ever reported by loading
         QCOMPARE(m_run->questions().size(), poolSize);
@@ -234,7 +234,7 @@ private slots:
     // changed scores wrong, and a question that no ticks can answer is wrong every way.
     void isAnsweredRight_fixtureQuestions()
     {
-        QFile index(fixture(QStringLiteral("fixtures.json")));
+        QFile index(fixturePath(QStringLiteral("fixtures.json")));
         QVERIFY(index.open(QIODevice::ReadOnly));
         const QJsonArray files = QJsonDocument::fromJson(index.readAll()).object().value(u"files").toArray();
         QVERIFY(!files.isEmpty());
@@ -244,7 +244,7 @@ private slots:
             if (expect[u"outcome"].toString() != u"test")
                 continue;
             const QString name = entry[u"file"].toString();
-            const std::optional<quiz::TestContents> contents = quiz::ReadTestFile(fixture(name));
+            const std::optional<quiz::TestContents> contents = quiz::ReadTestFile(fixturePath(name));
             QVERIFY2(contents, qPrintable(name));
             const QJsonArray questions = expect[u"questions"].toArray();
             QCOMPARE(contents->Questions.size(), questions.size());
@@ -287,7 +287,7 @@ private slots:
     {
         QFETCH(bool, tick);
         platform::setRandomIndexForTesting([](int) { return 0; }); // the question with the flag 2
-        startWith(fixture(QStringLiteral("flag_two.tst")));
+        startWith(fixturePath(QStringLiteral("flag_two.tst")));
         QVERIFY(m_run->isAsking());
         const quiz::QuestionRecord &question = m_run->questions().at(m_run->currentIndex());
         QVERIFY(std::find(question.RightFlags.begin(), question.RightFlags.begin() + question.AnswerCount, 2) !=
@@ -367,7 +367,7 @@ private slots:
     // The box stands over the last question; once closed, the window is emptied in order.
     void finish_showsResultOverLastQuestion_thenClears()
     {
-        startWith(fixture(QStringLiteral("three_questions.tst")));
+        startWith(fixturePath(QStringLiteral("three_questions.tst")));
         m_view->count = QStringLiteral("1");
         const QString last = m_view->question;
         const QStringList lastAnswers = m_view->answers;
@@ -384,7 +384,7 @@ private slots:
         // What stays until the next start.
         QCOMPARE(m_view->caption, QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
         QVERIFY(m_view->runEnabled);
-        QCOMPARE(m_run->fileName(), fixture(QStringLiteral("three_questions.tst")));
+        QCOMPARE(m_run->fileName(), fixturePath(QStringLiteral("three_questions.tst")));
         QCOMPARE(m_run->questions().size(), 2);
         QCOMPARE(m_run->askedCount(), 1);
         QCOMPARE(m_run->errorCount(), 1);
@@ -639,8 +639,8 @@ private slots:
     // and nothing is left to draw from.
     void wrongSignatureDuringRun_silentCaptionKept()
     {
-        startWith(fixture(QStringLiteral("three_questions.tst")));
-        m_run->chooseFile(fixture(QStringLiteral("sig_byte2.tst")));
+        startWith(fixturePath(QStringLiteral("three_questions.tst")));
+        m_run->chooseFile(fixturePath(QStringLiteral("sig_byte2.tst")));
         m_run->start();
         QCOMPARE(m_view->caption, QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
         QCOMPARE(m_view->total, QStringLiteral("3"));
@@ -658,7 +658,7 @@ private slots:
     void nextWithoutQuestion_isAListIndexError()
     {
         QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, m_run->next());
-        startWith(fixture(QStringLiteral("three_questions.tst")));
+        startWith(fixturePath(QStringLiteral("three_questions.tst")));
         m_view->count = QStringLiteral("1");
         m_run->next();
         QCOMPARE(m_view->results.size(), 1);
@@ -682,7 +682,7 @@ private slots:
 
     void releasePool_dropsQuestions()
     {
-        startWith(fixture(QStringLiteral("three_questions.tst")));
+        startWith(fixturePath(QStringLiteral("three_questions.tst")));
         m_run->releasePool();
         QVERIFY(m_run->questions().isEmpty());
         QVERIFY(!m_run->isAsking());
@@ -690,4 +690,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestRunTest)
-#include "TestRunTest.moc"
+#include "tst_testrun.moc"

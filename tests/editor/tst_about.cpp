@@ -1,7 +1,8 @@
 // The about window: its layout, its text as given, and how it is shown and closed.
 
 #include "AboutProgramUnit.h"
-#include "test_main_support.h"
+#include "EditorSupport.h"
+#include "support/Controls.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -10,7 +11,6 @@
 
 using namespace editor;
 
-using editortest::answerNextModal;
 using editortest::Segment;
 
 namespace {
@@ -28,7 +28,7 @@ const std::initializer_list<Segment> aboutText = {{31, u"Программа со
 
 } // namespace
 
-class TestAboutProgram : public QObject
+class TestAboutProgram : public TestCase
 {
     Q_OBJECT
 
@@ -93,11 +93,11 @@ void TestAboutProgram::controls()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
 
-    auto *control = m_form->findChild<QWidget *>(name);
+    auto *control = findControl<QWidget>(m_form, name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->toolTip().isEmpty());
-    auto *ok = m_form->findChild<QPushButton *>("OKBitBtn");
+    auto *ok = findControl<QPushButton>(m_form, "OKBitBtn");
     QCOMPARE(ok->text(), QStringLiteral("OK"));
     QCOMPARE(ok->iconSize(), QSize(16, 16));
 }
@@ -105,8 +105,8 @@ void TestAboutProgram::controls()
 void TestAboutProgram::fonts()
 {
     m_form->ensurePolished();
-    auto *text = m_form->findChild<QLabel *>("StaticText1");
-    auto *ok = m_form->findChild<QPushButton *>("OKBitBtn");
+    auto *text = findControl<QLabel>(m_form, "StaticText1");
+    auto *ok = findControl<QPushButton>(m_form, "OKBitBtn");
     text->ensurePolished();
     ok->ensurePolished();
     QCOMPARE(text->font().family(), QStringLiteral("Arial"));
@@ -132,7 +132,7 @@ void TestAboutProgram::text()
     expected[3] += QLatin1Char(' ') + expected.takeAt(4);
     QCOMPARE(expected[3].left(16), QStringLiteral("Вы также можете "));
 
-    auto *label = m_form->findChild<QLabel *>("StaticText1");
+    auto *label = findControl<QLabel>(m_form, "StaticText1");
     QCOMPARE(editortest::shownParagraphs(label), expected);
     QVERIFY(editortest::headingCentred(label));
     QVERIFY(label->wordWrap());
@@ -140,7 +140,7 @@ void TestAboutProgram::text()
 
 void TestAboutProgram::textFitsItsBox()
 {
-    auto *label = m_form->findChild<QLabel *>("StaticText1");
+    auto *label = findControl<QLabel>(m_form, "StaticText1");
     m_form->ensurePolished();
     label->ensurePolished();
     QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
@@ -149,8 +149,8 @@ void TestAboutProgram::textFitsItsBox()
 
 void TestAboutProgram::onlyTheButtonTakesFocus()
 {
-    QCOMPARE(m_form->findChild<QLabel *>("StaticText1")->focusPolicy(), Qt::NoFocus);
-    QVERIFY(m_form->findChild<QPushButton *>("OKBitBtn")->focusPolicy() != Qt::NoFocus);
+    QCOMPARE(findControl<QLabel>(m_form, "StaticText1")->focusPolicy(), Qt::NoFocus);
+    QVERIFY(findControl<QPushButton>(m_form, "OKBitBtn")->focusPolicy() != Qt::NoFocus);
 }
 
 void TestAboutProgram::closes_data()
@@ -167,9 +167,9 @@ void TestAboutProgram::closes()
     QFETCH(bool, byButton);
     QFETCH(int, result);
 
-    auto seen = answerNextModal([byButton](QWidget *modal) {
+    auto seen = ModalWatcher::detached([byButton](QWidget *modal) {
         if (byButton)
-            QTest::mouseClick(modal->findChild<QPushButton *>("OKBitBtn"), Qt::LeftButton);
+            QTest::mouseClick(findControl<QPushButton>(modal, "OKBitBtn"), Qt::LeftButton);
         else
             modal->close();
     });
@@ -180,13 +180,13 @@ void TestAboutProgram::closes()
 
 void TestAboutProgram::escapeLeavesItOpen()
 {
-    auto seen = answerNextModal([](QWidget *modal) {
+    auto seen = ModalWatcher::detached([](QWidget *modal) {
         QTest::keyClick(modal, Qt::Key_Escape);
         QVERIFY(modal->isVisible());
-        QTest::mouseClick(modal->findChild<QPushButton *>("OKBitBtn"), Qt::LeftButton);
+        QTest::mouseClick(findControl<QPushButton>(modal, "OKBitBtn"), Qt::LeftButton);
     });
     QCOMPARE(m_form->exec(), int(QDialog::Accepted));
-    QVERIFY(seen->answered);
+    QVERIFY(seen->acted);
 }
 
 void TestAboutProgram::resizingKeepsControls()
@@ -195,15 +195,15 @@ void TestAboutProgram::resizingKeepsControls()
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
     m_form->resize(1000, 700);
     QTRY_COMPARE(m_form->size(), QSize(1000, 700));
-    QCOMPARE(m_form->findChild<QWidget *>("StaticText1")->geometry(), QRect(32, 16, 705, 417));
-    QCOMPARE(m_form->findChild<QWidget *>("OKBitBtn")->geometry(), QRect(632, 448, 59, 41));
+    QCOMPARE(findControl<QWidget>(m_form, "StaticText1")->geometry(), QRect(32, 16, 705, 417));
+    QCOMPARE(findControl<QWidget>(m_form, "OKBitBtn")->geometry(), QRect(632, 448, 59, 41));
     m_form->hide();
 }
 
 void TestAboutProgram::keepsItsPlaceBetweenShowings()
 {
     QPoint firstCentre;
-    answerNextModal([&](QWidget *modal) {
+    ModalWatcher::detached([&](QWidget *modal) {
         firstCentre = modal->frameGeometry().center();
         modal->move(modal->pos() + QPoint(13, 17));
         modal->close();
@@ -214,7 +214,7 @@ void TestAboutProgram::keepsItsPlaceBetweenShowings()
     const QPoint left = m_form->pos();
 
     QPoint shownAt;
-    answerNextModal([&](QWidget *modal) {
+    ModalWatcher::detached([&](QWidget *modal) {
         shownAt = modal->pos();
         modal->close();
     });
@@ -223,4 +223,4 @@ void TestAboutProgram::keepsItsPlaceBetweenShowings()
 }
 
 QTEST_MAIN(TestAboutProgram)
-#include "test_about.moc"
+#include "tst_about.moc"

@@ -3,6 +3,8 @@
 // Typing into the real file dialogs as a person would: key by key into the name box, then
 // Enter. QTest::keyClicks() takes Latin-1 only, and the names typed here are Russian.
 
+#include "support/Controls.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileDialog>
@@ -12,17 +14,10 @@
 
 namespace typed {
 
-// One key press and release per character, each carrying its character's text.
-inline void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-}
-
 // The name box of Qt's own file dialog; null for any other window.
 inline QLineEdit *nameBox(QWidget *dialog)
 {
-    return qobject_cast<QFileDialog *>(dialog) ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))
+    return qobject_cast<QFileDialog *>(dialog) ? findControl<QLineEdit>(dialog, QStringLiteral("fileNameEdit"))
                                                : nullptr;
 }
 
@@ -47,7 +42,7 @@ inline bool typeName(QWidget *dialog, const QString &name)
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     if (name.isEmpty())
         QTest::keyClick(box, Qt::Key_Backspace);
-    typeText(box, name);
+    ::typeText(box, name);
     if (box->text() != name)
         qWarning("the name box holds \"%s\", not \"%s\"", qPrintable(box->text()), qPrintable(name));
     return box->text() == name;
@@ -65,14 +60,14 @@ inline bool typeNameAndEnter(QWidget *dialog, const QString &name)
 // The entry of the file type box as the dialog shows it.
 inline QString shownFilter(QWidget *dialog)
 {
-    auto *box = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    auto *box = findControl<QComboBox>(dialog, QStringLiteral("fileTypeCombo"));
     return box ? box->currentText() : QString();
 }
 
 // The names the dialog's list shows in its folder, once it has read the folder.
 inline QStringList listedNames(QWidget *dialog)
 {
-    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    auto *list = findControl<QAbstractItemView>(dialog, QStringLiteral("listView"));
     QStringList names;
     if (list == nullptr || list->model() == nullptr)
         return names;

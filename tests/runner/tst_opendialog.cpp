@@ -1,10 +1,11 @@
 // The runner's open dialog, typed into as a teacher types: the name typed is the file the
 // run reads, whatever it holds; the dialog shows its filter's description and lists tests.
 
-#include "GuiTestSupport.h"
-#include "RunnerTestSupport.h"
-#include "platform/ModalHelper.h"
-#include "platform/TypedInput.h"
+#include "RunnerSupport.h"
+#include "support/Controls.h"
+#include "support/FileDialogTyping.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
 #include "TestUnit.h"
 
@@ -23,7 +24,7 @@ using namespace runner_test;
 using platform::FileDialog;
 using platform::Prompts;
 
-class OpenDialogTest : public QObject
+class OpenDialogTest : public TestCase
 {
     Q_OBJECT
 
@@ -78,8 +79,7 @@ private slots:
 
     void init()
     {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
+        resetPlatform();
         m_form = std::make_unique<TTestForm>();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -142,9 +142,9 @@ private slots:
         QVERIFY(stayed);
         QCOMPARE(entered, path(QStringLiteral("-f")));
         QVERIFY(m_form->run().fileName().isEmpty());
-        QVERIFY(!m_form->findChild<QPushButton *>(QStringLiteral("RunButton"))->isEnabled());
+        QVERIFY(!findControl<QPushButton>(m_form, QStringLiteral("RunButton"))->isEnabled());
     }
 };
 
 QTEST_MAIN(OpenDialogTest)
-#include "OpenDialogTest.moc"
+#include "tst_opendialog.moc"

@@ -1,4 +1,6 @@
-#include "DialogKeys.h"
+#include "DialogHabits.h"
+
+#include "platform/gui/Bind.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -24,9 +26,12 @@ protected:
 
 } // namespace
 
-void keepOpenOnEscape(QDialog *dialog)
+void setUpDialog(QDialog *dialog)
 {
     dialog->installEventFilter(new SwallowEscape(dialog));
+    // QDialog centres itself in its show event unless the window counts as moved; once it has
+    // been shown, its place is the user's.
+    platform::bindEvent(dialog, QEvent::Hide, [dialog](QEvent *) { dialog->setAttribute(Qt::WA_Moved, true); });
 }
 
 } // namespace editor

@@ -3,8 +3,10 @@
 
 #include "EditorStartup.h"
 #include "QuestionUnit.h"
-#include "test_question_support.h"
-#include "test_resultview_support.h"
+#include "QuestionWindowSupport.h"
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
 #include "common/TestFile.h"
 #include "platform/core/Caption.h"
@@ -34,14 +36,6 @@ namespace {
 
 const QString DesignCaption = QStringLiteral("Вопрос - варианты ответа");
 
-QJsonArray fixtureEntries()
-{
-    QFile file(fixturePath(QStringLiteral("fixtures.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixtures.json is missing");
-    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("files")).toArray();
-}
-
 struct Row
 {
     QString text;
@@ -57,17 +51,17 @@ char *toString(const Row &row)
 
 QPushButton *dialogButton(QDialog *dialog, const char *name)
 {
-    return dialog->findChild<QPushButton *>(QLatin1String(name));
+    return findControl<QPushButton>(dialog, QLatin1String(name));
 }
 
 QListWidget *dialogList(QDialog *dialog)
 {
-    return dialog->findChild<QListWidget *>(QStringLiteral("ResultListBox"));
+    return findControl<QListWidget>(dialog, QStringLiteral("ResultListBox"));
 }
 
 QLineEdit *dialogQuestion(QDialog *dialog)
 {
-    return dialog->findChild<QLineEdit *>(QStringLiteral("QuestionEdit"));
+    return findControl<QLineEdit>(dialog, QStringLiteral("QuestionEdit"));
 }
 
 void tickInDialog(QDialog *dialog, int row)
@@ -93,7 +87,7 @@ QList<AnswerItem> dialogAnswers(const TEditQuestionForm &dialog)
 
 } // namespace
 
-class TestQuestionResultForm : public QObject
+class TestQuestionResultForm : public TestCase
 {
     Q_OBJECT
 
@@ -104,11 +98,11 @@ private:
 
     static QToolButton *button(TQuestionResultForm *window, const char *name)
     {
-        return window->findChild<QToolButton *>(QLatin1String(name));
+        return findControl<QToolButton>(window, QLatin1String(name));
     }
     static QTableWidget *resultView(TQuestionResultForm *window)
     {
-        return window->findChild<QTableWidget *>(QStringLiteral("ResultView"));
+        return findControl<QTableWidget>(window, QStringLiteral("ResultView"));
     }
     static QList<Row> rows(TQuestionResultForm *window)
     {
@@ -157,7 +151,7 @@ private:
 private slots:
     void init()
     {
-        Prompts::resetForTesting();
+        resetPlatform();
         m_dir = std::make_unique<QTemporaryDir>();
         m_frame = std::make_unique<QMdiArea>();
         m_frame->resize(888, 560);
@@ -172,7 +166,7 @@ private slots:
         m_frame.reset();
         // The windows went with the frame, and the reference with them.
         QVERIFY(CurrentQuestionWindow == nullptr);
-        Prompts::resetForTesting();
+        resetPlatform();
     }
 
     // ---- the question windows of the New and Open commands
@@ -309,7 +303,7 @@ private slots:
         const QSize area = m_frame->viewport()->size();
         QCOMPARE(window->subWindow()->pos(), QPoint((area.width() - 696) / 2, (area.height() - 480) / 2));
 
-        auto *toolBar = window->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
+        auto *toolBar = findControl<QToolBar>(window, QStringLiteral("ToolBar1"));
         QVERIFY(toolBar != nullptr);
         QCOMPARE(toolBar->height(), 41);
         QCOMPARE(toolBar->width(), window->width());
@@ -381,7 +375,7 @@ private slots:
         for (const char *answer : {"Москва", "Казань", "Самара"})
             Prompts::answerNextInput(QString::fromUtf8(answer));
         bool cameEmpty = false;
-        WhenModal edit([&](QDialog *dialog) {
+        ModalWatcher edit([&](QDialog *dialog) {
             cameEmpty = dialogQuestion(dialog)->text().isEmpty() && dialogList(dialog)->count() == 0;
             typeText(dialogQuestion(dialog), QStringLiteral("Столица России?"));
             for (int i = 0; i < 3; ++i)
@@ -390,7 +384,7 @@ private slots:
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QVERIFY(!edit.leftOpen());
         QCOMPARE(edit.title(), QStringLiteral("Редактирование вопроса"));
         QVERIFY(cameEmpty);
@@ -416,9 +410,9 @@ private slots:
     void createEmpty()
     {
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QString());
-        WhenModal edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
+        ModalWatcher edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QCOMPARE(window->document().questions().size(), 1);
         QVERIFY(window->document().questions().at(0).QuestionText.isEmpty());
         QCOMPARE(window->document().questions().at(0).AnswerCount, 0);
@@ -437,7 +431,7 @@ private slots:
         TQuestionResultForm *window = open(QStringLiteral("no_answers.tst"));
         const QList<QuestionRecord> before = window->document().questions();
         Prompts::answerNextInput(QStringLiteral("ответ"));
-        WhenModal edit([&](QDialog *dialog) {
+        ModalWatcher edit([&](QDialog *dialog) {
             typeText(dialogQuestion(dialog), QStringLiteral("не будет"));
             QTest::mouseClick(dialogButton(dialog, "NewResultButton"), Qt::LeftButton);
             if (how == QLatin1String("close"))
@@ -446,7 +440,7 @@ private slots:
                 QTest::mouseClick(dialogButton(dialog, qPrintable(how)), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QVERIFY(!edit.leftOpen());
         QCOMPARE(window->document().questions(), before);
         QCOMPARE(treeOf(window)->topLevelItemCount(), before.size());
@@ -463,7 +457,7 @@ private slots:
         QString shownQuestion;
         QList<AnswerItem> shownAnswers;
         Prompts::answerNextInput(QStringLiteral("Новый ответ"));
-        WhenModal edit([&](QDialog *dialog) {
+        ModalWatcher edit([&](QDialog *dialog) {
             shownQuestion = m_dialog->questionText();
             shownAnswers = dialogAnswers(*m_dialog);
             dialogQuestion(dialog)->selectAll();
@@ -475,7 +469,7 @@ private slots:
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QVERIFY(!edit.leftOpen());
         verifyNothingShown();
         QCOMPARE(shownQuestion, before.QuestionText.text());
@@ -499,9 +493,9 @@ private slots:
         clickEntry(window, 2);
         const QuestionRecord before = window->document().questions().at(2);
         const QList<Row> shown = rows(window);
-        WhenModal edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
+        ModalWatcher edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QCOMPARE(window->document().questions().at(2), before);
         QCOMPARE(rows(window), shown);
     }
@@ -521,7 +515,7 @@ private slots:
         const QStringList texts = entryTexts(window);
         const QList<Row> shown = rows(window);
         Prompts::answerNextInput(QStringLiteral("лишний"));
-        WhenModal edit([&](QDialog *dialog) {
+        ModalWatcher edit([&](QDialog *dialog) {
             dialogQuestion(dialog)->clear();
             removeInDialog(dialog, 0);
             QTest::mouseClick(dialogButton(dialog, "NewResultButton"), Qt::LeftButton);
@@ -532,7 +526,7 @@ private slots:
                 QTest::mouseClick(dialogButton(dialog, qPrintable(how)), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QVERIFY(!edit.leftOpen());
         QCOMPARE(window->document().questions(), before);
         QCOMPARE(entryTexts(window), texts);
@@ -552,12 +546,12 @@ private slots:
                                    {QStringLiteral("Второй"), QStringLiteral("Нет"), wrong},
                                    {QStringLiteral("Третий"), QStringLiteral("Нет"), wrong}}));
         QList<AnswerItem> inDialog;
-        WhenModal edit([&](QDialog *dialog) {
+        ModalWatcher edit([&](QDialog *dialog) {
             inDialog = dialogAnswers(*m_dialog);
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QCOMPARE(inDialog, answersOf({{u"Первый", true}, {u"Второй", false}, {u"Третий", false}}));
         const QuestionRecord &stored = window->document().questions().at(0);
         QCOMPARE(int(stored.RightFlags[0]), 1);
@@ -638,14 +632,14 @@ private slots:
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
         clickEntry(window, 2);
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        WhenModal box([&](QDialog *dialog) {
+        ModalWatcher box([&](QDialog *dialog) {
             auto *message = qobject_cast<QMessageBox *>(dialog);
             QVERIFY(message != nullptr);
             icon = message->icon();
             dialog->close();
         });
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
-        QVERIFY(box.ran());
+        QVERIFY(box.acted());
         QVERIFY(!box.leftOpen());
         QCOMPARE(box.title(), QStringLiteral("Внимание!!!"));
         QCOMPARE(icon, QMessageBox::Information);
@@ -658,11 +652,11 @@ private slots:
         QVERIFY(treeOf(window)->selectedItems().isEmpty());
         const QList<QuestionRecord> before = window->document().questions();
         // Should any dialog come up, it is rejected at once and the test fails.
-        WhenModal guard([](QDialog *) {}, 500);
+        ModalWatcher guard([](QDialog *) {}, 500);
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        QVERIFY(!guard.ran());
+        QVERIFY(!guard.acted());
         QVERIFY(!m_dialog->isVisible());
         verifyNothingShown();
         QCOMPARE(window->document().questions(), before);
@@ -701,7 +695,7 @@ private slots:
         bool offeredAtTen = false;
         bool refusedAgain = false;
         Prompts::answerNextInput(QStringLiteral("одиннадцатый"));
-        WhenModal edit([&](QDialog *dialog) {
+        ModalWatcher edit([&](QDialog *dialog) {
             QPushButton *add = dialogButton(dialog, "NewResultButton");
             refusedAtEleven = dialogList(dialog)->count() == 11 && !add->isEnabled();
             removeInDialog(dialog, 10);
@@ -711,7 +705,7 @@ private slots:
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QVERIFY(refusedAtEleven);
         QVERIFY(offeredAtTen);
         QVERIFY(refusedAgain);
@@ -727,13 +721,13 @@ private slots:
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
         for (int i = 0; i < 12; ++i)
             Prompts::answerNextInput(QString::number(i));
-        WhenModal edit([&](QDialog *dialog) {
+        ModalWatcher edit([&](QDialog *dialog) {
             for (int i = 0; i < 12; ++i)
                 QTest::mouseClick(dialogButton(dialog, "NewResultButton"), Qt::LeftButton);
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.ran());
+        QVERIFY(edit.acted());
         QCOMPARE(window->document().questions().at(0).AnswerCount, 11);
         QCOMPARE(window->document().questions().at(0).Answers[10].text(), QStringLiteral("10"));
     }
@@ -793,4 +787,4 @@ private slots:
 };
 
 QTEST_MAIN(TestQuestionResultForm)
-#include "test_resultview.moc"
+#include "tst_resultview.moc"

@@ -1,7 +1,8 @@
 // Start-up in its order, the splash window with its colour key, and the help window.
 
-#include "GuiTestSupport.h"
-#include "RunnerTestSupport.h"
+#include "RunnerSupport.h"
+#include "support/Controls.h"
+#include "support/TestCase.h"
 
 #include "HelpUnit.h"
 #include "SplashUnit.h"
@@ -72,12 +73,11 @@ QList<QWidget *> visibleWindows()
 
 } // namespace
 
-class StartupTest : public QObject
+class StartupTest : public TestCase
 {
     Q_OBJECT
 
 private slots:
-    void init() { platform::Prompts::resetForTesting(); }
     void cleanup()
     {
         runner::shutDown();
@@ -181,8 +181,8 @@ private slots:
     void splash_greeting()
     {
         TSplashForm splash;
-        auto *aqua = splash.findChild<QLabel *>(QStringLiteral("Label1"));
-        auto *teal = splash.findChild<QLabel *>(QStringLiteral("Label2"));
+        auto *aqua = findControl<QLabel>(&splash, QStringLiteral("Label1"));
+        auto *teal = findControl<QLabel>(&splash, QStringLiteral("Label2"));
         QVERIFY(aqua && teal);
         for (QLabel *label : {aqua, teal}) {
             QCOMPARE(label->text(), QStringLiteral("Добро пожаловать в программу теста!"));
@@ -223,7 +223,7 @@ private slots:
         QFETCH(QRect, geometry);
         QFETCH(QString, source);
         TSplashForm splash;
-        auto *picture = splash.findChild<platform::PictureBox *>(name);
+        auto *picture = findControl<platform::PictureBox>(&splash, name);
         QVERIFY(picture);
         QCOMPARE(picture->geometry(), geometry);
         QCOMPARE(picture->source(), source);
@@ -252,7 +252,7 @@ private slots:
     void applyColourKey_masksBlackOfRenderedWindow()
     {
         TSplashForm splash;
-        auto *aqua = splash.findChild<QLabel *>(QStringLiteral("Label1"));
+        auto *aqua = findControl<QLabel>(&splash, QStringLiteral("Label1"));
         QPalette palette = aqua->palette();
         palette.setColor(QPalette::Window, Qt::black);
         aqua->setPalette(palette);
@@ -283,8 +283,8 @@ private slots:
     void help_controls()
     {
         THelpForm help;
-        auto *text = help.findChild<QLabel *>(QStringLiteral("StaticText1"));
-        auto *ok = help.findChild<QPushButton *>(QStringLiteral("BitBtn1"));
+        auto *text = findControl<QLabel>(&help, QStringLiteral("StaticText1"));
+        auto *ok = findControl<QPushButton>(&help, QStringLiteral("BitBtn1"));
         QVERIFY(text && ok);
         QCOMPARE(text->geometry(), QRect(8, 8, 673, 401));
         QCOMPARE(text->font().pixelSize(), 19);
@@ -309,7 +309,7 @@ private slots:
     void help_text()
     {
         THelpForm help;
-        auto *label = help.findChild<QLabel *>(QStringLiteral("StaticText1"));
+        auto *label = findControl<QLabel>(&help, QStringLiteral("StaticText1"));
         const QStringList lines = label->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), HelpParagraphs.size());
         QCOMPARE(lines.first().trimmed(), HelpParagraphs.first()); // the heading may be indented
@@ -358,7 +358,7 @@ private slots:
     void help_okAndCloseHide()
     {
         THelpForm help;
-        const QString text = help.findChild<QLabel *>(QStringLiteral("StaticText1"))->text();
+        const QString text = findControl<QLabel>(&help, QStringLiteral("StaticText1"))->text();
         help.showOver(nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(&help));
         QVERIFY(clickButton(&help, QStringLiteral("BitBtn1")));
@@ -369,10 +369,10 @@ private slots:
         QVERIFY(!help.isVisible());
         help.showOver(nullptr);
         QVERIFY(help.isVisible());
-        QCOMPARE(help.findChild<QLabel *>(QStringLiteral("StaticText1"))->text(), text);
+        QCOMPARE(findControl<QLabel>(&help, QStringLiteral("StaticText1"))->text(), text);
         QVERIFY(!help.testAttribute(Qt::WA_QuitOnClose));
     }
 };
 
 QTEST_MAIN(StartupTest)
-#include "StartupTest.moc"
+#include "tst_startup.moc"

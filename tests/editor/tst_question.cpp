@@ -3,7 +3,9 @@
 
 #include "EditorStartup.h"
 #include "QuestionUnit.h"
-#include "test_question_support.h"
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
 #include "platform/core/Errors.h"
 #include "platform/gui/PictureBox.h"
@@ -22,7 +24,7 @@ using namespace editor;
 
 using platform::Prompts;
 
-class TestEditQuestionForm : public QObject
+class TestEditQuestionForm : public TestCase
 {
     Q_OBJECT
 
@@ -32,7 +34,7 @@ private:
     template <typename T>
     T *child(const char *name) const
     {
-        T *found = m_dialog->findChild<T *>(QLatin1String(name));
+        T *found = findControl<T>(m_dialog, QLatin1String(name));
         if (found == nullptr)
             qFatal("no control %s", name);
         return found;
@@ -63,7 +65,7 @@ private:
 private slots:
     void init()
     {
-        Prompts::resetForTesting();
+        resetPlatform();
         m_dialog = std::make_unique<TEditQuestionForm>();
         EditQuestionForm = m_dialog.get();
     }
@@ -71,7 +73,7 @@ private slots:
     {
         m_dialog.reset();
         QVERIFY(EditQuestionForm == nullptr);
-        Prompts::resetForTesting();
+        resetPlatform();
     }
 
     void layoutAsDescribed()
@@ -165,7 +167,7 @@ private slots:
         m_dialog->show();
         QString prompt;
         int maxLength = 0;
-        WhenModal input([&](QDialog *box) {
+        ModalWatcher input([&](QDialog *box) {
             auto *dialog = qobject_cast<QInputDialog *>(box);
             QVERIFY(dialog != nullptr);
             prompt = dialog->labelText();
@@ -177,7 +179,7 @@ private slots:
             dialog->accept();
         });
         QTest::mouseClick(addButton(), Qt::LeftButton);
-        QVERIFY(input.ran());
+        QVERIFY(input.acted());
         QVERIFY(!input.leftOpen());
         QCOMPARE(input.title(), QStringLiteral("Новый ответ"));
         QCOMPARE(prompt, QStringLiteral("Введите текст ответа:"));
@@ -290,15 +292,15 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, result);
-        WhenModal driver([&](QDialog *dialog) {
+        ModalWatcher driver([&](QDialog *dialog) {
             QCOMPARE(dialog, m_dialog.get());
             if (how == QLatin1String("close"))
                 dialog->close();
             else
-                QTest::mouseClick(dialog->findChild<QPushButton *>(how), Qt::LeftButton);
+                QTest::mouseClick(findControl<QPushButton>(dialog, how), Qt::LeftButton);
         });
         QCOMPARE(m_dialog->exec(), result);
-        QVERIFY(driver.ran());
+        QVERIFY(driver.acted());
         QVERIFY(!driver.leftOpen());
     }
 
@@ -320,16 +322,16 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(int, key);
         bool stayedOpen = false;
-        WhenModal driver([&](QDialog *dialog) {
-            auto *target = dialog->findChild<QWidget *>(focus);
+        ModalWatcher driver([&](QDialog *dialog) {
+            auto *target = findControl<QWidget>(dialog, focus);
             target->setFocus();
             QTest::keyClick(target, Qt::Key(key));
             QCoreApplication::processEvents();
             stayedOpen = dialog->isVisible();
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+            QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
         });
         QCOMPARE(m_dialog->exec(), int(QDialog::Rejected));
-        QVERIFY(driver.ran());
+        QVERIFY(driver.acted());
         QVERIFY(stayedOpen);
         QVERIFY(!driver.leftOpen());
     }
@@ -337,8 +339,8 @@ private slots:
     // "Да" validates nothing: an empty question without answers is handed back as it is.
     void acceptsAnEmptyQuestion()
     {
-        WhenModal driver([](QDialog *dialog) {
-            QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        ModalWatcher driver([](QDialog *dialog) {
+            QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn1")), Qt::LeftButton);
         });
         QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));
         QVERIFY(m_dialog->questionText().isEmpty());
@@ -370,4 +372,4 @@ private slots:
 };
 
 QTEST_MAIN(TestEditQuestionForm)
-#include "test_question.moc"
+#include "tst_question.moc"

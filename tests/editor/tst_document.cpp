@@ -3,7 +3,7 @@
 // parts that need no doc. The question windows that the New and Open commands make are
 // tested with the question doc.
 
-#include "test_document_support.h"
+#include "DocumentSupport.h"
 
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
@@ -23,14 +23,6 @@ using quiz::QuestionRecord;
 namespace {
 
 const QString DesignCaption = QStringLiteral("Вопрос - варианты ответа");
-
-QJsonArray fixtureEntries()
-{
-    QFile file(fixturePath(QStringLiteral("fixtures.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("fixtures.json is missing");
-    return QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("files")).toArray();
-}
 
 QuestionRecord record(const QString &question, const QList<AnswerItem> &answers)
 {
@@ -606,4 +598,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestDocumentOperations)
-#include "test_document.moc"
+#include "tst_document.moc"
