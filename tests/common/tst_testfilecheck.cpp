@@ -2,7 +2,8 @@
 // have written passes, every other one has a finding, and files built byte by byte show each
 // finding at its offset, on a device with a size and on a sequential one.
 
-#include "TestFileBytes.h"
+#include "support/Files.h"
+#include "support/TestFileBytes.h"
 
 #include "common/TestFileCheck.h"
 
@@ -119,7 +120,7 @@ class TestTestFileCheck : public QObject
 private slots:
     void sharedFixtures_findingsExactlyWhereNoWriterWrites()
     {
-        QFile json(testbytes::fixture(QStringLiteral("fixtures.json")));
+        QFile json(fixturePath(QStringLiteral("fixtures.json")));
         QVERIFY2(json.open(QIODevice::ReadOnly), qPrintable(json.fileName()));
         const QJsonArray files =
             QJsonDocument::fromJson(json.readAll()).object().value(QStringLiteral("files")).toArray();
@@ -127,7 +128,7 @@ private slots:
         for (const QJsonValue &entry : files) {
             const QJsonObject o = entry.toObject();
             const QString name = o.value(QStringLiteral("file")).toString();
-            QFile file(testbytes::fixture(name));
+            QFile file(fixturePath(name));
             QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
             const QList<TestFileFinding> findings = CheckTestFile(file);
             const bool notATest =
