@@ -77,6 +77,7 @@ endfunction()
 # The package's programs.
 quiz_install_program(quizrunner MANUAL packaging/man/quizrunner.1 DESKTOP resources/runner/icons)
 quiz_install_program(quizbuilder MANUAL packaging/man/quizbuilder.1 DESKTOP resources/editor/icons)
+quiz_install_program(quiztool MANUAL packaging/man/quiztool.1)
 
 # One line per program for packaging/check-deb.sh: its name, "window" or "command", and for
 # a window program its icon folder and AppStream id.

@@ -8,7 +8,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multiple-choice test editor and test runn
 set(CPACK_PACKAGE_DESCRIPTION [=[
 A teacher writes multiple-choice tests in quizbuilder and saves them as .tst
 files. Pupils take them one after another in quizrunner, which asks questions
-drawn at random and reports the number of wrongly answered ones.
+drawn at random and reports the number of wrongly answered ones. quiztool, on
+the command line, shows and checks test files, converts them to and from the
+Moodle question formats (GIFT, Moodle XML, Aiken) and prints them as PDF.
 The user interface is Russian.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

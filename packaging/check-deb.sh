@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the .deb (build-deb/), checks what it holds (with lintian, and the AppStream
-# metainfo with appstreamcli), installs it on this machine with apt-get and starts the
+# metainfo with appstreamcli), installs it on this machine with apt-get, runs the installed
+# /usr/bin/quiztool (its help, a conversion each way, its manual page) and starts the
 # installed window programs (/usr/bin/quizrunner, /usr/bin/quizbuilder) in an X server of
 # their own: each must show its main window. Any failure ends the script with a
 # non-zero status. Run as root. A package that was not installed before is removed again
@@ -21,7 +22,7 @@ case ${1:-} in
     --keep) KEEP=1 ;;
     '') ;;
     *)
-        sed -n '2,12s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+        sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
         exit 2
         ;;
 esac
@@ -161,6 +162,26 @@ DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y --r
 for program in "${PROGRAMS[@]}"; do
     [[ -x /usr/bin/$program ]] || die "/usr/bin/$program is not there"
 done
+
+step "Running the installed quiztool"
+[[ " ${PROGRAMS[*]} " == *" quiztool "* ]] || die "the build lists no quiztool"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool --help) >"$TMP/help.txt" || die "quiztool --help failed"
+grep -q 'Использование: quiztool' "$TMP/help.txt" || die "quiztool --help shows no usage: $(head -n 3 "$TMP/help.txt")"
+printf '  quiztool --help: %s\n' "$(head -n 1 "$TMP/help.txt")"
+# One conversion each way: GIFT into a test, and the test back to Moodle XML.
+printf '%s\n' '$CATEGORY: Проверка пакета' '' 'Столица России?{=Москва ~Казань ~Самара}' >"$TMP/check.gift"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool import --from gift -o check.tst check.gift) ||
+    die "quiztool import failed"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool export --to moodle-xml -o check.xml check.tst) ||
+    die "quiztool export failed"
+grep -q '<text>Москва</text>' "$TMP/check.xml" || die "the exported question lacks its answer"
+printf '  quiztool import and export: %s bytes of test, %s bytes of XML\n' \
+    "$(stat -c %s "$TMP/check.tst")" "$(stat -c %s "$TMP/check.xml")"
+if command -v man >/dev/null; then
+    LC_ALL=C.UTF-8 MANWIDTH=80 man quiztool 2>"$TMP/man.err" >"$TMP/man.txt" && grep -q 'quiztool' "$TMP/man.txt" ||
+        die "man quiztool shows nothing: $(cat "$TMP/man.err")"
+    printf '  man quiztool: shown\n'
+fi
 
 step "Starting an X server"
 start_x_server
