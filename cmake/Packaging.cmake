@@ -1,14 +1,16 @@
 # `cpack -G DEB` in a build folder makes one package with both programs.
-set(CPACK_PACKAGE_NAME quiz-tools)
+set(CPACK_PACKAGE_NAME ${QUIZ_PACKAGE_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quiz tools developers")
-set(CPACK_PACKAGE_CONTACT "Quiz tools developers <quiz-tools@example.org>")
+set(CPACK_PACKAGE_CONTACT ${QUIZ_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multiple-choice test editor and test runner for schools")
 # The long description below the summary line (CPack indents it for the control file).
 set(CPACK_PACKAGE_DESCRIPTION [=[
 A teacher writes multiple-choice tests in quizbuilder and saves them as .tst
 files. Pupils take them one after another in quizrunner, which asks questions
-drawn at random and reports the number of wrongly answered ones.
+drawn at random and reports the number of wrongly answered ones. quiztool, on
+the command line, shows and checks test files, converts them to and from the
+Moodle question formats (GIFT, Moodle XML, Aiken) and prints them as PDF.
 The user interface is Russian.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -27,5 +27,4 @@ function(quiz_add_program program name)
 
     add_executable(${program} main.cpp)
     target_link_libraries(${program} PRIVATE ${name}_ui)
-    install(TARGETS ${program} RUNTIME DESTINATION bin)
 endfunction()

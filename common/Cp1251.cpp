@@ -67,4 +67,18 @@ QByteArray encode(QStringView text)
     return bytes;
 }
 
+bool canEncode(QStringView text)
+{
+    // Every character of the code page lies in the BMP: a surrogate, paired or not, is one
+    // it lacks.
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            continue;
+        if (c.isSurrogate() || encodeCodePoint(u) == '?')
+            return false;
+    }
+    return true;
+}
+
 } // namespace quiz::cp1251

@@ -21,4 +21,8 @@ QString decode(QByteArrayView bytes);
 // One byte per code point of the text (not per UTF-16 unit); '?' for what cannot be held.
 QByteArray encode(QStringView text);
 
+// Whether the code page holds every character of the text, so that encode() changes none of
+// them into '?'. A lone surrogate is no character and cannot be held.
+bool canEncode(QStringView text);
+
 } // namespace quiz::cp1251

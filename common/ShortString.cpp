@@ -2,21 +2,22 @@
 
 #include "common/Cp1251.h"
 
-#include <QList>
-
 #include <cstring>
 
 namespace quiz {
 
 ShortString::ShortString(QStringView text)
 {
-    // Cut by characters, not by UTF-16 units, so a character outside the BMP stays one '?'.
-    // 255 characters take at most 510 UTF-16 units: look no further into a long text.
-    const QStringView head = text.first(qMin(text.size(), qsizetype(2 * MaxLength)));
+    // Cut by characters, not by UTF-16 units, so a character outside the BMP stays one '?'
+    // (a surrogate pair is one character, a lone surrogate one that no code page holds).
     int length = 0;
-    for (char32_t cp : head.toUcs4()) {
-        if (length == MaxLength)
-            break;
+    for (qsizetype i = 0; i < text.size() && length < MaxLength; ++i) {
+        const QChar c = text[i];
+        char32_t cp = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            cp = QChar::surrogateToUcs4(c, text[++i]);
+        else if (c.isSurrogate())
+            cp = U'\uFFFD';
         m_bytes[std::size_t(++length)] = cp1251::encodeCodePoint(cp);
     }
     m_bytes[0] = static_cast<unsigned char>(length);

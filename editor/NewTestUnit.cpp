@@ -2,18 +2,13 @@
 
 #include "ui_NewTestUnit.h"
 
-#include "DialogKeys.h"
-#include "WindowPlace.h"
-#include "platform/gui/FormDescription.h"
+#include "DialogHabits.h"
 
 namespace editor {
 
 TNewTestForm::TNewTestForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TNewTestForm>())
 {
-    ui->setupUi(this);
-    platform::applyFormDescription(this);
-    editor::keepOpenOnEscape(this);
-    editor::keepPlaceBetweenShowings(this);
+    buildDialog(this, *ui);
 }
 
 TNewTestForm::~TNewTestForm() = default;

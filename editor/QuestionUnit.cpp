@@ -2,24 +2,18 @@
 
 #include "ui_QuestionUnit.h"
 
-#include "DialogKeys.h"
+#include "DialogHabits.h"
 #include "EditorStartup.h"
-#include "WindowPlace.h"
 
 #include "platform/core/Errors.h"
 #include "platform/gui/Bind.h"
-#include "platform/gui/FormDescription.h"
 #include "platform/gui/Prompts.h"
 
 namespace editor {
 
 TEditQuestionForm::TEditQuestionForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::TEditQuestionForm>())
 {
-    ui->setupUi(this);
-    platform::applyFormDescription(this);
-
-    editor::keepOpenOnEscape(this);
-    editor::keepPlaceBetweenShowings(this);
+    buildDialog(this, *ui);
 
     platform::bindHandler(ui->NewResultButton, &QPushButton::clicked, this, &TEditQuestionForm::NewResultButtonClick);
     platform::bindHandler(ui->SpeedButton, &QPushButton::clicked, this, &TEditQuestionForm::SpeedButtonClick);

@@ -12,6 +12,7 @@
 #include "platform/gui/Bind.h"
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Hints.h"
+#include "platform/gui/MainMenu.h"
 #include "platform/gui/WindowPlace.h"
 
 #include <QComboBox>
@@ -36,27 +37,35 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     // A menu of the menu bar shows its hint while its title is highlighted.
     for (QMenu *menu : {ui->N1, ui->N9})
         menu->menuAction()->setStatusTip(menu->statusTip());
+    // "Помощь", an item of the bar itself, runs from the keyboard too.
+    platform::MainMenu::install(ui->MainMenu1);
 
     resize(ClientSize.width(), ClientSize.height() + ui->MainMenu1->sizeHint().height());
 
-    using platform::bindHandler;
-    bindHandler(ui->BitBtn1, &QToolButton::clicked, this, &TTestEditorForm::BitBtn1Click);
-    bindHandler(ui->N2, &QAction::triggered, this, &TTestEditorForm::BitBtn1Click);
-    bindHandler(ui->OpenButton, &QToolButton::clicked, this, &TTestEditorForm::OpenButtonClick);
-    bindHandler(ui->N3, &QAction::triggered, this, &TTestEditorForm::OpenButtonClick);
-    bindHandler(ui->SaveButton, &QToolButton::clicked, this, &TTestEditorForm::SaveButtonClick);
-    bindHandler(ui->Save, &QAction::triggered, this, &TTestEditorForm::SaveButtonClick);
-    bindHandler(ui->SaveAsMenu, &QAction::triggered, this, &TTestEditorForm::SaveAsMenuClick);
-    bindHandler(ui->BitBtn5, &QToolButton::clicked, this, &TTestEditorForm::BitBtn5Click);
-    bindHandler(ui->N10, &QAction::triggered, this, &TTestEditorForm::BitBtn5Click);
-    bindHandler(ui->BitBtn6, &QToolButton::clicked, this, &TTestEditorForm::BitBtn6Click);
-    bindHandler(ui->N11, &QAction::triggered, this, &TTestEditorForm::BitBtn6Click);
-    bindHandler(ui->BitBtn7, &QToolButton::clicked, this, &TTestEditorForm::BitBtn7Click);
-    bindHandler(ui->N8, &QAction::triggered, this, &TTestEditorForm::N8Click);
+    // A command is a tool-bar button and its menu item with one handler.
+    const auto bindCommand = [this](QToolButton *button, QAction *item, void (TTestEditorForm::*handler)(QObject *)) {
+        if (button)
+            platform::bindHandler(button, &QToolButton::clicked, this, handler);
+        if (item)
+            platform::bindHandler(item, &QAction::triggered, this, handler);
+    };
+    bindCommand(ui->BitBtn1, ui->N2, &TTestEditorForm::BitBtn1Click);
+    bindCommand(ui->OpenButton, ui->N3, &TTestEditorForm::OpenButtonClick);
+    bindCommand(ui->SaveButton, ui->Save, &TTestEditorForm::SaveButtonClick);
+    bindCommand(nullptr, ui->SaveAsMenu, &TTestEditorForm::SaveAsMenuClick);
+    bindCommand(ui->BitBtn5, ui->N10, &TTestEditorForm::BitBtn5Click);
+    bindCommand(ui->BitBtn6, ui->N11, &TTestEditorForm::BitBtn6Click);
+    // Exit has a handler of its own for each.
+    bindCommand(ui->BitBtn7, nullptr, &TTestEditorForm::BitBtn7Click);
+    bindCommand(nullptr, ui->N8, &TTestEditorForm::N8Click);
     platform::bindEvent(this, QEvent::Show, this, &TTestEditorForm::FormShow);
 }
 
-TTestEditorForm::~TTestEditorForm() = default;
+TTestEditorForm::~TTestEditorForm()
+{
+    // The status bar goes before the hints stop: a menu closed on the way out tells one.
+    disconnect(m_hintConnection);
+}
 
 QMdiArea *TTestEditorForm::frame() const
 {

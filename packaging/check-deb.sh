@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Builds the .deb (build-deb/), checks what it holds, installs it on this machine with
-# apt-get and starts the installed /usr/bin/quizrunner and /usr/bin/quizbuilder in an X
-# server of their own: each must show its main window. Any failure ends the script with a
+# Builds the .deb (build-deb/), checks what it holds (with lintian, and the AppStream
+# metainfo with appstreamcli), installs it on this machine with apt-get, runs the installed
+# /usr/bin/quiztool (its help, a conversion each way, its manual page) and starts the
+# installed window programs (/usr/bin/quizrunner, /usr/bin/quizbuilder) in an X server of
+# their own: each must show its main window. Any failure ends the script with a
 # non-zero status. Run as root. A package that was not installed before is removed again
 # at the end, unless --keep is given.
 #
@@ -20,14 +22,21 @@ case ${1:-} in
     --keep) KEEP=1 ;;
     '') ;;
     *)
-        sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+        sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
         exit 2
         ;;
 esac
 
-# The captions of the two main windows once they are shown.
-RUNNER_CAPTION='Программа тестирования "Кругозорик"'
-BUILDER_CAPTION='Редактор тестов'
+# The captions of the window programs' main windows once they are shown.
+declare -A CAPTIONS=(
+    [quizrunner]=${QUIZ_RUNNER_CAPTION:-'Программа тестирования "Кругозорик"'}
+    [quizbuilder]=${QUIZ_BUILDER_CAPTION:-'Редактор тестов'}
+)
+
+# The X server, the program under test and the waits on its windows are the smoke tests'.
+# shellcheck source=tests/smoke/lib.sh
+source "$ROOT/tests/smoke/lib.sh"
+TMP=$SMOKE_TMP
 
 T0=$SECONDS
 step() { printf '\n==> [%3ds] %s\n' $((SECONDS - T0)) "$*"; }
@@ -36,27 +45,11 @@ die() {
     exit 1
 }
 
-TMP=$(mktemp -d "${TMPDIR:-/tmp}/quiz-check-deb.XXXXXX")
-XVFB_PID=
-APP_PID=
 INSTALLED_BY_US=0
-
-stop_pid() {
-    local pid=$1
-    [[ -n $pid ]] || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    for _ in $(seq 20); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-}
 
 cleanup() {
     local status=$?
-    stop_pid "$APP_PID"
-    stop_pid "$XVFB_PID"
+    stop_program
     if ((INSTALLED_BY_US && !KEEP)); then
         step "Removing $PACKAGE again (it was not installed before; --keep keeps it)"
         apt-get -o DPkg::Lock::Timeout=300 remove -y "$PACKAGE" >"$TMP/remove.log" 2>&1 || {
@@ -64,7 +57,7 @@ cleanup() {
             status=1
         }
     fi
-    rm -rf "$TMP"
+    smoke_cleanup
     if ((status == 0)); then
         printf '\n==> [%3ds] check-deb: passed\n' $((SECONDS - T0))
     fi
@@ -74,14 +67,14 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
 ((EUID == 0)) || die "run as root: the package is installed on this machine"
-for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool; do
+for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool desktop-file-validate lintian appstreamcli; do
     command -v "$tool" >/dev/null ||
-        die "$tool is missing (apt-get install cmake ninja-build dpkg-dev xvfb xdotool)"
+        die "$tool is missing (./quiz package installs what it needs)"
 done
 
 step "Configuring and building $BUILD"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUIZ_TESTS=OFF -DQUIZ_BENCH=OFF -DQUIZ_FUZZ=OFF -DQUIZ_SANITIZE=OFF
+# The deb preset links as Debian links its programs: relocations read-only, symbols bound at start.
+(cd "$ROOT" && cmake --preset deb -B "$BUILD")
 cmake --build "$BUILD"
 
 step "Making the package"
@@ -91,19 +84,39 @@ mapfile -t debs < <(find "$BUILD" -maxdepth 1 -name "${PACKAGE}_*.deb")
 ((${#debs[@]} == 1)) || die "expected one ${PACKAGE}_*.deb in $BUILD, found ${#debs[@]}"
 DEB=${debs[0]}
 dpkg-deb --info "$DEB"
+VERSION=$(dpkg-deb --field "$DEB" Version)
+
+# The package's programs as the build lists them: name, "window" or "command", and for a
+# window program its icon folder and AppStream id.
+PROGRAMS=() WINDOW_PROGRAMS=()
+declare -A ICONS=() APPSTREAM_IDS=()
+while read -r program kind icons id; do
+    [[ -n $program ]] || continue
+    PROGRAMS+=("$program")
+    if [[ $kind == window ]]; then
+        WINDOW_PROGRAMS+=("$program")
+        ICONS[$program]=$icons
+        APPSTREAM_IDS[$program]=$id
+    fi
+done <"$BUILD/package-programs.txt"
+((${#PROGRAMS[@]} > 0)) || die "the build lists no programs ($BUILD/package-programs.txt)"
 
 step "Checking what it holds"
 dpkg-deb --contents "$DEB" | awk '{ print $NF }' | sed 's|^\./|/|' >"$TMP/contents"
-expected=(/usr/bin/quizrunner /usr/bin/quizbuilder
-    /usr/share/applications/quizrunner.desktop /usr/share/applications/quizbuilder.desktop)
-# Every icon the checkout has must be in the package, in its place in the hicolor theme.
-for pair in quizrunner:runner quizbuilder:editor; do
-    program=${pair%%:*}
-    icons=$ROOT/resources/${pair#*:}/icons
+expected=("/usr/share/doc/$PACKAGE/copyright" "/usr/share/doc/$PACKAGE/changelog.gz")
+for program in "${PROGRAMS[@]}"; do
+    expected+=("/usr/bin/$program" "/usr/share/man/man1/$program.1.gz")
+done
+for program in "${WINDOW_PROGRAMS[@]}"; do
+    expected+=("/usr/share/applications/$program.desktop")
+    expected+=("/usr/share/metainfo/${APPSTREAM_IDS[$program]}.metainfo.xml")
+    # Every icon the checkout has must be in the package, in its place in the hicolor theme.
+    icons=$ROOT/${ICONS[$program]}
     [[ -f $icons/$program.svg ]] && expected+=("/usr/share/icons/hicolor/scalable/apps/$program.svg")
-    for size in 16 32 48 64 128 256; do
-        [[ -f $icons/$program-$size.png ]] &&
-            expected+=("/usr/share/icons/hicolor/${size}x$size/apps/$program.png")
+    for icon in "$icons/$program"-*.png; do
+        [[ -f $icon && $icon =~ -([0-9]+)\.png$ ]] || continue
+        size=${BASH_REMATCH[1]}
+        expected+=("/usr/share/icons/hicolor/${size}x$size/apps/$program.png")
     done
 done
 for file in "${expected[@]}"; do
@@ -116,12 +129,28 @@ for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins qt6-
 done
 printf '  Depends: %s\n' "$depends"
 dpkg-deb --extract "$DEB" "$TMP/root"
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$TMP"/root/usr/share/applications/*.desktop
-    printf '  desktop entries valid\n'
-else
-    printf '  desktop-file-validate not installed (package desktop-file-utils): entries not validated\n'
-fi
+desktop-file-validate "$TMP"/root/usr/share/applications/*.desktop
+printf '  desktop entries valid\n'
+# The newest entry of the changelog and of each metainfo's releases is this version.
+changelog_version=$(gzip -dc "$TMP/root/usr/share/doc/$PACKAGE/changelog.gz" | sed -n '1s/^[^ ]* (\([^)]*\)).*/\1/p')
+[[ $changelog_version == "$VERSION" ]] ||
+    die "the changelog's newest entry is for version '$changelog_version', the package is $VERSION"
+for metainfo in "$TMP"/root/usr/share/metainfo/*.metainfo.xml; do
+    release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' "$metainfo" | head -n 1)
+    [[ $release == "$VERSION" ]] ||
+        die "$(basename "$metainfo") names release '$release' first, the package is $VERSION"
+done
+printf '  changelog and metainfo releases: %s\n' "$VERSION"
+
+step "Validating the AppStream metainfo"
+# The metainfo files and the desktop entries they launch, as a software centre reads them.
+appstreamcli validate --no-net --pedantic --strict "$TMP"/root/usr/share/metainfo/*.metainfo.xml
+appstreamcli validate-tree --no-net --pedantic --strict "$TMP/root"
+
+step "Checking it with lintian"
+# Any error or warning fails; notes for information are shown too.
+lintian --fail-on error,warning --display-info "$DEB"
+printf '  lintian: no error, no warning\n'
 
 step "Installing it with apt-get"
 status=$(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null || true)
@@ -130,57 +159,57 @@ status=$(dpkg-query -W -f='${Status}' "$PACKAGE" 2>/dev/null || true)
 # Another apt run on the machine may hold dpkg's lock for a while: wait for it.
 DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y --reinstall --no-install-recommends "$DEB"
 [[ $(dpkg-query -W -f='${Status}' "$PACKAGE") == *" ok installed" ]] || die "$PACKAGE is not installed"
-for program in quizrunner quizbuilder; do
+for program in "${PROGRAMS[@]}"; do
     [[ -x /usr/bin/$program ]] || die "/usr/bin/$program is not there"
 done
 
+step "Running the installed quiztool"
+[[ " ${PROGRAMS[*]} " == *" quiztool "* ]] || die "the build lists no quiztool"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool --help) >"$TMP/help.txt" || die "quiztool --help failed"
+grep -q 'Использование: quiztool' "$TMP/help.txt" || die "quiztool --help shows no usage: $(head -n 3 "$TMP/help.txt")"
+printf '  quiztool --help: %s\n' "$(head -n 1 "$TMP/help.txt")"
+# One conversion each way: GIFT into a test, and the test back to Moodle XML.
+printf '%s\n' '$CATEGORY: Проверка пакета' '' 'Столица России?{=Москва ~Казань ~Самара}' >"$TMP/check.gift"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool import --from gift -o check.tst check.gift) ||
+    die "quiztool import failed"
+(cd "$TMP" && LC_ALL=C.UTF-8 /usr/bin/quiztool export --to moodle-xml -o check.xml check.tst) ||
+    die "quiztool export failed"
+grep -q '<text>Москва</text>' "$TMP/check.xml" || die "the exported question lacks its answer"
+printf '  quiztool import and export: %s bytes of test, %s bytes of XML\n' \
+    "$(stat -c %s "$TMP/check.tst")" "$(stat -c %s "$TMP/check.xml")"
+if command -v man >/dev/null; then
+    LC_ALL=C.UTF-8 MANWIDTH=80 man quiztool 2>"$TMP/man.err" >"$TMP/man.txt" && grep -q 'quiztool' "$TMP/man.txt" ||
+        die "man quiztool shows nothing: $(cat "$TMP/man.err")"
+    printf '  man quiztool: shown\n'
+fi
+
 step "Starting an X server"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
-    3>"$TMP/display" >"$TMP/xvfb.log" 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9][0-9]*$' "$TMP/display" 2>/dev/null && break
-    kill -0 "$XVFB_PID" 2>/dev/null || { cat "$TMP/xvfb.log" >&2; die "Xvfb did not start"; }
-    sleep 0.1
-done
-grep -q '^[0-9][0-9]*$' "$TMP/display" || die "Xvfb reported no display within 10 s"
-DISPLAY=":$(head -n 1 "$TMP/display")"
-export DISPLAY
-printf '  display %s\n' "$DISPLAY"
+start_x_server
 
 # smoke <program> <caption>: the installed program shows a window with exactly that caption
 # within the timeout and is still running then.
 smoke() {
-    local program=$1 caption=$2 log=$TMP/$1.log
+    local program=$1 caption=$2
     step "Starting /usr/bin/$program: waiting for its window \"$caption\""
-    [[ -d $TMP/runtime ]] || mkdir -m 700 "$TMP/runtime"
-    # The real windowing platform, with no desktop theme to depend on, from a neutral folder.
-    (cd "$TMP" && exec env QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME= XDG_RUNTIME_DIR="$TMP/runtime" \
-        LC_ALL=C.UTF-8 "/usr/bin/$program") >"$log" 2>&1 &
-    APP_PID=$!
-    local start=$SECONDS
-    # xdotool takes the name as a regular expression: anchored, and the captions hold no
-    # other special characters.
-    if ! LC_ALL=C.UTF-8 timeout "$TIMEOUT" xdotool search --sync --onlyvisible --name "^$caption\$" >"$TMP/found"; then
-        printf 'Visible windows:\n' >&2
-        for id in $(xdotool search --onlyvisible --name '' 2>/dev/null || true); do
-            printf '  %s %s\n' "$id" "$(xdotool getwindowname "$id" 2>/dev/null || true)" >&2
-        done
-        printf 'Output of %s:\n' "$program" >&2
-        sed 's/^/  /' "$log" >&2
-        kill -0 "$APP_PID" 2>/dev/null || die "$program ended before showing \"$caption\""
-        die "$program showed no window \"$caption\" within $TIMEOUT s"
-    fi
+    restart_deadline "$TIMEOUT"
+    local start=$SECONDS id
+    start_program "/usr/bin/$program"
+    id=$(wait_for_window "$caption" "within $TIMEOUT s")
     sleep 0.5
-    kill -0 "$APP_PID" 2>/dev/null || { sed 's/^/  /' "$log" >&2; die "$program ended right after showing its window"; }
-    printf '  window %s shown after %d s\n' "$(head -n 1 "$TMP/found")" $((SECONDS - start))
-    if [[ -s $log ]]; then
+    expect_running "right after showing its window"
+    printf '  window %s shown after %d s\n' "$id" $((SECONDS - start))
+    if [[ -s $APP_LOG ]]; then
         printf '  its output:\n'
-        sed 's/^/    /' "$log"
+        sed 's/^/    /' "$APP_LOG"
     fi
-    stop_pid "$APP_PID"
-    APP_PID=
+    stop_program
 }
 
-smoke quizrunner "${QUIZ_RUNNER_CAPTION:-$RUNNER_CAPTION}"
-smoke quizbuilder "${QUIZ_BUILDER_CAPTION:-$BUILDER_CAPTION}"
+# Every window program of the package shows its main window.
+started=0
+for program in "${WINDOW_PROGRAMS[@]}"; do
+    [[ -n ${CAPTIONS[$program]:-} ]] || die "no main window caption is known for $program"
+    smoke "$program" "${CAPTIONS[$program]}"
+    started=$((started + 1))
+done
+((started > 0)) || die "no installed program was started"

@@ -1,6 +1,7 @@
 #include "platform/gui/Application.h"
 
 #include "platform/core/Errors.h"
+#include "platform/gui/Accessibility.h"
 #include "platform/gui/Prompts.h"
 
 #include <QLibraryInfo>
@@ -15,6 +16,7 @@ Application::Application(int &argc, char **argv, const QString &programName) : Q
 {
     setApplicationName(programName);
     installRussianTranslation();
+    installAccessibility();
 }
 
 Application::~Application() = default;

@@ -14,7 +14,7 @@ class Application : public QApplication
     Q_OBJECT
 public:
     // Installs Qt's Russian translation so that Qt's own texts (dialog buttons, file dialogs)
-    // match the programs' Russian interface.
+    // match the programs' Russian interface, and the programs' accessibility.
     Application(int &argc, char **argv, const QString &programName);
     ~Application() override;
 

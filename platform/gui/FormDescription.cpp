@@ -3,6 +3,7 @@
 #include "platform/gui/Bind.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QList>
@@ -143,9 +144,12 @@ void applyFormDescription(QWidget *form)
     const QList<QWidget *> widgets = form->findChildren<QWidget *>();
     QList<QWidget *> containers;
     for (QWidget *widget : widgets) {
-        if (auto *view = qobject_cast<QAbstractItemView *>(widget)) {
-            const int lineHeight = view->property(LineHeightProperty).toInt();
-            if (lineHeight > 0)
+        const int lineHeight = widget->property(LineHeightProperty).toInt();
+        if (lineHeight > 0) {
+            // A drop-down list's items are drawn by its own delegate, which it must own.
+            if (auto *list = qobject_cast<QComboBox *>(widget))
+                list->setItemDelegate(new LineHeightDelegate(lineHeight, list));
+            else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
                 setLineHeight(view, lineHeight);
         }
         if (widget->property(AnchorsProperty).isValid() && widget->parentWidget() &&

@@ -18,8 +18,8 @@ class QWidget;
 // - "sizedToText" (bool) on a label: its width follows its text in the font it really gets
 //   (the stand-in for Arial may measure a few pixels differently), keeping the edge it is
 //   anchored to;
-// - "lineHeight" (int) on an item view: every line is that many pixels high, whatever the
-//   style would add.
+// - "lineHeight" (int) on an item view or a drop-down list: every line (every item of the
+//   list) is that many pixels high, whatever the style would add.
 // A form applies them all with one call, applyFormDescription(); the parts are public so that
 // each can be tested on its own.
 namespace platform {

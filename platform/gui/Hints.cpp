@@ -43,15 +43,24 @@ void HintRoute::setHint(const QString &hint)
     emit hintChanged(m_hint);
 }
 
+// While a menu is open, or a menu bar has a title highlighted, the hint is that of the
+// highlighted item, which menus and menu bars tell through status tip events.
+bool HintRoute::menuHighlighted() const
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget()) || (m_menuBar && m_menuBar->activeAction());
+}
+
 void HintRoute::pointerAt(QPoint globalPos)
 {
+    // The pointer passing over the tool bar or the picture does not replace it.
+    if (menuHighlighted())
+        return;
     QWidget *widget = QApplication::widgetAt(globalPos);
-    // Menus tell their highlighted item through status tip events; their own area has no hint.
     for (QWidget *w = widget; w; w = w->parentWidget()) {
+        // A menu's own area has no hint.
         if (qobject_cast<QMenu *>(w))
             return;
-        // A menu bar tells none for the title it highlights under the pointer, only for one
-        // whose menu is open: the pointer tells which.
+        // A title under the pointer that the bar has not highlighted yet.
         if (auto *bar = qobject_cast<QMenuBar *>(w)) {
             const QAction *title = bar->actionAt(bar->mapFromGlobal(globalPos));
             setHint(title ? title->statusTip() : QString());
@@ -67,8 +76,14 @@ bool HintRoute::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::StatusTip:
-        if (qobject_cast<QMenu *>(watched) || qobject_cast<QMenuBar *>(watched))
+        // A menu's items tell theirs to the menu bar that opened it, or to the menu itself;
+        // a closed menu has no highlight to tell (it drops one as the pointer moves on).
+        if (auto *bar = qobject_cast<QMenuBar *>(watched)) {
+            m_menuBar = bar;
             setHint(static_cast<QStatusTipEvent *>(event)->tip());
+        } else if (auto *menu = qobject_cast<QMenu *>(watched); menu && menu->isVisible()) {
+            setHint(static_cast<QStatusTipEvent *>(event)->tip());
+        }
         break;
     case QEvent::Enter:
         if (watched->isWidgetType())
@@ -81,8 +96,8 @@ bool HintRoute::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Leave:
         // Leaving a window for no window of ours: nothing is under the pointer any more.
-        if (auto *w = qobject_cast<QWidget *>(watched);
-            w && w->isWindow() && !qobject_cast<QMenu *>(w) && !QApplication::widgetAt(QCursor::pos()))
+        if (auto *w = qobject_cast<QWidget *>(watched); w && w->isWindow() && !qobject_cast<QMenu *>(w) &&
+                                                        !menuHighlighted() && !QApplication::widgetAt(QCursor::pos()))
             setHint({});
         break;
     default:

@@ -5,13 +5,15 @@
 #include <QPointer>
 #include <QString>
 
+class QMenuBar;
 class QWidget;
 
 namespace platform {
 
 // The application's current hint, kept across all of the program's windows: the hint
 // (tool tip) of the widget under the mouse pointer or of its nearest ancestor that has one,
-// or, while a menu item is highlighted, that item's status tip; empty otherwise.
+// or, while a menu item is highlighted (by the pointer or from the keyboard), that item's
+// status tip, whatever the pointer passes over meanwhile; empty otherwise.
 // hintChanged() is emitted each time the text changes, never when it stays the same.
 class HintRoute : public QObject
 {
@@ -34,8 +36,11 @@ private:
     explicit HintRoute(QObject *parent);
     void setHint(const QString &hint);
     void pointerAt(QPoint globalPos);
+    bool menuHighlighted() const;
 
     QString m_hint;
+    // The menu bar that told the last menu hint.
+    QPointer<QMenuBar> m_menuBar;
 };
 
 // The application's current hint (HintRoute::instance()->currentHint()).

@@ -76,6 +76,17 @@ private slots:
         QCOMPARE(cp1251::decode(QByteArray("\xC0\xFF\xA8\xB8")), u"АяЁё"_qs);
     }
 
+    void canEncode_everyCharacterOfTheTable()
+    {
+        QString all;
+        for (int b = 0; b < 256; ++b)
+            all += QChar(cp1251::decodeByte(static_cast<unsigned char>(b)));
+        QVERIFY(cp1251::canEncode(all));
+        // A question mark of the text is held as itself, not taken for one that replaced a character.
+        QVERIFY(cp1251::canEncode(u"Что?"));
+        QVERIFY(cp1251::canEncode(u""));
+    }
+
     void unrepresentable_becomesQuestionMark_data()
     {
         QTest::addColumn<QString>("text");
@@ -94,6 +105,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
+        QVERIFY(!cp1251::canEncode(text));
         QCOMPARE(cp1251::encode(text), bytes);
         // A short string holds the same bytes, one per character.
         const ShortString s(text);

@@ -1,6 +1,6 @@
 // Every shared .tst fixture read as fixtures.json says, and written back unchanged.
 
-#include "TestFileBytes.h"
+#include "support/TestFileBytes.h"
 
 #include "common/TestFile.h"
 
@@ -18,14 +18,6 @@
 using namespace quiz;
 
 namespace {
-
-QJsonArray fixtureEntries()
-{
-    QFile file(testbytes::fixture(QStringLiteral("fixtures.json")));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("files")).toArray();
-}
 
 // The tick pattern that scores a question right: its flags when every one is 0 or 1, none
 // when a flag holds anything else (no tick state equals it).
@@ -60,8 +52,8 @@ class TestFixtures : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY2(QFileInfo::exists(testbytes::fixture(QStringLiteral("fixtures.json"))),
-            qPrintable(QStringLiteral("no fixtures at %1").arg(QStringLiteral(QUIZ_FIXTURES_DIR))));
+        QVERIFY2(QFileInfo::exists(fixturePath(QStringLiteral("fixtures.json"))),
+            qPrintable(QStringLiteral("no fixtures at %1").arg(fixturesDir())));
         QVERIFY(!fixtureEntries().isEmpty());
     }
 
@@ -70,7 +62,7 @@ private slots:
         QStringList described;
         for (const QJsonValue &entry : fixtureEntries())
             described.append(entry.toObject().value(QStringLiteral("file")).toString());
-        QStringList present = QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).entryList({QStringLiteral("*.tst")}, QDir::Files);
+        QStringList present = QDir(fixturesDir()).entryList({QStringLiteral("*.tst")}, QDir::Files);
         described.sort();
         present.sort();
         QCOMPARE(described, present);
@@ -88,7 +80,7 @@ private slots:
     void readFixture_givesWhatItDescribes()
     {
         QFETCH(QJsonObject, entry);
-        const QString path = testbytes::fixture(entry.value(QStringLiteral("file")).toString());
+        const QString path = fixturePath(entry.value(QStringLiteral("file")).toString());
         QCOMPARE(QFileInfo(path).size(), entry.value(QStringLiteral("size")).toInteger());
 
         const std::optional<TestContents> read = ReadTestFile(path);
@@ -123,8 +115,8 @@ private slots:
     void readFixture_fromDevice_sameAsFromPath()
     {
         QFETCH(QJsonObject, entry);
-        const QString path = testbytes::fixture(entry.value(QStringLiteral("file")).toString());
-        QByteArray bytes = testbytes::readAll(path);
+        const QString path = fixturePath(entry.value(QStringLiteral("file")).toString());
+        QByteArray bytes = fileBytes(path);
         QBuffer buffer(&bytes);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const std::optional<TestContents> fromDevice = ReadTestFile(buffer);
@@ -156,15 +148,15 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(bool, strict);
-        const QByteArray original = testbytes::readAll(testbytes::fixture(file));
-        const std::optional<TestContents> read = ReadTestFile(testbytes::fixture(file));
+        const QByteArray original = fileBytes(fixturePath(file));
+        const std::optional<TestContents> read = ReadTestFile(fixturePath(file));
         QVERIFY(read);
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString copy = dir.filePath(file);
         WriteTestFile(copy, read->TestName, read->Questions, read->HeaderSpare);
-        const QByteArray written = testbytes::readAll(copy);
+        const QByteArray written = fileBytes(copy);
 
         if (strict) {
             // Free bytes included (garbage.tst holds random ones): an unchanged test is
@@ -183,12 +175,12 @@ private slots:
     // The free bytes change nothing that is read: garbage.tst reads as its clean image.
     void garbageFreeBytes_readAsZeros()
     {
-        const QByteArray original = testbytes::readAll(testbytes::fixture(QStringLiteral("garbage.tst")));
+        const QByteArray original = fileBytes(fixturePath(QStringLiteral("garbage.tst")));
         QByteArray clean = testbytes::canonical(original);
         QBuffer buffer(&clean);
         QVERIFY(buffer.open(QIODevice::ReadOnly));
         const std::optional<TestContents> fromClean = ReadTestFile(buffer);
-        const std::optional<TestContents> fromGarbage = ReadTestFile(testbytes::fixture(QStringLiteral("garbage.tst")));
+        const std::optional<TestContents> fromGarbage = ReadTestFile(fixturePath(QStringLiteral("garbage.tst")));
         QVERIFY(fromClean && fromGarbage);
         QCOMPARE(fromGarbage->TestName, fromClean->TestName);
         QCOMPARE(fromGarbage->Questions, fromClean->Questions);

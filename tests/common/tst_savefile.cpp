@@ -5,9 +5,9 @@
 
 #include "FailingDevice.h"
 #include "SaveSamples.h"
-#include "TestFileBytes.h"
-#include "Tmpfs.h"
 #include "WithoutOverrides.h"
+#include "support/TestFileBytes.h"
+#include "support/Tmpfs.h"
 
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
@@ -152,7 +152,7 @@ private slots:
             WriteTestFile(path, u"Старый"_qs, questions(oldCount));
             QVERIFY(chmodPath(path, oldWritable ? 0644 : 0444));
         }
-        const QByteArray before = testbytes::readAll(path);
+        const QByteArray before = fileBytes(path);
         const Node node = nodeOf(path);
         QVERIFY(chmodPath(dir.path(), folderWritable ? 0755 : 0555));
         const auto restore = qScopeGuard([&] { chmodPath(dir.path(), 0755); });
@@ -162,12 +162,12 @@ private slots:
         QCOMPARE(saved.exitCode, 0);
         if (outcome == u"in place") {
             QCOMPARE(saved.output, u"written"_qs);
-            QCOMPARE(testbytes::readAll(path), savesamples::image(u"Новый"_qs, newCount));
+            QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_qs, newCount));
             QCOMPARE(nodeOf(path).inode, node.inode);
         } else {
             QCOMPARE(saved.output,
                 QStringLiteral("create: Cannot create file \"%1\". %2").arg(path, qt_error_string(EACCES)));
-            QCOMPARE(testbytes::readAll(path), before);
+            QCOMPARE(fileBytes(path), before);
             QCOMPARE(QFile::exists(path), oldCount >= 0);
         }
         QCOMPARE(entriesOf(dir.path()), oldCount >= 0 ? QStringList{QStringLiteral("класс.tst")} : QStringList{});
@@ -203,18 +203,18 @@ private slots:
         filler.close();
         QVERIFY(chmodPath(path, 0644));
         QVERIFY(chmodPath(fs.path(), 0555));
-        const QByteArray before = testbytes::readAll(path);
+        const QByteArray before = fileBytes(path);
         const Node node = nodeOf(path);
 
         const withoutoverrides::Outcome saved = child.save(path, u"Новый"_qs, newCount);
         QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
         if (fits) {
             QCOMPARE(saved.output, u"written"_qs);
-            QCOMPARE(testbytes::readAll(path), savesamples::image(u"Новый"_qs, newCount));
+            QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_qs, newCount));
         } else {
             QCOMPARE(
                 saved.output, QStringLiteral("write: Cannot write file \"%1\". %2").arg(path, qt_error_string(ENOSPC)));
-            QCOMPARE(testbytes::readAll(path), before);
+            QCOMPARE(fileBytes(path), before);
         }
         QCOMPARE(nodeOf(path).inode, node.inode);
         QCOMPARE(entriesOf(fs.path()), (QStringList{QStringLiteral("filler"), QStringLiteral("класс.tst")}));
@@ -266,7 +266,7 @@ private slots:
             QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
             QCOMPARE(saved.output, u"written"_qs);
         }
-        QCOMPARE(testbytes::readAll(path), savesamples::image(u"Новый"_qs, 3));
+        QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_qs, 3));
         const Node node = nodeOf(path);
         QCOMPARE(uint(node.uid), savedUid);
         QCOMPARE(uint(node.gid), savedGid);
@@ -281,7 +281,7 @@ private slots:
             QSKIP(qPrintable(why));
         const QString path = QDir(fs.path()).filePath(QStringLiteral("old.tst"));
         WriteTestFile(path, u"Старый"_qs, questions(2));
-        const QByteArray before = testbytes::readAll(path);
+        const QByteArray before = fileBytes(path);
         QVERIFY(fs.remount(QStringLiteral("ro")));
 
         // No temporary file can be made, nor the test written in place.
@@ -296,7 +296,7 @@ private slots:
         } catch (const platform::FileCreateError &e) {
             QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
         }
-        QCOMPARE(testbytes::readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
         QCOMPARE(entriesOf(fs.path()), QStringList{QStringLiteral("old.tst")});
     }
 
@@ -324,7 +324,7 @@ private slots:
         QByteArray before;
         if (oldFile) {
             WriteTestFile(path, u"Старый"_qs, {});
-            before = testbytes::readAll(path);
+            before = fileBytes(path);
             QCOMPARE(before.size(), 266);
         }
 
@@ -336,7 +336,7 @@ private slots:
             QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2").arg(path, qt_error_string(ENOSPC)));
         }
         if (oldFile) {
-            QCOMPARE(testbytes::readAll(path), before);
+            QCOMPARE(fileBytes(path), before);
             QCOMPARE(entriesOf(fs.path()), QStringList{QStringLiteral("test.tst")});
         } else {
             QCOMPARE(entriesOf(fs.path()), QStringList{});

@@ -1,7 +1,7 @@
 // The test file's layout, round trips, the reader's answers to odd files, and the errors of
 // opening and creating a file.
 
-#include "TestFileBytes.h"
+#include "support/TestFileBytes.h"
 
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
@@ -212,7 +212,7 @@ private slots:
         QCOMPARE(read->TestName.text(), title);
         QCOMPARE(read->Questions, questions);
         // And the path and device writers give the same bytes.
-        QCOMPARE(testbytes::readAll(path), writeToBytes(title, questions));
+        QCOMPARE(fileBytes(path), writeToBytes(title, questions));
     }
 
     void writeOverExistingFile_replacesIt()
@@ -221,7 +221,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("t.tst"));
         QVERIFY(testbytes::writeAll(path, QByteArray(50000, 'x')));
         WriteTestFile(path, u"Новый"_qs, {});
-        QCOMPARE(testbytes::readAll(path), writeToBytes(u"Новый"_qs, {}));
+        QCOMPARE(fileBytes(path), writeToBytes(u"Новый"_qs, {}));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.tst")});
     }
 
@@ -494,10 +494,10 @@ private slots:
         const qsizetype before = openFiles();
 
         WriteTestFile(good, u"t"_qs, threeQuestions());
-        QVERIFY(testbytes::writeAll(cut, testbytes::readAll(good).left(1000)));
+        QVERIFY(testbytes::writeAll(cut, fileBytes(good).left(1000)));
         QCOMPARE(openFiles(), before);
         QVERIFY(ReadTestFile(good));
-        QVERIFY(!ReadTestFile(testbytes::fixture(QStringLiteral("sig_byte1.tst"))));
+        QVERIFY(!ReadTestFile(fixturePath(QStringLiteral("sig_byte1.tst"))));
         QVERIFY(ReadTestFile(cut));
         QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, ReadTestFile(dir.filePath(QStringLiteral("none.tst"))));
         QVERIFY_THROWS_EXCEPTION(

@@ -6,10 +6,10 @@
 //   fuzz_make_seeds <folder>           writes the seeds (and removes stale *.tst there)
 //   fuzz_make_seeds --check <folder>   fails when the folder's *.tst differ from what it makes
 //
-// The bytes are built field by field (tests/common/TestFileBytes.h), not by the writer under
+// The bytes are built field by field (tests/support/TestFileBytes.h), not by the writer under
 // test, so the seeds do not change when the writer does.
 
-#include "common/TestFileBytes.h"
+#include "support/TestFileBytes.h"
 
 #include "common/Cp1251.h"
 
@@ -143,7 +143,7 @@ int check(const QDir &dir, const QMap<QString, QByteArray> &made)
         if (!present.contains(it.key())) {
             std::printf("missing: %s\n", qUtf8Printable(it.key()));
             ++differences;
-        } else if (testbytes::readAll(dir.filePath(it.key())) != it.value()) {
+        } else if (fileBytes(dir.filePath(it.key())) != it.value()) {
             std::printf("differs: %s\n", qUtf8Printable(it.key()));
             ++differences;
         }

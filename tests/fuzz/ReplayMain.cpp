@@ -32,8 +32,14 @@ int main(int argc, char **argv)
         const QFileInfo info(root);
         if (info.isDir()) {
             QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            const qsizetype before = files.size();
             while (it.hasNext())
                 files << it.next();
+            // An empty or mistyped folder must not pass as "nothing failed".
+            if (files.size() == before) {
+                std::fprintf(stderr, "no input files in: %s\n", qUtf8Printable(root));
+                return 1;
+            }
         } else if (info.isFile()) {
             files << root;
         } else {
@@ -42,11 +48,6 @@ int main(int argc, char **argv)
         }
     }
     files.sort();
-    // An empty or mistyped fixtures folder must not pass as "nothing failed".
-    if (files.isEmpty()) {
-        std::fprintf(stderr, "no input files in: %s\n", qUtf8Printable(roots.join(QLatin1String(", "))));
-        return 1;
-    }
 
     for (const QString &path : files) {
         QFile file(path);

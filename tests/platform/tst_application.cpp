@@ -4,6 +4,7 @@
 #include "platform/core/Errors.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
+#include "support/TestCase.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -35,12 +36,11 @@ bool hasCyrillic(const QString &text)
 
 } // namespace
 
-class TestApplication : public QObject
+class TestApplication : public TestCase
 {
     Q_OBJECT
 
 private slots:
-    void init() { platform::Prompts::resetForTesting(); }
 
     void name_isTheProgramName() { QCOMPARE(QCoreApplication::applicationName(), u"quiztest"_qs); }
 

@@ -1,6 +1,7 @@
 // An error escaping an event handler is shown in the error box and the program goes on.
 
-#include "ModalHelper.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
 #include "platform/core/Errors.h"
 #include "platform/gui/Application.h"
@@ -43,13 +44,12 @@ void throwOpenError()
 
 } // namespace
 
-class TestBind : public QObject
+class TestBind : public TestCase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("quiztest")); }
-    void init() { platform::Prompts::resetForTesting(); }
 
     void handlerError_isShownInErrorBox_andProgramGoesOn()
     {

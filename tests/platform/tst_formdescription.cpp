@@ -4,6 +4,8 @@
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/PictureBox.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
@@ -254,6 +256,26 @@ private slots:
         // Both programs' forms were read, anchored ones among them.
         QVERIFY(files >= 9);
         QVERIFY(anchors > 0);
+    }
+
+    // A drop-down list's items take the height too; a list without the property keeps its own.
+    void lineHeight_ofDropDownLists_onlyWhereGiven()
+    {
+        QWidget form;
+        auto *given = new QComboBox(&form);
+        auto *plain = new QComboBox(&form);
+        for (QComboBox *list : {given, plain})
+            list->addItems({QStringLiteral("один"), QStringLiteral("два")});
+        given->setProperty("lineHeight", 9);
+        QAbstractItemDelegate *plainDelegate = plain->itemDelegate();
+        const int plainHeight = plain->view()->sizeHintForRow(1);
+        QVERIFY(plainHeight != 9);
+
+        platform::applyFormDescription(&form);
+        QCOMPARE(given->view()->sizeHintForRow(0), 9);
+        QCOMPARE(given->view()->sizeHintForRow(1), 9);
+        QCOMPARE(plain->itemDelegate(), plainDelegate);
+        QCOMPARE(plain->view()->sizeHintForRow(1), plainHeight);
     }
 };
 

@@ -2,6 +2,7 @@
 // of both programs show it.
 
 #include "platform/gui/Hints.h"
+#include "support/TestCase.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -47,7 +48,7 @@ struct Windows
 
 } // namespace
 
-class TestHints : public QObject
+class TestHints : public TestCase
 {
     Q_OBJECT
 

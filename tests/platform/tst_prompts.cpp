@@ -1,8 +1,10 @@
 // Message boxes, the input box and the file dialogs: their test hooks, and the real windows
 // behind them.
 
-#include "ModalHelper.h"
-#include "TypedInput.h"
+#include "support/Controls.h"
+#include "support/FileDialogTyping.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
@@ -30,7 +32,7 @@ const QString TestFilter = QStringLiteral("Файлы тестов (*.tst)");
 
 QLineEdit *fileNameEdit(QWidget *dialog)
 {
-    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    return findControl<QLineEdit>(dialog, QStringLiteral("fileNameEdit"));
 }
 
 bool makeFile(const QString &path, const QByteArray &bytes = "old")
@@ -92,14 +94,14 @@ std::shared_ptr<BoxSeen> answerBox(std::function<void(QMessageBox *)> press)
         if (box->defaultButton())
             seen->defaultButtonText = box->defaultButton()->text();
         press(box);
-    });
+    })->watcher;
     seen->watch->actOnlyOn([](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
     return seen;
 }
 
 } // namespace
 
-class TestPrompts : public QObject
+class TestPrompts : public TestCase
 {
     Q_OBJECT
 
@@ -107,11 +109,7 @@ private slots:
     // The dialogs' own texts come in Russian, as in the programs.
     void initTestCase() { QVERIFY(platform::installRussianTranslation()); }
 
-    void init()
-    {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
-    }
+    void init() { resetPlatform(); }
 
     // ---- message boxes ----
 

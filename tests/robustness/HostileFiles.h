@@ -5,6 +5,7 @@
 // reader; and paths that cannot be opened as a test file at all.
 
 #include "common/Cp1251.h"
+#include "support/Files.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -88,18 +89,13 @@ inline QString seedsDir()
     return QStringLiteral(QUIZ_FUZZ_SEEDS_DIR);
 }
 
-inline QString fixturesDir()
-{
-    return QStringLiteral(QUIZ_FIXTURES_DIR);
-}
-
 // Every .tst of the fixtures and of the seeds, as "fixtures/<name>" and "seeds/<name>" with
 // their full paths.
 inline QList<std::pair<QString, QString>> files()
 {
     QList<std::pair<QString, QString>> all;
     for (const auto &[label, dir] :
-        {std::pair{QStringLiteral("fixtures"), fixturesDir()}, std::pair{QStringLiteral("seeds"), seedsDir()}}) {
+        {std::pair{QStringLiteral("fixtures"), ::fixturesDir()}, std::pair{QStringLiteral("seeds"), seedsDir()}}) {
         const QDir folder(dir);
         for (const QString &name : folder.entryList({QStringLiteral("*.tst")}, QDir::Files, QDir::Name))
             all.append({label + QLatin1Char('/') + name, folder.absoluteFilePath(name)});
@@ -185,12 +181,6 @@ private:
     std::thread m_thread;
 };
 
-inline QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // One row of addRows() made ready to open: a file with what it must give, or a path that
 // cannot be opened, made in dir (empty when this kind cannot be made here), with a pipe's
 // writer standing by so that opening it cannot block the test for good.
@@ -206,7 +196,7 @@ inline Case prepare(const QString &path, int unopenable, const QDir &dir)
     Case c;
     if (unopenable < 0) {
         c.path = path;
-        c.expected = judge(bytesOf(path));
+        c.expected = judge(fileBytes(path));
         return c;
     }
     c.path = make(Unopenable(unopenable), dir);

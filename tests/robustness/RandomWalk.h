@@ -3,11 +3,13 @@
 // A random walk through a program's windows: clicks and keys on controls chosen at random
 // among the enabled, visible ones, from a fixed seed, so that a walk that fails can be walked
 // again step by step. Modal dialogs that the program runs itself are driven from inside
-// their own event loop by ModalDriver; message boxes, input boxes and file dialogs are
+// their own event loop by ModalWatcher::everyWindow(); message boxes, input boxes and file dialogs are
 // answered through the test hooks.
 //
 // QUIZ_WALK_SEED and QUIZ_WALK_STEPS override the seed and the length of a walk (for a
 // longer walk by hand; the tests run with the defaults).
+
+#include "support/Controls.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -88,13 +90,6 @@ private:
     QStringList m_trail;
     int m_step = 0;
 };
-
-// Types a text with the keyboard, Cyrillic included.
-inline void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 // A text a user might type or paste: digits and counts, Russian words, blanks, characters
 // that Windows-1251 cannot hold, and now and then one longer than a short string holds.
@@ -210,63 +205,5 @@ inline QString act(QWidget *w, Dice &dice)
     }
     return QStringLiteral("nothing to do with %1").arg(name);
 }
-
-// Drives every modal window that comes up from inside its own event loop: drive() gets it
-// and must close it. What drive() does not know (gives false for), or leaves open, is
-// closed and recorded, so a walk can never hang.
-class ModalDriver : public QObject
-{
-public:
-    explicit ModalDriver(std::function<bool(QWidget *)> drive) : m_drive(std::move(drive))
-    {
-        m_poll.setInterval(1);
-        connect(&m_poll, &QTimer::timeout, this, &ModalDriver::poll);
-        m_poll.start();
-    }
-
-    // Modal windows that came up and were not driven, by title; taken by the caller.
-    QStringList takeUnexpected() { return std::exchange(m_unexpected, {}); }
-    int driven() const { return m_driven; }
-
-private:
-    void poll()
-    {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr || !modal->isVisible() || modal == m_current)
-            return;
-        if (m_current) {
-            // A window that came up over the one being driven, unasked for: away with it.
-            m_unexpected << QStringLiteral("over a driven window: ") + modal->windowTitle();
-            if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
-            else
-                modal->close();
-            return;
-        }
-        m_current = modal;
-        const QPointer<QWidget> guard(modal);
-        const bool known = m_drive(modal);
-        m_current = nullptr;
-        if (known)
-            ++m_driven;
-        else
-            m_unexpected << (guard ? guard->windowTitle() + QLatin1Char(' ') + guard->metaObject()->className()
-                                   : QStringLiteral("(gone)"));
-        if (guard && guard->isVisible()) {
-            if (known)
-                m_unexpected << QStringLiteral("left open: ") + guard->windowTitle();
-            if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
-                dialog->reject();
-            else
-                guard->close();
-        }
-    }
-
-    std::function<bool(QWidget *)> m_drive;
-    QTimer m_poll;
-    QStringList m_unexpected;
-    int m_driven = 0;
-    QPointer<QWidget> m_current;
-};
 
 } // namespace walk

@@ -7,9 +7,10 @@
 
 #include "HostileFiles.h"
 
-#include "editor/test_main_support.h"
-#include "editor/test_question_support.h"
-#include "editor/test_resultview_support.h"
+#include "editor/EditorSupport.h"
+#include "editor/QuestionWindowSupport.h"
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
 
 #include "EditorStartup.h"
 #include "QuestionUnit.h"
@@ -50,7 +51,7 @@ QList<TQuestionResultForm *> questionWindows()
 QStringList shownRows(TQuestionResultForm *window)
 {
     QStringList rows;
-    const auto *view = window->findChild<QTableWidget *>(QStringLiteral("ResultView"));
+    const auto *view = findControl<QTableWidget>(window, QStringLiteral("ResultView"));
     for (int r = 0; r < view->rowCount(); ++r)
         rows << view->item(r, 0)->text() + QLatin1Char('|') + view->item(r, 1)->text();
     return rows;
@@ -69,7 +70,7 @@ QList<Prompts::Shown> open(const QString &path)
 {
     FileDialog::answerNext(path);
     Prompts::answerNextMessage(QMessageBox::Ok);
-    QTest::mouseClick(TestEditorForm->findChild<QToolButton *>(QStringLiteral("OpenButton")), Qt::LeftButton);
+    QTest::mouseClick(findControl<QToolButton>(TestEditorForm, QStringLiteral("OpenButton")), Qt::LeftButton);
     QList<Prompts::Shown> shown = Prompts::takeShownMessages();
     Prompts::resetForTesting();
     return shown;
@@ -77,7 +78,7 @@ QList<Prompts::Shown> open(const QString &path)
 
 } // namespace
 
-class EditorHostileFiles : public QObject
+class EditorHostileFiles : public TestCase
 {
     Q_OBJECT
 
@@ -113,17 +114,17 @@ private:
             QString dialogText;
             QStringList dialogAnswers;
             QList<bool> dialogTicks;
-            WhenModal edit([&](QDialog *dialog) {
+            ModalWatcher edit([&](QDialog *dialog) {
                 QVERIFY(dialog == EditQuestionForm);
                 dialogText = EditQuestionForm->questionText();
                 for (int a = 0; a < EditQuestionForm->answerCount(); ++a) {
                     dialogAnswers << EditQuestionForm->answerText(a);
                     dialogTicks << EditQuestionForm->isTicked(a);
                 }
-                QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
+                QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
             });
-            QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("BitBtn2")), Qt::LeftButton);
-            QVERIFY(edit.ran());
+            QTest::mouseClick(findControl<QToolButton>(window, QStringLiteral("BitBtn2")), Qt::LeftButton);
+            QVERIFY(edit.acted());
             QVERIFY(!edit.leftOpen());
             QCOMPARE(dialogText, question.text);
             QCOMPARE(dialogAnswers, question.answers);
@@ -143,8 +144,7 @@ private:
 private slots:
     void init()
     {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
+        resetPlatform();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         m_windows = std::make_unique<editor::EditorWindows>();
@@ -156,8 +156,7 @@ private slots:
     {
         m_windows.reset();
         m_dir.reset();
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
+        resetPlatform();
     }
 
     void hostileFile_data() { hostile::addRows(); }
@@ -173,9 +172,9 @@ private slots:
         path = hostileCase.path;
         const std::optional<hostile::Test> &expected = hostileCase.expected;
         std::unique_ptr<hostile::PipeReleaser> &releaser = hostileCase.releaser;
-        const auto guard = editortest::closeAnyModal();
+        const auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
         const QList<Prompts::Shown> shown = open(path);
-        QVERIFY2(editortest::noModalCameUp(guard), "a window came up that no test hook answered");
+        QVERIFY2(guard->stopAndNoneCame(), "a window came up that no test hook answered");
         if (releaser)
             QVERIFY2(!releaser->released(), "the editor blocked on opening a named pipe");
         QVERIFY(TestEditorForm->isVisible());
@@ -201,8 +200,8 @@ private slots:
 
         // A good file opens normally afterwards, beside whatever the hostile one opened.
         const qsizetype windowsBefore = questionWindows().size();
-        const QString good = QDir(hostile::fixturesDir()).absoluteFilePath(QStringLiteral("three_questions.tst"));
-        const std::optional<hostile::Test> goodTest = hostile::judge(hostile::bytesOf(good));
+        const QString good = QDir(fixturesDir()).absoluteFilePath(QStringLiteral("three_questions.tst"));
+        const std::optional<hostile::Test> goodTest = hostile::judge(fileBytes(good));
         QVERIFY(goodTest && goodTest->questions.size() == 3);
         const QList<Prompts::Shown> afterwards = open(good);
         QVERIFY2(afterwards.isEmpty(), qPrintable(afterwards.value(0).text));

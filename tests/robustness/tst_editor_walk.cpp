@@ -7,9 +7,11 @@
 
 #include "HostileFiles.h"
 #include "RandomWalk.h"
-#include "editor/test_resultview_support.h"
+#include "editor/QuestionWindowSupport.h"
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
 
-#include "editor/test_main_support.h"
+#include "editor/EditorSupport.h"
 
 #include "AboutProgramUnit.h"
 #include "EditorStartup.h"
@@ -41,7 +43,7 @@ namespace {
 // A file that holds bytes to compare: not a folder or a pipe, which a read would wait on.
 QByteArray bytesIfFile(const QString &path)
 {
-    return QFileInfo(path).isFile() ? hostile::bytesOf(path) : QByteArray("(no file)");
+    return QFileInfo(path).isFile() ? fileBytes(path) : QByteArray("(no file)");
 }
 
 // Where the save dialog's answer puts the file: with the extension added, as a full path.
@@ -55,7 +57,7 @@ QString savedAs(const QString &answer)
 
 } // namespace
 
-class EditorWalk : public QObject
+class EditorWalk : public TestCase
 {
     Q_OBJECT
 
@@ -78,7 +80,7 @@ private:
     {
         QList<QAction *> items;
         for (const char *name : {"N2", "N3", "Save", "SaveAsMenu", "N10", "N11"})
-            items << TestEditorForm->findChild<QAction *>(QLatin1String(name));
+            items << findControl<QAction>(TestEditorForm, QLatin1String(name));
         return items;
     }
 
@@ -86,10 +88,10 @@ private:
     {
         const QList<TQuestionResultForm *> windows = questionWindows();
         // Exit ends the program, which the walk must outlive; and many open tests only slow it.
-        QList<QWidget *> excluded = {TestEditorForm->findChild<QWidget *>(QStringLiteral("BitBtn7"))};
+        QList<QWidget *> excluded = {findControl<QWidget>(TestEditorForm, QStringLiteral("BitBtn7"))};
         const bool enoughWindows = windows.size() >= 6;
         if (enoughWindows)
-            excluded << TestEditorForm->findChild<QWidget *>(QStringLiteral("OpenButton"))
+            excluded << findControl<QWidget>(TestEditorForm, QStringLiteral("OpenButton"))
                      << TestEditorForm->findChildren<QToolButton *>(QStringLiteral("BitBtn1")).value(0);
         QList<Target> found;
         for (QWidget *w : walk::reachable({TestEditorForm, HelpForm}, excluded))
@@ -124,15 +126,15 @@ private:
         QWidget *no = nullptr;
         int actions = 0;
         if (modal == NewTestForm) {
-            yes = modal->findChild<QWidget *>(QStringLiteral("BitBtn1"));
-            no = modal->findChild<QWidget *>(QStringLiteral("BitBtn2"));
+            yes = findControl<QWidget>(modal, QStringLiteral("BitBtn1"));
+            no = findControl<QWidget>(modal, QStringLiteral("BitBtn2"));
             actions = m_dice.below(4);
         } else if (modal == EditQuestionForm) {
-            yes = modal->findChild<QWidget *>(QStringLiteral("BitBtn1"));
-            no = modal->findChild<QWidget *>(QStringLiteral("BitBtn2"));
+            yes = findControl<QWidget>(modal, QStringLiteral("BitBtn1"));
+            no = findControl<QWidget>(modal, QStringLiteral("BitBtn2"));
             actions = m_dice.below(8);
         } else if (modal == AboutProgram) {
-            yes = modal->findChild<QWidget *>(QStringLiteral("OKBitBtn"));
+            yes = findControl<QWidget>(modal, QStringLiteral("OKBitBtn"));
         } else {
             return false;
         }
@@ -191,8 +193,8 @@ private:
                     QString());
 
             // The answers list shows the selected entry's record, or nothing.
-            const auto *tree = window->findChild<QTreeWidget *>(QStringLiteral("QuestionTreeView"));
-            const auto *view = window->findChild<QTableWidget *>(QStringLiteral("ResultView"));
+            const auto *tree = findControl<QTreeWidget>(window, QStringLiteral("QuestionTreeView"));
+            const auto *view = findControl<QTableWidget>(window, QStringLiteral("ResultView"));
             const QList<QTreeWidgetItem *> selected = tree->selectedItems();
             QList<AnswerRow> rows;
             if (!selected.isEmpty())
@@ -229,16 +231,15 @@ private slots:
 
     void walk()
     {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
         editor::EditorWindows windows;
         editor::showMainWindow();
         QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
-        walk::ModalDriver driver([this](QWidget *modal) { return driveDialog(modal); });
+        const std::unique_ptr<ModalWatcher> driver =
+            ModalWatcher::everyWindow([this](QWidget *modal) { return driveDialog(modal); });
 
-        QAction *saveItem = TestEditorForm->findChild<QAction *>(QStringLiteral("Save"));
-        QAction *saveAsItem = TestEditorForm->findChild<QAction *>(QStringLiteral("SaveAsMenu"));
-        QWidget *saveButton = TestEditorForm->findChild<QWidget *>(QStringLiteral("SaveButton"));
+        QAction *saveItem = findControl<QAction>(TestEditorForm, QStringLiteral("Save"));
+        QAction *saveAsItem = findControl<QAction>(TestEditorForm, QStringLiteral("SaveAsMenu"));
+        QWidget *saveButton = findControl<QWidget>(TestEditorForm, QStringLiteral("SaveButton"));
         int saves = 0;
         int failedSaves = 0;
         int mostWindows = 0;
@@ -290,7 +291,7 @@ private slots:
             const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
             Prompts::resetForTesting();
             FileDialog::resetForTesting();
-            const QStringList unexpected = driver.takeUnexpected();
+            const QStringList unexpected = driver->takeUnexpected();
             WALK_VERIFY(m_dice, unexpected.isEmpty(), unexpected.join(QStringLiteral(", ")));
             verifyBoxes(shown);
             verifyConsistent();
@@ -328,7 +329,7 @@ private slots:
         }
         qInfo("%d steps, %d modal windows driven, %d delete confirmations, %d error boxes, %d saves (%d refused), "
               "up to %d question windows, up to %d questions in one",
-            steps, driver.driven(), confirmations, errorBoxes, saves, failedSaves, mostWindows, mostQuestions);
+            steps, driver->driven(), confirmations, errorBoxes, saves, failedSaves, mostWindows, mostQuestions);
     }
 };
 

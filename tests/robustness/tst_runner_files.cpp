@@ -5,9 +5,10 @@
 // runs normally afterwards.
 
 #include "HostileFiles.h"
+#include "support/TestCase.h"
 
-#include "platform/ModalHelper.h"
-#include "runner/GuiTestSupport.h"
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
 
 #include "HelpUnit.h"
 #include "TestUnit.h"
@@ -35,7 +36,7 @@ const QString ResultText = QStringLiteral("Вы закончили тест  с 
 
 } // namespace
 
-class RunnerHostileFiles : public QObject
+class RunnerHostileFiles : public TestCase
 {
     Q_OBJECT
 
@@ -48,9 +49,9 @@ private:
     template <typename T>
     T *control(const char *name) const
     {
-        return m_form->findChild<T *>(QLatin1String(name));
+        return findControl<T>(m_form, QLatin1String(name));
     }
-    bool press(const char *name) { return runner_test::clickButton(m_form.get(), QLatin1String(name)); }
+    bool press(const char *name) { return clickButton(m_form.get(), QLatin1String(name)); }
     bool nextEnabled() const { return control<QPushButton>("NextButton")->isEnabled(); }
     QString shownQuestion() const { return control<QLabel>("QuestionLabel")->text(); }
     QStringList shownAnswers() const
@@ -128,8 +129,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
+        resetPlatform();
         platform::setRandomIndexForTesting([](int) { return 0; });
         m_unexpectedModals.clear();
         m_safetyNet = std::make_unique<ModalWatcher>(
@@ -148,9 +148,7 @@ private slots:
         m_form.reset();
         m_safetyNet.reset();
         QVERIFY2(m_unexpectedModals.isEmpty(), qPrintable(m_unexpectedModals.join(u", ")));
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
-        platform::setRandomIndexForTesting({});
+        resetPlatform();
         m_dir.reset();
     }
 
@@ -211,8 +209,8 @@ private slots:
         }
 
         // A good file runs normally afterwards.
-        const QString good = QDir(hostile::fixturesDir()).absoluteFilePath(QStringLiteral("three_questions.tst"));
-        const std::optional<hostile::Test> goodTest = hostile::judge(hostile::bytesOf(good));
+        const QString good = QDir(fixturesDir()).absoluteFilePath(QStringLiteral("three_questions.tst"));
+        const std::optional<hostile::Test> goodTest = hostile::judge(fileBytes(good));
         QVERIFY(goodTest && goodTest->questions.size() == 3);
         const QList<Prompts::Shown> afterwards = run(good);
         QVERIFY2(afterwards.isEmpty(), qPrintable(afterwards.value(0).text));

@@ -7,8 +7,11 @@
 
 #include "HostileFiles.h"
 #include "RandomWalk.h"
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
 
-#include "runner/RunnerTestSupport.h"
+#include "runner/RunnerSupport.h"
 
 #include "HelpUnit.h"
 #include "Startup.h"
@@ -32,7 +35,7 @@ using namespace runner;
 using platform::FileDialog;
 using platform::Prompts;
 
-class RunnerWalk : public QObject
+class RunnerWalk : public TestCase
 {
     Q_OBJECT
 
@@ -44,7 +47,7 @@ private:
     template <typename T>
     static T *control(const char *name)
     {
-        return TestForm->findChild<T *>(QLatin1String(name));
+        return findControl<T>(TestForm, QLatin1String(name));
     }
 
     void verifyConsistent(bool chosen)
@@ -100,8 +103,6 @@ private slots:
 
     void walk()
     {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
         platform::setRandomIndexForTesting([this](int n) { return m_dice.below(n); });
         runner::startUp(std::chrono::milliseconds(0));
         const auto end = qScopeGuard([] {
@@ -110,7 +111,7 @@ private slots:
         });
         QVERIFY(QTest::qWaitForWindowExposed(TestForm));
         // No modal window of the runner's own comes up: all its boxes go through the hooks.
-        walk::ModalDriver driver([](QWidget *) { return false; });
+        const std::unique_ptr<ModalWatcher> driver = ModalWatcher::everyWindow([](QWidget *) { return false; });
 
         auto *openButton = control<QWidget>("OpenButton");
         auto *exitButton = control<QWidget>("ExitButton");
@@ -149,7 +150,7 @@ private slots:
             const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
             Prompts::resetForTesting();
             FileDialog::resetForTesting();
-            const QStringList unexpected = driver.takeUnexpected();
+            const QStringList unexpected = driver->takeUnexpected();
             WALK_VERIFY(m_dice, unexpected.isEmpty(), unexpected.join(QStringLiteral(", ")));
 
             const TestRun &run = TestForm->run();

@@ -4,9 +4,11 @@
 // beside it, also where no temporary file can be made and the test is written in place; the
 // link the teacher saves through stays a link, and the file keeps its permission bits.
 
-#include "common/Tmpfs.h"
+#include "support/Controls.h"
+#include "support/Files.h"
+#include "support/Tmpfs.h"
 
-#include "editor/test_main_support.h"
+#include "editor/EditorSupport.h"
 
 #include "EditorStartup.h"
 #include "ResultViewUnit.h"
@@ -70,12 +72,6 @@ QByteArray fileOf(const quiz::ShortString &title, const QList<quiz::QuestionReco
     return buffer.data();
 }
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Fills the disk by this many bytes more (as far as it goes).
 void writeFiller(const QString &path, int size)
 {
@@ -135,22 +131,14 @@ struct Setting
 
 } // namespace
 
-class SaveTorture : public QObject
+class SaveTorture : public TestCase
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
-    }
+    void init() { resetPlatform(); }
 
-    void cleanup()
-    {
-        Prompts::resetForTesting();
-        FileDialog::resetForTesting();
-    }
+    void cleanup() { resetPlatform(); }
 
     // WriteTestFile(path, ...) through the link, round after round with the disk fuller each time.
     void writerOnAFillingDisk()
@@ -169,16 +157,16 @@ private slots:
             for (int count = 1; count <= LargestTest; ++count) {
                 const QString title = QStringLiteral("Заход %1").arg(round);
                 const QList<quiz::QuestionRecord> records = questions(round, count);
-                const QByteArray before = bytesOf(s.target);
+                const QByteArray before = fileBytes(s.target);
                 try {
                     quiz::WriteTestFile(s.link, title, records);
                     ++written;
                     // Written means written whole.
-                    QCOMPARE(bytesOf(s.target), fileOf(title, records));
+                    QCOMPARE(fileBytes(s.target), fileOf(title, records));
                 } catch (const platform::FileWriteError &e) {
                     ++failed;
                     QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2").arg(s.link, noSpace()));
-                    QCOMPARE(bytesOf(s.target), before);
+                    QCOMPARE(fileBytes(s.target), before);
                 }
                 s.verifyAround();
                 if (QTest::currentTestFailed())
@@ -200,7 +188,7 @@ private slots:
         // The root folder and the test file take both inodes; the link lives elsewhere.
         if (const QString why = s.make(SmallDisk + QStringLiteral(",nr_inodes=2")); !why.isEmpty())
             QSKIP(qPrintable(why));
-        QCOMPARE(bytesOf(s.target), fileOf(u"Старый"_qs, {}));
+        QCOMPARE(fileBytes(s.target), fileOf(u"Старый"_qs, {}));
         struct stat before = {};
         QCOMPARE(::stat(QFile::encodeName(s.target).constData(), &before), 0);
 
@@ -208,15 +196,15 @@ private slots:
         int failed = 0;
         for (int count : {1, 3, 0, 5, LargestTest, 2, LargestTest, 0}) {
             const QString title = QStringLiteral("Новый %1").arg(count);
-            const QByteArray old = bytesOf(s.target);
+            const QByteArray old = fileBytes(s.target);
             try {
                 quiz::WriteTestFile(s.link, title, questions(0, count));
                 ++written;
-                QCOMPARE(bytesOf(s.target), fileOf(title, questions(0, count)));
+                QCOMPARE(fileBytes(s.target), fileOf(title, questions(0, count)));
             } catch (const platform::FileWriteError &e) {
                 ++failed;
                 QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2").arg(s.link, noSpace()));
-                QCOMPARE(bytesOf(s.target), old);
+                QCOMPARE(fileBytes(s.target), old);
             }
             struct stat after = {};
             QCOMPARE(::stat(QFile::encodeName(s.target).constData(), &after), 0);
@@ -256,7 +244,7 @@ private slots:
             for (int count = 1; count <= LargestTest; ++count) {
                 window->document().AddQuestion(
                     QStringLiteral("Заход %1, вопрос %2").arg(round).arg(count - 1), answersFor(round, count - 1));
-                const QByteArray before = bytesOf(s.target);
+                const QByteArray before = fileBytes(s.target);
                 Prompts::answerNextMessage(QMessageBox::Ok);
                 give("SaveButton");
                 const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
@@ -266,20 +254,20 @@ private slots:
                 if (shown.isEmpty()) {
                     ++written;
                     QCOMPARE(
-                        bytesOf(s.target), fileOf(document.testName(), document.questions(), document.headerSpare()));
+                        fileBytes(s.target), fileOf(document.testName(), document.questions(), document.headerSpare()));
                 } else {
                     ++failed;
                     QCOMPARE(shown.size(), 1);
                     QCOMPARE(shown[0].caption, QStringLiteral("quizbuilder"));
                     QCOMPARE(shown[0].icon, QMessageBox::Critical);
                     QCOMPARE(shown[0].text, QStringLiteral("Cannot write file \"%1\". %2").arg(s.link, noSpace()));
-                    QCOMPARE(bytesOf(s.target), before);
+                    QCOMPARE(fileBytes(s.target), before);
                 }
                 s.verifyAround();
                 if (QTest::currentTestFailed())
                     return;
             }
-            QTest::mouseClick(window->findChild<QToolButton *>(QStringLiteral("BitBtn4")), Qt::LeftButton);
+            QTest::mouseClick(findControl<QToolButton>(window, QStringLiteral("BitBtn4")), Qt::LeftButton);
             QTRY_VERIFY(questionWindows().isEmpty());
         }
         qInfo("%d saves written whole, %d refused", written, failed);
@@ -314,7 +302,7 @@ private slots:
         TQuestionResultForm *window = newQuestionWindow(TestEditorForm->frame(), QStringLiteral("В трубу"));
         FileDialog::answerNext(pipe);
         Prompts::answerNextMessage(QMessageBox::Ok);
-        TestEditorForm->findChild<QAction *>(QStringLiteral("SaveAsMenu"))->trigger();
+        findControl<QAction>(TestEditorForm, QStringLiteral("SaveAsMenu"))->trigger();
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].text, QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));

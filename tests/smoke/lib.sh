@@ -13,18 +13,31 @@ APP_PID=
 APP_STATUS=
 APP_LOG=$SMOKE_TMP/program.log
 
-smoke_cleanup() {
-    local pid
-    for pid in "$APP_PID" "$XVFB_PID"; do
-        [[ -n $pid ]] || continue
-        kill -TERM "$pid" 2>/dev/null || continue
-        for _ in 1 2 3 4 5 6 7 8 9 10; do
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
+# Stops a process started here: TERM, a second to go, then KILL.
+stop_pid() {
+    local pid=$1
+    [[ -n $pid ]] || return 0
+    kill -TERM "$pid" 2>/dev/null || return 0
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
     done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+# Stops the program under test, if it still runs.
+stop_program() {
+    stop_pid "$APP_PID"
+    APP_PID=
+}
+
+# The program, the X server and the temporary folder go on every way out. A script that
+# sources this file and needs a cleanup of its own sets its own trap and calls this last.
+smoke_cleanup() {
+    stop_program
+    stop_pid "$XVFB_PID"
+    XVFB_PID=
     rm -rf "$SMOKE_TMP"
 }
 trap smoke_cleanup EXIT
@@ -38,6 +51,12 @@ elapsed() {
     awk -v a="$now" -v b="$SMOKE_T0" 'BEGIN { printf "%.1f", a - b }'
 }
 SMOKE_T0=$(date +%s.%N)
+
+# Starts the deadline afresh: every wait from now on ends within that many seconds.
+restart_deadline() {
+    SMOKE_DEADLINE=$1
+    SMOKE_T0=$(date +%s.%N)
+}
 
 # Seconds left before the deadline, as a whole number (0 when it has passed).
 time_left() {
@@ -57,15 +76,11 @@ fail() {
     exit 1
 }
 
-# A skipped test (code 77 in CTest) rather than a failed one when the tools are not there;
-# ./quiz test installs them.
+# Without its tools the test has checked nothing, so it fails; ./quiz test installs them.
 require_tools() {
     local tool
     for tool in Xvfb xdotool; do
-        if ! command -v "$tool" >/dev/null; then
-            printf 'SKIP: %s is not installed (./quiz test installs it)\n' "$tool"
-            exit 77
-        fi
+        command -v "$tool" >/dev/null || fail "$tool is not installed (./quiz test installs it)"
     done
 }
 
@@ -91,9 +106,11 @@ start_x_server() {
 start_program() {
     local program=$1
     [[ -x $program ]] || fail "no program at $program"
-    mkdir -m 700 "$SMOKE_TMP/runtime"
-    # The real windowing platform, with no desktop theme to depend on.
-    XDG_RUNTIME_DIR=$SMOKE_TMP/runtime QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' "$program" >"$APP_LOG" 2>&1 &
+    mkdir -p -m 700 "$SMOKE_TMP/runtime"
+    # The real windowing platform, with no desktop theme to depend on, in a UTF-8 locale,
+    # from a neutral folder.
+    (cd "$SMOKE_TMP" && exec env XDG_RUNTIME_DIR="$SMOKE_TMP/runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' \
+        LC_ALL=C.UTF-8 "$program") >"$APP_LOG" 2>&1 &
     APP_PID=$!
     say "started $(basename "$program") (pid $APP_PID)"
 }
@@ -124,6 +141,20 @@ visible_windows() {
 window_with_caption() {
     local caption=$1
     visible_windows | awk -F '\t' -v c="$caption" '$2 == c { print $1; exit }'
+}
+
+# wait_for_window <caption> <what it follows>: prints the id of the window with that caption
+# once it is shown; fails when the program ends first or the deadline passes.
+wait_for_window() {
+    local caption=$1 after=$2 id
+    id=$(window_with_caption "$caption")
+    until [[ -n $id ]]; do
+        expect_running "before its window '$caption' appeared"
+        (($(time_left) > 0)) || fail "no window captioned '$caption' appeared $after"
+        sleep "$SMOKE_POLL"
+        id=$(window_with_caption "$caption")
+    done
+    printf '%s\n' "$id"
 }
 
 # Fails unless the program is still running; reports its exit status if it has ended.

@@ -1,0 +1,312 @@
+// quiztool's conversions against ReadTestFile of the same test: a test exported to each
+// format, the same questions imported back into a test, the whole command with its files,
+// and the memory an import holds as the number of questions grows.
+#include "BenchSupport.h"
+#include "Samples.h"
+
+#include "Cli.h"
+#include "Formats.h"
+#include "Question.h"
+
+#include "common/TestFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using quiztool::Format;
+
+const char *formatName(Format f)
+{
+    return f == Format::Gift ? "GIFT" : f == Format::MoodleXml ? "Moodle XML" : "Aiken";
+}
+
+// A test as teachers write them: a question of a line, four short answers, one right.
+QList<quiz::QuestionRecord> typicalQuestions(int n)
+{
+    QList<quiz::QuestionRecord> questions;
+    questions.reserve(n);
+    for (int q = 0; q < n; ++q) {
+        quiz::QuestionRecord r;
+        r.QuestionText = QStringLiteral("Вопрос %1: в каком году была основана Москва?").arg(q + 1);
+        r.AnswerCount = 4;
+        const char16_t *answers[] = {u"в 1147 году", u"в 1240 году", u"в 988 году", u"в 1380 году"};
+        for (int a = 0; a < 4; ++a) {
+            r.Answers[std::size_t(a)] = QStringView(answers[a]);
+            r.RightFlags[std::size_t(a)] = a == q % 4 ? 1 : 0;
+        }
+        questions.append(r);
+    }
+    return questions;
+}
+
+// A test saved in a folder of its own, and its questions in each format; made once per size.
+struct Sample
+{
+    QTemporaryDir dir;
+    QString path;
+    QString title;
+    QList<quiz::QuestionRecord> questions;
+    std::map<Format, QByteArray> exported;
+
+    QString scratch(const QString &name) const { return dir.filePath(name); }
+};
+
+enum class Kind { Typical, Largest };
+
+const Sample &sample(Kind kind, int n)
+{
+    static std::map<std::pair<Kind, int>, std::unique_ptr<Sample>> samples;
+    std::unique_ptr<Sample> &slot = samples[{kind, n}];
+    if (slot)
+        return *slot;
+    slot = std::make_unique<Sample>();
+    Sample &s = *slot;
+    s.path = s.dir.filePath(QStringLiteral("sample.tst"));
+    s.title = kind == Kind::Typical ? QStringLiteral("История") : bench::sampleTitle(n).text();
+    // The largest questions hold several right answers, which Aiken cannot take; one is enough.
+    s.questions = kind == Kind::Typical ? typicalQuestions(n) : bench::sampleQuestions(n);
+    quiz::WriteTestFile(s.path, s.title, s.questions);
+    for (Format f : {Format::Gift, Format::MoodleXml, Format::Aiken}) {
+        QBuffer buffer(&s.exported[f]);
+        buffer.open(QIODevice::WriteOnly);
+        quiztool::Diagnostics diagnostics;
+        quiztool::exportQuestions(f, s.title, s.questions, buffer, diagnostics);
+    }
+    return s;
+}
+
+std::string name(const char *what, Format f, Kind kind, int n)
+{
+    return std::string(what) + " " + formatName(f) + (kind == Kind::Typical ? ", typical" : ", largest") + "/" +
+           std::to_string(n);
+}
+
+// The goal is met at 100,000 typical questions; the others are reported for the trend.
+void absoluteGoal(const std::string &figure, Kind kind, int n)
+{
+    if (kind == Kind::Typical && n >= 100000)
+        bench::requireAtMost(figure, 500, "< 500 ms");
+}
+
+std::optional<quiz::TestContents> readOrDie(const QString &path)
+{
+    auto contents = quiz::ReadTestFile(path);
+    if (!contents)
+        qFatal("the sample %s does not read back", qPrintable(path));
+    return contents;
+}
+
+// Reading the test and writing its questions in the format, into memory.
+void BM_Export(benchmark::State &state, Format format, Kind kind)
+{
+    const int n = int(state.range(0));
+    const Sample &s = sample(kind, n);
+    const std::string figure = name("Export to", format, kind, n);
+    bench::timePairs(
+        state, figure, 0,
+        [&] {
+            // What was made is handed out, so that it is freed after the clock stopped, as the
+            // baseline's test is.
+            std::pair<std::optional<quiz::TestContents>, QByteArray> made{readOrDie(s.path), QByteArray()};
+            QBuffer buffer(&made.second);
+            buffer.open(QIODevice::WriteOnly);
+            quiztool::Diagnostics diagnostics;
+            quiztool::exportQuestions(format, made.first->TestName.text(), made.first->Questions, buffer, diagnostics);
+            return made;
+        },
+        [&] { return readOrDie(s.path); });
+    absoluteGoal(figure, kind, n);
+}
+
+// The questions of the format read into records and written as a test file, into memory.
+void BM_Import(benchmark::State &state, Format format, Kind kind)
+{
+    const int n = int(state.range(0));
+    const Sample &s = sample(kind, n);
+    const QByteArray &input = s.exported.at(format);
+    const std::string figure = name("Import from", format, kind, n);
+    bench::timePairs(
+        state, figure, 0,
+        [&] {
+            quiztool::Diagnostics diagnostics;
+            quiztool::ImportSink sink(diagnostics);
+            quiztool::importQuestions(format, input, sink);
+            std::pair<QList<quiz::QuestionRecord>, QByteArray> made{sink.takeRecords(), QByteArray()};
+            made.second.reserve(quiz::layout::fileSize(made.first.size()));
+            QBuffer buffer(&made.second);
+            buffer.open(QIODevice::WriteOnly);
+            quiz::WriteTestFile(buffer, s.title, made.first);
+            return made;
+        },
+        [&] { return readOrDie(s.path); });
+    absoluteGoal(figure, kind, n);
+}
+
+// The XML import against the XML reader alone, token by token through the same file: how
+// much of the import's time is the reader's own.
+void BM_ImportXmlAgainstReader(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const Sample &s = sample(Kind::Typical, n);
+    const QByteArray &input = s.exported.at(Format::MoodleXml);
+    bench::timePairs(
+        state, "Import from Moodle XML, typical, against QXmlStreamReader reading it/" + std::to_string(n), 0,
+        [&] {
+            quiztool::Diagnostics diagnostics;
+            quiztool::ImportSink sink(diagnostics);
+            quiztool::importQuestions(Format::MoodleXml, input, sink);
+            return sink.takeRecords();
+        },
+        [&] {
+            QXmlStreamReader xml(input);
+            qsizetype tokens = 0;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                ++tokens;
+            }
+            return tokens;
+        });
+}
+
+// The whole command as a teacher runs it, files and all: the output is saved safely (synced
+// to disk and renamed), which the baseline's plain read does not pay.
+void BM_Command(benchmark::State &state, bool exporting)
+{
+    const int n = int(state.range(0));
+    const Sample &s = sample(Kind::Typical, n);
+    const QString gift = s.scratch(QStringLiteral("in.gift"));
+    {
+        QFile f(gift);
+        if (!f.open(QIODevice::WriteOnly) || f.write(s.exported.at(Format::Gift)) != s.exported.at(Format::Gift).size())
+            qFatal("cannot write %s", qPrintable(gift));
+    }
+    const QStringList arguments =
+        exporting
+            ? QStringList{"export", "--to", "gift", "--force", "-o", s.scratch(QStringLiteral("out.gift")), s.path}
+            : QStringList{"import", "--from", "gift", "--force", "-o", s.scratch(QStringLiteral("out.tst")), gift};
+    const std::string figure = std::string(exporting ? "quiztool export --to gift" : "quiztool import --from gift") +
+                               ", typical, with its files/" + std::to_string(n);
+    bench::timePairs(
+        state, figure, 0,
+        [&] {
+            QByteArray none;
+            QBuffer in(&none), out(&none), err(&none);
+            in.open(QIODevice::ReadOnly);
+            out.open(QIODevice::WriteOnly);
+            err.open(QIODevice::WriteOnly);
+            quiztool::Console console{in, out, err};
+            if (quiztool::run(arguments, console) != quiztool::Success)
+                qFatal("the command failed");
+        },
+        [&] { return readOrDie(s.path); });
+}
+
+// Resident memory held by an import, per question, at one size against a tenth of it: a
+// ratio near 1 means the memory grows in proportion to the questions.
+void BM_ImportMemory(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const auto perQuestion = [](int count) {
+        const Sample &s = sample(Kind::Typical, count);
+        const QByteArray &input = s.exported.at(Format::Gift);
+        const long long before = bench::residentBytes();
+        quiztool::Diagnostics diagnostics;
+        quiztool::ImportSink sink(diagnostics);
+        quiztool::importQuestions(Format::Gift, input, sink);
+        const long long after = bench::residentBytes();
+        benchmark::DoNotOptimize(sink.records().size());
+        return double(after - before) / count;
+    };
+    double small = 0, large = 0;
+    for (auto _ : state) {
+        small = perQuestion(n / 10);
+        large = perQuestion(n);
+    }
+    state.counters["bytes_per_question"] = large;
+    bench::Figure f;
+    f.name = "Import from GIFT memory/" + std::to_string(n) + " against /" + std::to_string(n / 10);
+    f.measured = large;
+    f.baseline = small;
+    f.unit = "B/question";
+    f.ratio = small > 0 ? large / small : 0;
+    f.goal = 1.2;
+    f.met = f.ratio <= f.goal;
+    bench::record(std::move(f));
+}
+
+// Memory first, while the heap is still small and fresh. The largest tests take seconds a
+// conversion: one pair each, one side first in each.
+BENCHMARK(BM_ImportMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, gift_typical, Format::Gift, Kind::Typical)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, xml_typical, Format::MoodleXml, Kind::Typical)
+    ->Arg(100000)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, aiken_typical, Format::Aiken, Kind::Typical)
+    ->Arg(100000)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, gift_typical, Format::Gift, Kind::Typical)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, xml_typical, Format::MoodleXml, Kind::Typical)
+    ->Arg(100000)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, aiken_typical, Format::Aiken, Kind::Typical)
+    ->Arg(100000)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, gift_largest, Format::Gift, Kind::Largest)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, gift_largest, Format::Gift, Kind::Largest)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, xml_largest, Format::MoodleXml, Kind::Largest)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, xml_largest, Format::MoodleXml, Kind::Largest)
+    ->Arg(100000)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Command, export, true)->Arg(100000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Command, import, false)
+    ->Arg(100000)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    return bench::runAll(argc, argv, "quiztool: conversions against ReadTestFile of the same test");
+}

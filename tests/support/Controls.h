@@ -1,0 +1,86 @@
+#pragma once
+
+// Finding and using the controls of real windows as a person would.
+
+#include <QAbstractButton>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <QtTest>
+
+#include <memory>
+
+namespace controls {
+
+// The objects below at named name, of type T, that belong to at's window: the search does not
+// go into another window (a dialog the window owns, a question window in its frame); a menu
+// is part of its window.
+template <typename T>
+void collect(const QObject *at, const QString &name, QList<QObject *> &found)
+{
+    for (QObject *child : at->children()) {
+        auto *widget = qobject_cast<QWidget *>(child);
+        if (widget && ((widget->isWindow() && !qobject_cast<QMenu *>(widget)) || qobject_cast<QMdiSubWindow *>(widget)))
+            continue;
+        if (child->objectName() == name && qobject_cast<T *>(child))
+            found << child;
+        collect<T>(child, name, found);
+    }
+}
+
+} // namespace controls
+
+// The control at path below root, in root's own window: objectNames parted by "/", each
+// looked for below the one before ("ToolBar1/BitBtn1"). The search never goes into another
+// window, so a dialog the window owns or a question window in its frame is never picked for
+// it, and a name that stands for more than one object where it is looked for stops the test
+// program, naming the path. Null when no such control is there (of type T for the last name).
+template <typename T = QWidget>
+T *findControl(const QObject *root, const QString &path)
+{
+    if (root == nullptr)
+        return nullptr;
+    const QStringList names = path.split(QLatin1Char('/'));
+    auto *at = const_cast<QObject *>(root);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QList<QObject *> found;
+        if (i == names.size() - 1)
+            controls::collect<T>(at, names.at(i), found);
+        else
+            controls::collect<QObject>(at, names.at(i), found);
+        if (found.size() > 1)
+            qFatal("control path \"%s\": %d objects are named \"%s\"; name the one meant by its parent",
+                qPrintable(path), int(found.size()), qPrintable(names.at(i)));
+        if (found.isEmpty())
+            return nullptr;
+        at = found.constFirst();
+    }
+    return qobject_cast<T *>(at);
+}
+
+template <typename T = QWidget, typename Window>
+T *findControl(const std::unique_ptr<Window> &root, const QString &path)
+{
+    return findControl<T>(root.get(), path);
+}
+
+// Clicks the button at path below window with the mouse; false when it is missing, hidden or disabled.
+inline bool clickButton(QObject *window, const QString &path)
+{
+    auto *button = findControl<QAbstractButton>(window, path);
+    if (!button || !button->isEnabled() || !button->isVisible())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+// Types a text, Cyrillic included, into the widget key by key, each key carrying its
+// character (QTest::keyClicks() takes Latin-1 only).
+inline void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}

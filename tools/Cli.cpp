@@ -1,0 +1,599 @@
+#include "Cli.h"
+
+#include "Formats.h"
+#include "Print.h"
+#include "Question.h"
+#include "TestText.h"
+
+#include "common/TestFile.h"
+#include "common/TestFileCheck.h"
+#include "platform/core/Errors.h"
+#include "platform/core/SafeSave.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace quiztool {
+namespace {
+
+using quiz::TestContents;
+
+const QString Stdio = QStringLiteral("-");
+
+QString sizeInWords(qint64 bytes)
+{
+    constexpr qint64 GiB = qint64(1) << 30, MiB = qint64(1) << 20;
+    if (bytes % GiB == 0)
+        return QStringLiteral("%1 ГиБ").arg(bytes / GiB);
+    return QStringLiteral("%1 МиБ").arg(bytes / MiB);
+}
+
+// Shown in place of "-" in messages.
+QString shown(const QString &path)
+{
+    return path == Stdio ? QStringLiteral("(стандартный ввод)") : path;
+}
+
+class Session
+{
+public:
+    explicit Session(Console &c) : console(c) {}
+
+    void say(const QString &line) { console.err.write((line + QLatin1Char('\n')).toUtf8()); }
+    void fail(int level, const QString &text)
+    {
+        say(QStringLiteral("quiztool: ") + text);
+        raise(level);
+    }
+    void raise(int level) { status = std::max(status, level); }
+    // Messages about the input: each one means that something was skipped or changed.
+    void report(const QString &source, const Diagnostics &diagnostics)
+    {
+        for (const Diagnostic &d : diagnostics)
+            say(formatDiagnostic(source, d));
+        if (!diagnostics.isEmpty())
+            raise(InputProblem);
+    }
+
+    Console &console;
+    int status = Success;
+};
+
+// A named pipe, device or socket is refused as an input or output: a pipe without a writer
+// would wait for ever, a device can give bytes without end, and a file put in place of a
+// device breaks the system. Standard input and output are named "-".
+bool isSpecial(const QFileInfo &info)
+{
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+std::unique_ptr<QFile> openInput(Session &s, const QString &path)
+{
+    const QFileInfo info(path);
+    if (isSpecial(info)) {
+        s.fail(Failure, QStringLiteral("«%1» — не обычный файл; чтобы читать из канала, укажите «-»").arg(path));
+        return nullptr;
+    }
+    auto file = std::make_unique<QFile>(path);
+    if (info.isDir() || !file->open(QIODevice::ReadOnly)) {
+        s.fail(Failure, QStringLiteral("не удаётся открыть «%1»: %2")
+                            .arg(path, info.isDir() ? QStringLiteral("это папка") : file->errorString()));
+        return nullptr;
+    }
+    return file;
+}
+
+// The whole input, up to the limit; nullopt after the reason was said.
+std::optional<QByteArray> readInput(Session &s, const QString &path)
+{
+    std::unique_ptr<QFile> file;
+    QIODevice *device = &s.console.in;
+    if (path != Stdio) {
+        file = openInput(s, path);
+        if (!file)
+            return std::nullopt;
+        device = file.get();
+    }
+    QByteArray bytes;
+    for (;;) {
+        const QByteArray chunk = device->read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+        if (bytes.size() > s.console.inputLimit) {
+            s.fail(InputProblem,
+                QStringLiteral("%1: файл больше %2, банков вопросов такого размера не бывает; не прочитан")
+                    .arg(shown(path), sizeInWords(s.console.inputLimit)));
+            return std::nullopt;
+        }
+    }
+    if (file && file->error() != QFileDevice::NoError) {
+        s.fail(Failure, QStringLiteral("не удаётся прочитать «%1»: %2").arg(path, device->errorString()));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<TestContents> readTest(Session &s, const QString &path)
+{
+    std::optional<TestContents> test;
+    if (path == Stdio) {
+        test = quiz::ReadTestFile(s.console.in);
+    } else {
+        const std::unique_ptr<QFile> file = openInput(s, path);
+        if (!file)
+            return std::nullopt;
+        test = quiz::ReadTestFile(*file);
+        // More bytes than the questions read: a cut record or bytes after the last; the
+        // programs read such a file as well, and check tells what it is.
+        if (test && file->size() > quiz::layout::fileSize(test->Questions.size()))
+            s.fail(InputProblem, QStringLiteral("%1: в файле есть байты сверх прочитанных вопросов, он может быть "
+                                                "повреждён; подробности покажет quiztool check")
+                                     .arg(path));
+    }
+    if (!test)
+        s.fail(
+            InputProblem, QStringLiteral("%1: это не файл теста; подробности покажет quiztool check").arg(shown(path)));
+    return test;
+}
+
+const QCommandLineOption HelpOption(
+    {QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
+const QCommandLineOption VersionOption(
+    {QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Показать версию программы."));
+const QCommandLineOption OutputOption({QStringLiteral("o"), QStringLiteral("output")},
+    QStringLiteral("Записать результат в ФАЙЛ («-» — стандартный вывод)."), QStringLiteral("ФАЙЛ"));
+const QCommandLineOption ForceOption(
+    QStringLiteral("force"), QStringLiteral("Заменить выходной файл, если он уже есть."));
+const QCommandLineOption ShowKeyOption(QStringLiteral("key"), QStringLiteral("Отметить верные ответы знаком «+»."));
+const QCommandLineOption PrintKeyOption(
+    QStringLiteral("key"), QStringLiteral("Добавить в конце страницы с верными ответами каждого вопроса."));
+const QCommandLineOption ToOption(
+    QStringLiteral("to"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
+const QCommandLineOption FromOption(
+    QStringLiteral("from"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
+const QCommandLineOption TitleOption(QStringLiteral("title"),
+    QStringLiteral("Название теста; без него — категория из файла, а если её нет, имя файла."),
+    QStringLiteral("ТЕКСТ"));
+
+// Where a command puts its result: standard output for "-" or no name, or else a file that
+// is replaced whole or not at all, and only with --force if it is there already.
+class Output
+{
+public:
+    Output(Session &s, const QCommandLineParser &p)
+        : m_s(s)
+        , m_path(p.value(OutputOption))
+        , m_force(p.isSet(ForceOption))
+    {
+    }
+
+    bool toStdout() const { return m_path.isEmpty() || m_path == Stdio; }
+    const QString &path() const { return m_path; }
+
+    // Checked before the work, so that nothing is done in vain.
+    bool allowed()
+    {
+        if (toStdout())
+            return true;
+        const QFileInfo info(m_path);
+        if (isSpecial(info) || info.isDir()) {
+            m_s.fail(
+                Failure, QStringLiteral("«%1» — не обычный файл; для стандартного вывода укажите «-o -»").arg(m_path));
+            return false;
+        }
+        if (info.exists() && !m_force) {
+            m_s.fail(Failure, QStringLiteral("файл «%1» уже есть; чтобы заменить его, добавьте --force").arg(m_path));
+            return false;
+        }
+        return true;
+    }
+
+    // Writes what write() puts on the device (false when a write failed): to standard output,
+    // or into the file, which then holds all of it or is left as it was.
+    bool write(const std::function<bool(QIODevice &)> &write)
+    {
+        if (toStdout()) {
+            if (write(m_s.console.out))
+                return true;
+            m_s.fail(Failure,
+                QStringLiteral("не удаётся записать в стандартный вывод: %1").arg(m_s.console.out.errorString()));
+            return false;
+        }
+        try {
+            platform::saveFile(m_path, QFileInfo(m_path).absoluteFilePath(), write);
+            return true;
+        } catch (const platform::Error &e) {
+            m_s.fail(Failure, QStringLiteral("не удаётся записать «%1»: %2").arg(m_path, e.message()));
+            return false;
+        }
+    }
+
+private:
+    Session &m_s;
+    QString m_path;
+    bool m_force;
+};
+
+struct Command
+{
+    QString name;
+    QString usage;
+    QString summary;
+    QString description;
+    QList<QCommandLineOption> options;
+    QString argument;
+    QString argumentHelp;
+    int (*run)(Session &, const QCommandLineParser &);
+};
+
+int runShow(Session &s, const QCommandLineParser &p);
+int runCheck(Session &s, const QCommandLineParser &p);
+int runExport(Session &s, const QCommandLineParser &p);
+int runImport(Session &s, const QCommandLineParser &p);
+int runPrint(Session &s, const QCommandLineParser &p);
+
+const QList<Command> &commands()
+{
+    static const QList<Command> list = {
+        {QStringLiteral("show"), QStringLiteral("quiztool show [параметры] ФАЙЛ.tst"),
+            QStringLiteral("показать тест текстом"),
+            QStringLiteral(
+                "Показывает тест текстом в UTF-8: название, вопросы по номерам, ответы по буквам а), б), в)…"),
+            {ShowKeyOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+            QStringLiteral("Файл теста («-» — стандартный ввод)."), runShow},
+        {QStringLiteral("check"), QStringLiteral("quiztool check [параметры] ФАЙЛ.tst..."),
+            QStringLiteral("найти, что не так в файлах тестов"),
+            QStringLiteral("Проверяет файлы тестов и пишет по строке на каждую находку со смещением в байтах:\n"
+                           "не файл теста (и почему), файл обрезан (сколько записей целы), байты после последней\n"
+                           "записи, число ответов вне 0..11, отметки не 0 и не 1, пустые тексты вопросов, вопросы\n"
+                           "без верного ответа. Код выхода 0 — ошибок нет."),
+            {OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst..."), QStringLiteral("Файлы тестов."), runCheck},
+        {QStringLiteral("export"), QStringLiteral("quiztool export --to ФОРМАТ [параметры] ФАЙЛ.tst"),
+            QStringLiteral("вывести вопросы в формате GIFT, Moodle XML или Aiken"),
+            QStringLiteral("Выводит вопросы теста в формате платформы Moodle, в UTF-8.\n"
+                           "Вопрос с одним верным ответом становится вопросом с одним ответом. Вопрос с несколькими\n"
+                           "верными — вопросом с множественным выбором: верные ответы делят 100 %, каждый неверный\n"
+                           "стоит −100 %. Платформа тогда даёт часть балла за часть верных отметок, а программа\n"
+                           "тестирования засчитывает вопрос только целиком. Вопросы без ответов или без верного\n"
+                           "ответа в этих форматах не записать: о них сказано, и они пропущены. Aiken принимает\n"
+                           "только вопросы с одним верным ответом."),
+            {ToOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+            QStringLiteral("Файл теста («-» — стандартный ввод)."), runExport},
+        {QStringLiteral("import"), QStringLiteral("quiztool import --from ФОРМАТ [--title ТЕКСТ] -o ФАЙЛ.tst ФАЙЛ"),
+            QStringLiteral("собрать тест из вопросов GIFT, Moodle XML или Aiken"),
+            QStringLiteral("Собирает тест из вопросов с выбором ответа и вопросов «верно/неверно» (они получают\n"
+                           "два ответа: «Верно» и «Неверно»). О вопросах других типов сказано с номером строки или\n"
+                           "именем, и они пропущены; так же пропущен вопрос, у которого больше 11 ответов. О тексте\n"
+                           "длиннее 255 знаков или со знаками, которых нет в Windows-1251, сказано, что будет\n"
+                           "сохранено. Отзывы (#) опускаются, картинки тоже — с сообщением. Файл теста\n"
+                           "записывается целиком или не записывается вовсе."),
+            {FromOption, TitleOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ"),
+            QStringLiteral("Файл с вопросами в UTF-8 («-» — стандартный ввод)."), runImport},
+        {QStringLiteral("print"), QStringLiteral("quiztool print -o ФАЙЛ.pdf [--key] ФАЙЛ.tst"),
+            QStringLiteral("напечатать тест в PDF (A4)"),
+            QStringLiteral("Готовит тест для печати: PDF формата A4 с названием, вопросами по номерам, пустой\n"
+                           "клеткой перед каждым ответом и номерами страниц. Вопрос не разрывается между\n"
+                           "страницами, если помещается на одной. Дисплей не нужен."),
+            {OutputOption, PrintKeyOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+            QStringLiteral("Файл теста («-» — стандартный ввод)."), runPrint},
+    };
+    return list;
+}
+
+QString version()
+{
+    return QStringLiteral("quiztool %1\n").arg(QStringLiteral(QUIZ_VERSION));
+}
+
+QString programHelp()
+{
+    QString text = QStringLiteral("Использование: quiztool КОМАНДА [параметры] ФАЙЛ...\n"
+                                  "\n"
+                                  "Файлы тестов (.tst) из командной строки: показать, проверить, обменяться вопросами\n"
+                                  "с платформой Moodle (форматы GIFT, Moodle XML и Aiken) и напечатать.\n"
+                                  "\n"
+                                  "Команды:\n");
+    for (const Command &c : commands())
+        text += QStringLiteral("  %1 %2\n").arg(c.name.leftJustified(8), c.summary);
+    text += QStringLiteral("\n"
+                           "Параметры:\n"
+                           "  -h, --help     Показать эту справку.\n"
+                           "  -v, --version  Показать версию программы.\n"
+                           "\n"
+                           "Справка по команде: quiztool КОМАНДА --help (или quiztool help КОМАНДА).\n"
+                           "Вместо имени файла можно указать «-»: стандартный ввод или вывод. Результат идёт\n"
+                           "в стандартный вывод или в файл -o, сообщения — в стандартный поток ошибок.\n"
+                           "\n"
+                           "Код выхода: 0 — всё в порядке; 1 — что-то пропущено или во входных данных ошибка;\n"
+                           "2 — неверный вызов или файл не удалось прочитать или записать.\n");
+    return text;
+}
+
+void setUp(const Command &c, QCommandLineParser &parser)
+{
+    parser.setApplicationDescription(c.description);
+    parser.addOption(HelpOption);
+    parser.addOptions(c.options);
+    parser.addPositionalArgument(c.argument, c.argumentHelp);
+}
+
+QString commandHelp(const Command &c)
+{
+    QCommandLineParser parser;
+    setUp(c, parser);
+    // The parser names the program by the path it was started with: the usage line is ours.
+    QString text = parser.helpText();
+    const qsizetype firstLineEnd = text.indexOf(QLatin1Char('\n'));
+    return QStringLiteral("Использование: ") + c.usage + text.mid(firstLineEnd);
+}
+
+const Command *commandNamed(const QString &name)
+{
+    for (const Command &c : commands()) {
+        if (c.name == name)
+            return &c;
+    }
+    return nullptr;
+}
+
+int usageError(Session &s, const QString &text)
+{
+    s.fail(Failure, text);
+    s.say(QStringLiteral("Справка: quiztool --help"));
+    return s.status;
+}
+
+// The one file argument of a command.
+std::optional<QString> oneFile(Session &s, const QCommandLineParser &p)
+{
+    const QStringList files = p.positionalArguments();
+    if (files.size() != 1) {
+        usageError(s, files.isEmpty() ? QStringLiteral("не указан файл")
+                                      : QStringLiteral("нужен один файл, а указано %1").arg(files.size()));
+        return std::nullopt;
+    }
+    return files.first();
+}
+
+std::optional<Format> formatOption(Session &s, const QCommandLineParser &p, const QCommandLineOption &option)
+{
+    const QString name = option.names().first();
+    if (!p.isSet(option)) {
+        usageError(s, QStringLiteral("нужен параметр --%1 gift, moodle-xml или aiken").arg(name));
+        return std::nullopt;
+    }
+    const std::optional<Format> format = formatNamed(p.value(option));
+    if (!format)
+        usageError(s, QStringLiteral("нет формата «%1»: --%2 gift, moodle-xml или aiken").arg(p.value(option), name));
+    return format;
+}
+
+int runShow(Session &s, const QCommandLineParser &p)
+{
+    const std::optional<QString> path = oneFile(s, p);
+    if (!path)
+        return s.status;
+    Output output(s, p);
+    // The output is checked before any work is done.
+    const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
+    if (!test)
+        return s.status;
+    const QByteArray text = showTest(*test, p.isSet(ShowKeyOption)).toUtf8();
+    output.write([&](QIODevice &device) { return device.write(text) == text.size(); });
+    return s.status;
+}
+
+int runCheck(Session &s, const QCommandLineParser &p)
+{
+    const QStringList files = p.positionalArguments();
+    if (files.isEmpty())
+        return usageError(s, QStringLiteral("не указан файл"));
+    Output output(s, p);
+    if (!output.allowed())
+        return s.status;
+    QString result;
+    for (const QString &path : files) {
+        QList<quiz::TestFileFinding> findings;
+        if (path == Stdio) {
+            findings = quiz::CheckTestFile(s.console.in);
+        } else {
+            const std::unique_ptr<QFile> file = openInput(s, path);
+            if (!file)
+                continue;
+            findings = quiz::CheckTestFile(*file);
+        }
+        for (const quiz::TestFileFinding &f : findings)
+            result += QStringLiteral("%1: смещение %2: %3\n").arg(shown(path)).arg(f.offset).arg(describeFinding(f));
+        if (findings.isEmpty())
+            result += QStringLiteral("%1: ошибок не найдено\n").arg(shown(path));
+        else
+            s.raise(InputProblem);
+    }
+    const QByteArray bytes = result.toUtf8();
+    output.write([&](QIODevice &device) { return device.write(bytes) == bytes.size(); });
+    return s.status;
+}
+
+int runExport(Session &s, const QCommandLineParser &p)
+{
+    const std::optional<Format> format = formatOption(s, p, ToOption);
+    const std::optional<QString> path = format ? oneFile(s, p) : std::nullopt;
+    if (!path)
+        return s.status;
+    Output output(s, p);
+    // The output is checked before any work is done.
+    const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
+    if (!test)
+        return s.status;
+    Diagnostics diagnostics;
+    output.write([&](QIODevice &device) {
+        return exportQuestions(*format, test->TestName.text(), test->Questions, device, diagnostics);
+    });
+    s.report(shown(*path), diagnostics);
+    return s.status;
+}
+
+int runImport(Session &s, const QCommandLineParser &p)
+{
+    const std::optional<Format> format = formatOption(s, p, FromOption);
+    const std::optional<QString> path = format ? oneFile(s, p) : std::nullopt;
+    if (!path)
+        return s.status;
+    if (!p.isSet(OutputOption))
+        return usageError(s, QStringLiteral("укажите файл теста: -o ФАЙЛ.tst («-o -» — стандартный вывод)"));
+    Output output(s, p);
+    if (!output.allowed())
+        return s.status;
+    const std::optional<QByteArray> bytes = readInput(s, *path);
+    if (!bytes)
+        return s.status;
+
+    Diagnostics diagnostics;
+    ImportSink sink(diagnostics);
+    importQuestions(*format, *bytes, sink);
+    QString title = p.isSet(TitleOption) ? p.value(TitleOption) : sink.firstCategory();
+    if (title.isEmpty() && *path != Stdio)
+        title = QFileInfo(*path).completeBaseName();
+    if (const StoredText stored = storedText(title); !stored.reason.isEmpty())
+        diagnostics.append(Diagnostic{Problem::TextStored,
+            QStringLiteral("название теста %1, будет сохранено: «%2»").arg(stored.reason, stored.text), 0, 0, {}});
+    if (sink.records().isEmpty())
+        diagnostics.append(Diagnostic{Problem::NothingImported,
+            QStringLiteral("ни одного вопроса, который можно перенести в тест; файл теста не записан"), 0, 0, {}});
+    s.report(shown(*path), diagnostics);
+    if (sink.records().isEmpty())
+        return s.status;
+
+    if (output.toStdout()) {
+        output.write([&](QIODevice &device) { return quiz::WriteTestFile(device, title, sink.records()); });
+        return s.status;
+    }
+    try {
+        quiz::WriteTestFile(output.path(), title, sink.records());
+    } catch (const platform::Error &e) {
+        s.fail(Failure, QStringLiteral("тест не записан: %1").arg(e.message()));
+    }
+    return s.status;
+}
+
+int runPrint(Session &s, const QCommandLineParser &p)
+{
+    const std::optional<QString> path = oneFile(s, p);
+    if (!path)
+        return s.status;
+    if (!p.isSet(OutputOption))
+        return usageError(s, QStringLiteral("укажите файл PDF: -o ФАЙЛ.pdf («-o -» — стандартный вывод)"));
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        s.fail(Failure, QStringLiteral("для печати нужно приложение с графикой (QGuiApplication)"));
+        return s.status;
+    }
+    Output output(s, p);
+    // The output is checked before any work is done.
+    const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
+    if (!test)
+        return s.status;
+    output.write([&](QIODevice &device) { return printTest(*test, p.isSet(PrintKeyOption), device).has_value(); });
+    return s.status;
+}
+
+} // namespace
+
+int run(const QStringList &arguments, Console &console)
+{
+    Session s(console);
+    if (arguments.isEmpty())
+        return usageError(s, QStringLiteral("не указана команда"));
+    const QString first = arguments.first();
+    if (first == u"-h" || first == u"--help" || (first == u"help" && arguments.size() == 1)) {
+        console.out.write(programHelp().toUtf8());
+        return Success;
+    }
+    if (first == u"-v" || first == u"--version") {
+        console.out.write(version().toUtf8());
+        return Success;
+    }
+    if (first == u"help") {
+        const Command *c = commandNamed(arguments.at(1));
+        if (!c)
+            return usageError(s, QStringLiteral("нет команды «%1»").arg(arguments.at(1)));
+        console.out.write(commandHelp(*c).toUtf8());
+        return Success;
+    }
+    const Command *c = commandNamed(first);
+    if (!c)
+        return usageError(s, first.startsWith(QLatin1Char('-'))
+                                 ? QStringLiteral("сначала укажите команду, потом параметры «%1»").arg(first)
+                                 : QStringLiteral("нет команды «%1»").arg(first));
+
+    QCommandLineParser parser;
+    setUp(*c, parser);
+    // The parser takes the first argument as the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("quiztool")} + arguments.mid(1)))
+        return usageError(s, parser.errorText());
+    if (parser.isSet(HelpOption)) {
+        console.out.write(commandHelp(*c).toUtf8());
+        return Success;
+    }
+    return c->run(s, parser);
+}
+
+int main(int argc, char **argv)
+{
+    // Printing lays text out with fonts, which takes a GUI application; a PDF needs no display.
+    bool printing = false;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-') {
+            printing = qstrcmp(argv[i], "print") == 0;
+            break;
+        }
+    }
+    std::unique_ptr<QCoreApplication> app;
+    if (printing) {
+        // The GUI asks for the user's runtime folder, which a shell without a desktop session
+        // lacks; its warning about that says nothing about the test being printed.
+        static QtMessageHandler qtHandler = nullptr;
+        qtHandler = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+                return;
+            qtHandler(type, context, text);
+        });
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("quiztool"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUIZ_VERSION));
+    // Qt's own texts (the parser's headings and errors) in Russian.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
+
+    QFile in, out, err;
+    in.open(stdin, QIODevice::ReadOnly);
+    out.open(stdout, QIODevice::WriteOnly);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    Console console{in, out, err};
+    int status = run(app->arguments().mid(1), console);
+    // A full disk or a closed pipe behind standard output shows only here.
+    if (!out.flush()) {
+        err.write(
+            QStringLiteral("quiztool: не удаётся записать в стандартный вывод: %1\n").arg(out.errorString()).toUtf8());
+        status = Failure;
+    }
+    return status;
+}
+
+} // namespace quiztool

@@ -1,0 +1,412 @@
+// GIFT, the platform's text format for questions: one question per block of lines, blocks
+// parted by blank lines, the answers in braces.
+
+#include "Formats.h"
+#include "Html.h"
+#include "TextLines.h"
+#include "Utf8Writer.h"
+
+#include <QIODevice>
+
+namespace quiztool {
+namespace {
+
+// A question block with its escapes undone, and which characters were escaped: only the
+// others have their special meaning (~ = # { } : and the pairs :: ->). No flags when the
+// block has no escape.
+struct Unescaped
+{
+    QString text;
+    QByteArray escaped;
+};
+
+Unescaped unescape(const QString &source)
+{
+    Unescaped u;
+    qsizetype from = 0;
+    for (qsizetype at = source.indexOf(QLatin1Char('\\')); at >= 0 && at + 1 < source.size();
+         at = source.indexOf(QLatin1Char('\\'), at)) {
+        const QChar next = source[at + 1];
+        if (next != u'n' && !QStringView(u"~=#{}:\\").contains(next)) {
+            ++at;
+            continue;
+        }
+        if (u.escaped.isEmpty())
+            u.text.reserve(source.size());
+        u.text.append(QStringView(source).sliced(from, at - from));
+        u.escaped.append(at - from, '\0');
+        u.text.append(next == u'n' ? QChar(u'\n') : next);
+        u.escaped.append('\1');
+        at += 2;
+        from = at;
+    }
+    if (u.escaped.isEmpty()) {
+        u.text = source;
+        return u;
+    }
+    u.text.append(QStringView(source).sliced(from));
+    u.escaped.append(source.size() - from, '\0');
+    return u;
+}
+
+// A part of a block, without copying it.
+class Span
+{
+public:
+    Span() = default;
+    explicit Span(const Unescaped &block) : m_block(&block), m_begin(0), m_end(block.text.size()) {}
+
+    qsizetype size() const { return m_end - m_begin; }
+    bool isEmpty() const { return m_begin == m_end; }
+    QStringView view() const { return QStringView(m_block->text).sliced(m_begin, size()); }
+    QString text() const { return view().toString(); }
+
+    // Whether an unescaped token starts at i.
+    bool at(qsizetype i, QStringView token) const
+    {
+        if (i < 0 || i + token.size() > size())
+            return false;
+        for (qsizetype k = 0; k < token.size(); ++k) {
+            if (escapedAt(i + k) || m_block->text[m_begin + i + k] != token[k])
+                return false;
+        }
+        return true;
+    }
+    qsizetype find(QStringView token, qsizetype from = 0) const
+    {
+        const QStringView v = view();
+        for (qsizetype i = v.indexOf(token.front(), from); i >= 0; i = v.indexOf(token.front(), i + 1)) {
+            if (at(i, token))
+                return i;
+        }
+        return -1;
+    }
+    bool contains(QStringView token) const { return find(token) >= 0; }
+
+    Span mid(qsizetype pos, qsizetype length = -1) const
+    {
+        Span s = *this;
+        s.m_begin = m_begin + pos;
+        s.m_end = length < 0 ? m_end : s.m_begin + length;
+        return s;
+    }
+    Span trimmedStart() const
+    {
+        Span s = *this;
+        while (s.m_begin < s.m_end && m_block->text[s.m_begin].isSpace())
+            ++s.m_begin;
+        return s;
+    }
+    Span trimmed() const
+    {
+        Span s = trimmedStart();
+        while (s.m_end > s.m_begin && m_block->text[s.m_end - 1].isSpace())
+            --s.m_end;
+        return s;
+    }
+
+private:
+    bool escapedAt(qsizetype i) const { return !m_block->escaped.isEmpty() && m_block->escaped[m_begin + i]; }
+
+    static inline const Unescaped Nothing{};
+    const Unescaped *m_block = &Nothing;
+    qsizetype m_begin = 0;
+    qsizetype m_end = 0;
+};
+
+enum class TextFormat { Moodle, Html, Plain, Markdown };
+
+constexpr std::pair<const char16_t *, TextFormat> FormatPrefixes[] = {{u"[html]", TextFormat::Html},
+    {u"[moodle]", TextFormat::Moodle}, {u"[plain]", TextFormat::Plain}, {u"[markdown]", TextFormat::Markdown}};
+
+// Takes a leading [html], [moodle], [plain] or [markdown] off the text.
+Span takeFormat(const Span &text, TextFormat &format)
+{
+    for (const auto &[prefix, f] : FormatPrefixes) {
+        if (text.at(0, prefix)) {
+            format = f;
+            return text.mid(QStringView(prefix).size());
+        }
+    }
+    return text;
+}
+
+// The plain text of a question or answer written in the given format.
+QString plainText(QStringView text, TextFormat format, bool &hadImage)
+{
+    if (format != TextFormat::Html)
+        return text.trimmed().toString();
+    PlainText plain = htmlToPlain(text);
+    hadImage = hadImage || plain.hadImage;
+    return plain.text;
+}
+
+struct Weighted
+{
+    Span text;
+    double fraction = 0;
+};
+
+// "%50%text" after a ~: the weight in percent and the rest; text as it stands otherwise.
+void takeWeight(Weighted &answer)
+{
+    if (!answer.text.at(0, u"%"))
+        return;
+    const qsizetype end = answer.text.find(u"%", 1);
+    if (end < 0)
+        return;
+    // A number: an optional minus, digits, and maybe a point with more digits.
+    const QStringView weight = answer.text.view().sliced(1, end - 1);
+    const QStringView digits = weight.startsWith(u'-') ? weight.sliced(1) : weight;
+    const qsizetype point = digits.indexOf(u'.');
+    const auto allDigits = [](QStringView v) {
+        return !v.isEmpty() && std::all_of(v.begin(), v.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (point < 0 ? !allDigits(digits) : !(allDigits(digits.first(point)) && allDigits(digits.sliced(point + 1))))
+        return;
+    answer.fraction = weight.toDouble() / 100.0;
+    answer.text = answer.text.mid(end + 1);
+}
+
+// Splits the answers of a multiple-choice question at every unescaped ~ and =.
+QList<Weighted> splitChoices(const Span &answers)
+{
+    QList<Weighted> out;
+    qsizetype start = 0;
+    bool equals = false;
+    bool first = true;
+    const auto flush = [&](qsizetype end) {
+        Weighted w{answers.mid(start, end - start).trimmed()};
+        // Text before the first ~ or = is an answer only when there is some.
+        if (!first || !w.text.isEmpty()) {
+            if (equals)
+                w.fraction = 1;
+            else
+                takeWeight(w);
+            out.append(w);
+        }
+        first = false;
+    };
+    for (qsizetype i = 0; i < answers.size(); ++i) {
+        if (answers.at(i, u"~") || answers.at(i, u"=")) {
+            flush(i);
+            equals = answers.at(i, u"=");
+            start = i + 1;
+        }
+    }
+    flush(answers.size());
+    return out;
+}
+
+class GiftReader
+{
+public:
+    explicit GiftReader(ImportSink &sink) : m_sink(sink) {}
+
+    void block(const QString &source, int line)
+    {
+        m_line = line;
+        m_name.clear();
+        // The category line is taken as written: its path has no escapes.
+        const QString trimmed = source.trimmed();
+        if (trimmed.startsWith(QLatin1String("$CATEGORY:"))) {
+            m_sink.category(categoryName(trimmed.mid(10).trimmed()));
+            return;
+        }
+        const Unescaped block = unescape(trimmed);
+        if (!block.text.isEmpty())
+            question(Span(block));
+    }
+
+private:
+    void skip(Problem problem, const QString &why) { m_sink.report(problem, why, m_line, m_name); }
+    void skipType(const QString &type)
+    {
+        skip(Problem::SkippedType, QStringLiteral("вопрос типа «%1» в тест не перенести; пропущен").arg(type));
+    }
+
+    void question(Span text)
+    {
+        if (text.at(0, u"::")) {
+            const qsizetype end = text.find(u"::", 2);
+            if (end < 0)
+                return skip(Problem::Malformed, QStringLiteral("имя вопроса без закрывающего «::»; пропущен"));
+            m_name = text.mid(2, end - 2).trimmed().text();
+            text = text.mid(end + 2).trimmed();
+        }
+        const qsizetype open = text.find(u"{");
+        if (open < 0)
+            return skipType(QStringLiteral("описание"));
+        const qsizetype close = text.find(u"}", open + 1);
+        if (close < 0)
+            return skip(Problem::Malformed, QStringLiteral("нет закрывающей «}» после ответов; пропущен"));
+        const Span after = text.mid(close + 1).trimmed();
+        if (after.contains(u"{"))
+            return skip(Problem::Malformed, QStringLiteral("несколько блоков ответов в одном вопросе; пропущен"));
+
+        TextFormat format = TextFormat::Moodle;
+        const Span before = takeFormat(text.mid(0, open).trimmedStart(), format);
+        // Answers inside the sentence leave a gap in it, as the platform shows it.
+        bool hadImage = false;
+        const QString plain =
+            after.isEmpty()
+                ? plainText(before.view(), format, hadImage)
+                : plainText(before.text() + QStringLiteral("_____") + text.mid(close + 1).text(), format, hadImage);
+
+        Span answers = text.mid(open + 1, close - open - 1);
+        // General feedback after #### is dropped with the rest of the feedback.
+        if (const qsizetype general = answers.find(u"####"); general >= 0)
+            answers = answers.mid(0, general);
+        answers = answers.trimmed();
+
+        Question q;
+        q.text = plain;
+        q.line = m_line;
+        q.name = m_name;
+        if (answers.isEmpty())
+            return skipType(QStringLiteral("эссе"));
+        if (answers.at(0, u"#"))
+            return skipType(QStringLiteral("числовой ответ"));
+        if (answers.contains(u"~")) {
+            choices(answers, format, q, hadImage);
+        } else if (answers.contains(u"=") && answers.contains(u"->")) {
+            return skipType(QStringLiteral("на соответствие"));
+        } else {
+            const qsizetype feedback = answers.find(u"#");
+            const QString word = (feedback < 0 ? answers : answers.mid(0, feedback)).trimmed().text();
+            const bool isTrue = word == u"T" || word == u"TRUE";
+            if (!isTrue && word != u"F" && word != u"FALSE")
+                return skipType(QStringLiteral("короткий ответ"));
+            q.answers = {Answer{QStringLiteral("Верно"), isTrue}, Answer{QStringLiteral("Неверно"), !isTrue}};
+        }
+        if (hadImage)
+            skip(Problem::ImageDropped, QStringLiteral("картинки в тест не переносятся и опущены"));
+        m_sink.add(std::move(q));
+    }
+
+    void choices(const Span &answers, TextFormat format, Question &q, bool &hadImage)
+    {
+        QList<WeightedAnswer> weighted;
+        for (Weighted &w : splitChoices(answers)) {
+            // Feedback after # is dropped.
+            if (const qsizetype feedback = w.text.find(u"#"); feedback >= 0)
+                w.text = w.text.mid(0, feedback);
+            TextFormat answerFormat = format;
+            const Span body = takeFormat(w.text.trimmed(), answerFormat);
+            weighted.append(WeightedAnswer{plainText(body.view(), answerFormat, hadImage), w.fraction});
+        }
+        // Without an = the platform lets the pupil tick several answers.
+        addChoices(q, weighted, answers.contains(u"="), m_sink);
+    }
+
+    ImportSink &m_sink;
+    int m_line = 0;
+    QString m_name;
+};
+
+bool isSpecial(QChar c)
+{
+    switch (c.unicode()) {
+    case u'~':
+    case u'=':
+    case u'#':
+    case u'{':
+    case u'}':
+    case u':':
+    case u'\\':
+    case u'\n':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString escaped(const QString &text)
+{
+    const auto first = std::find_if(text.begin(), text.end(), isSpecial);
+    if (first == text.end())
+        return text;
+    QString out;
+    out.reserve(text.size() + 16);
+    qsizetype from = 0;
+    for (qsizetype i = first - text.begin(); i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!isSpecial(c))
+            continue;
+        out.append(QStringView(text).sliced(from, i - from));
+        out.append(QLatin1Char('\\'));
+        out.append(c == u'\n' ? QChar(u'n') : c);
+        from = i + 1;
+    }
+    out.append(QStringView(text).sliced(from));
+    return out;
+}
+
+// An answer that itself begins like a format prefix gets one of its own, so that the prefix
+// is read as text again.
+QString answerText(const QString &text)
+{
+    const bool prefixed = std::any_of(std::begin(FormatPrefixes), std::end(FormatPrefixes),
+        [&](const auto &prefix) { return text.startsWith(QStringView(prefix.first)); });
+    return prefixed ? QStringLiteral("[plain]") + escaped(text) : escaped(text);
+}
+
+} // namespace
+
+void importGift(QByteArrayView bytes, ImportSink &sink)
+{
+    GiftReader reader(sink);
+    TextLines lines(bytes);
+    QString block;
+    int blockLine = 0;
+    QString line;
+    while (lines.next(line)) {
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (trimmed.isEmpty()) {
+            if (blockLine > 0)
+                reader.block(block, blockLine);
+            block.clear();
+            blockLine = 0;
+            continue;
+        }
+        if (trimmed.startsWith(u"//"))
+            continue;
+        if (blockLine == 0)
+            blockLine = lines.lineNumber();
+        else
+            block += QLatin1Char('\n');
+        block += line;
+    }
+    if (blockLine > 0)
+        reader.block(block, blockLine);
+    lines.reportEncoding(sink);
+}
+
+bool exportGift(
+    const QString &title, const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
+{
+    Utf8Writer w(out);
+    if (!title.isEmpty())
+        w << u"$CATEGORY: " << categoryPath(title) << u"\n\n";
+    const bool written = forEachExpressible(records, {}, diagnostics, [&](const Question &q, int number) {
+        w << u"// " << QString::number(number) << u"\n[plain]" << escaped(q.text) << u"{\n";
+        const int right = rightCount(q.answers);
+        if (right == 1 && q.answers.size() > 1) {
+            for (const Answer &a : q.answers) {
+                // A wrong answer that begins with a % gets its weight, so the % is read as text.
+                const char *mark = a.right ? "\t=" : (a.text.startsWith(QLatin1Char('%')) ? "\t~%0%" : "\t~");
+                w << mark << answerText(a.text) << u"\n";
+            }
+        } else {
+            // Several right answers, or a lone answer (which = alone would make a short answer).
+            const QStringList weights = multipleAnswerWeights(q.answers);
+            for (qsizetype i = 0; i < q.answers.size(); ++i)
+                w << u"\t~%" << weights[i] << u"%" << answerText(q.answers[i].text) << u"\n";
+        }
+        w << u"}\n\n";
+        return w.ok();
+    });
+    return w.flush() && written;
+}
+
+} // namespace quiztool

@@ -1,0 +1,285 @@
+#include "Question.h"
+
+#include "common/Cp1251.h"
+#include "common/ShortString.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quiztool {
+namespace {
+
+using quiz::QuestionRecord;
+using quiz::ShortString;
+
+constexpr double Epsilon = 1e-6;
+
+// A share of credit between none and full: the runner knows only right and wrong.
+bool isPartial(double fraction)
+{
+    return fraction > Epsilon && fraction < 1 - Epsilon;
+}
+
+QString stored(const QString &what, const StoredText &s)
+{
+    return QStringLiteral("%1 %2, будет сохранено: «%3»").arg(what, s.reason, s.text);
+}
+
+// Control characters other than the line break that the format keeps: no format carries them
+// (XML 1.0 forbids them, GIFT and Aiken end lines at a carriage return).
+QString fitForExport(const QString &text, bool keepsLineBreaks, bool &changed)
+{
+    const auto unfit = [keepsLineBreaks](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 && u != u'\t' && !(keepsLineBreaks && u == u'\n');
+    };
+    if (std::none_of(text.begin(), text.end(), unfit))
+        return text;
+    changed = true;
+    QString out = text;
+    std::replace_if(out.begin(), out.end(), unfit, QLatin1Char(' '));
+    return out;
+}
+
+} // namespace
+
+// A text as a test keeps it: control characters other than tab and line break carry nothing
+// a pupil could read, and blanks at the ends of a text are lost by the text formats anyway.
+QString plainLine(const QString &text)
+{
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; };
+    const bool plain = std::none_of(text.begin(), text.end(), isControl) &&
+                       (text.isEmpty() || (!text.front().isSpace() && !text.back().isSpace()));
+    if (plain)
+        return text;
+    QString out = text;
+    std::replace_if(out.begin(), out.end(), isControl, QLatin1Char(' '));
+    return out.trimmed();
+}
+
+QString formatDiagnostic(const QString &source, const Diagnostic &d)
+{
+    QString line = source;
+    if (d.line > 0)
+        line += QLatin1Char(':') + QString::number(d.line);
+    line += QStringLiteral(": ");
+    if (!d.name.isEmpty())
+        line += QStringLiteral("вопрос %1: ").arg(quoted(d.name));
+    else if (d.question > 0)
+        line += QStringLiteral("вопрос %1: ").arg(d.question);
+    return line + d.text;
+}
+
+StoredText storedText(const QString &text)
+{
+    // Most texts are held as they stand; only the others are decoded again to show what remains.
+    if (text.size() <= ShortString::MaxLength && quiz::cp1251::canEncode(text))
+        return StoredText{ShortString(text), text, {}};
+    const ShortString cut(text);
+    // A cut may leave a blank at the new end, which the text formats would lose.
+    StoredText s{cut, cut.text().trimmed(), {}};
+    if (s.text.size() != cut.length())
+        s.field = ShortString(s.text);
+    QStringList reasons;
+    if (text.toUcs4().size() > ShortString::MaxLength)
+        reasons << QStringLiteral("длиннее %1 знаков").arg(ShortString::MaxLength);
+    if (!quiz::cp1251::canEncode(text))
+        reasons << QStringLiteral("со знаками, которых нет в кодировке Windows-1251 (они станут «?»)");
+    s.reason = reasons.join(QStringLiteral(" и "));
+    return s;
+}
+
+void ImportSink::report(Problem problem, const QString &text, int line, const QString &name)
+{
+    m_diagnostics.append(Diagnostic{problem, text, line, 0, name});
+}
+
+void ImportSink::category(const QString &name)
+{
+    if (m_category.isEmpty())
+        m_category = plainLine(name);
+}
+
+void ImportSink::add(Question q)
+{
+    q.text = plainLine(q.text);
+    const qsizetype before = q.answers.size();
+    for (Answer &a : q.answers)
+        a.text = plainLine(a.text);
+    q.answers.removeIf([](const Answer &a) { return a.text.isEmpty(); });
+    if (q.answers.size() < before && !q.answers.isEmpty())
+        report(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"), q.line, q.name);
+
+    if (m_records.size() >= m_limit) {
+        if (m_overLimit++ == 0)
+            report(Problem::LimitReached,
+                QStringLiteral("в одном тесте не больше %1 вопросов: этот и все следующие пропущены").arg(m_limit),
+                q.line, q.name);
+        return;
+    }
+    if (q.answers.isEmpty()) {
+        report(Problem::NoAnswers, QStringLiteral("нет вариантов ответа, вопрос пропущен"), q.line, q.name);
+        return;
+    }
+    if (q.answers.size() > QuestionRecord::MaxAnswers) {
+        // Keeping the first eleven could drop the right answer and change the question.
+        report(Problem::TooManyAnswers,
+            QStringLiteral("%1 вариантов ответа, а вопрос теста вмещает не больше %2; вопрос пропущен")
+                .arg(q.answers.size())
+                .arg(QuestionRecord::MaxAnswers),
+            q.line, q.name);
+        return;
+    }
+    if (rightCount(q.answers) == 0)
+        report(Problem::NoRightAnswer,
+            QStringLiteral("ни один ответ не верен: в тесте верным будет только ответ без отметок"), q.line, q.name);
+
+    // Filled where it stays, as a record is large.
+    QuestionRecord &record = m_records.emplaceBack();
+    const StoredText text = storedText(q.text);
+    if (!text.reason.isEmpty())
+        report(Problem::TextStored, stored(QStringLiteral("текст вопроса"), text), q.line, q.name);
+    record.QuestionText = text.field;
+    record.AnswerCount = qint32(q.answers.size());
+    for (qsizetype i = 0; i < q.answers.size(); ++i) {
+        const StoredText answer = storedText(q.answers[i].text);
+        if (!answer.reason.isEmpty())
+            report(Problem::TextStored, stored(QStringLiteral("ответ %1)").arg(answerLetter(int(i))), answer), q.line,
+                q.name);
+        record.Answers[std::size_t(i)] = answer.field;
+        record.RightFlags[std::size_t(i)] = q.answers[i].right ? 1 : 0;
+    }
+}
+
+Question questionOf(const QuestionRecord &record)
+{
+    Question q;
+    q.text = record.QuestionText.text();
+    q.answers.reserve(record.AnswerCount);
+    for (int i = 0; i < record.AnswerCount; ++i)
+        q.answers.append(Answer{record.Answers[std::size_t(i)].text(), record.RightFlags[std::size_t(i)] == 1});
+    return q;
+}
+
+bool forEachExpressible(const QList<QuestionRecord> &records, const ExportRules &rules, Diagnostics &diagnostics,
+    const std::function<bool(const Question &, int)> &write)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const int number = int(i + 1);
+        const auto say = [&](Problem problem, const QString &text) {
+            diagnostics.append(Diagnostic{problem, text, 0, number, {}});
+        };
+        Question q = questionOf(records[i]);
+        // The platform takes no empty answer; leaving it out changes nothing for the pupil
+        // unless it was the right one, and then the checks below tell.
+        const qsizetype before = q.answers.size();
+        q.answers.removeIf([](const Answer &a) { return a.text.trimmed().isEmpty(); });
+        if (q.answers.size() < before)
+            say(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"));
+        if (q.answers.isEmpty()) {
+            say(Problem::NotExpressible,
+                QStringLiteral("без вариантов ответа, а в этом формате такой не записать; пропущен"));
+            continue;
+        }
+        const int right = rightCount(q.answers);
+        if (right == 0) {
+            say(Problem::NotExpressible,
+                QStringLiteral("без верного ответа, а в этом формате такой не записать; пропущен"));
+            continue;
+        }
+        if (rules.singleOnly && right > 1) {
+            say(Problem::NotExpressible,
+                QStringLiteral("верных ответов %1, а этот формат допускает только один; пропущен").arg(right));
+            continue;
+        }
+        const QuestionRecord &record = records[i];
+        for (int a = 0; a < record.AnswerCount; ++a) {
+            const quint8 flag = record.RightFlags[std::size_t(a)];
+            if (flag > 1)
+                say(Problem::OddFlag, QStringLiteral("ответ %1) отмечен байтом %2, а не 0 или 1: записан неверным")
+                                          .arg(answerLetter(a))
+                                          .arg(flag));
+        }
+        bool changed = false;
+        q.text = fitForExport(q.text, rules.keepsLineBreaks, changed);
+        for (Answer &answer : q.answers)
+            answer.text = fitForExport(answer.text, rules.keepsLineBreaks, changed);
+        if (changed)
+            say(Problem::CharacterReplaced,
+                QStringLiteral("управляющие знаки или переводы строк, которых формат не передаёт, заменены пробелами"));
+        if (!write(q, number))
+            return false;
+    }
+    return true;
+}
+
+QStringList multipleAnswerWeights(const QList<Answer> &answers)
+{
+    // The shares that the platform's list of grades holds; eleven right answers have no
+    // equal share there, so nine take 10 % and two 5 %.
+    static const std::array<const char *, 11> equalShare = {
+        "100", "50", "33.33333", "25", "20", "16.66667", "14.28571", "12.5", "11.11111", "10", nullptr};
+    const int right = rightCount(answers);
+    QStringList weights;
+    int nthRight = 0;
+    for (const Answer &answer : answers) {
+        if (!answer.right) {
+            weights << QStringLiteral("-100");
+            continue;
+        }
+        const char *share = equalShare[std::size_t(std::min(right, 11) - 1)];
+        weights << QString::fromLatin1(share ? share : (nthRight < 9 ? "10" : "5"));
+        ++nthRight;
+    }
+    return weights;
+}
+
+int rightCount(const QList<Answer> &answers)
+{
+    int n = 0;
+    for (const Answer &a : answers)
+        n += a.right ? 1 : 0;
+    return n;
+}
+
+QString answerLetter(int index)
+{
+    static const QString letters = QStringLiteral("абвгдежиклм");
+    return index >= 0 && index < letters.size() ? QString(letters.at(index)) : QString::number(index + 1);
+}
+
+void addChoices(Question &q, const QList<WeightedAnswer> &answers, bool singleAnswer, ImportSink &sink)
+{
+    int fullInSingle = 0;
+    bool partial = false;
+    for (const WeightedAnswer &a : answers) {
+        const bool right = isRight(a.fraction, singleAnswer);
+        partial = partial || (singleAnswer && isPartial(a.fraction));
+        fullInSingle += singleAnswer && right ? 1 : 0;
+        q.answers.append(Answer{a.text, right});
+    }
+    if (partial)
+        sink.report(Problem::MeaningChanged,
+            QStringLiteral("ответы с частью оценки записаны неверными: в тесте ответ либо верен, либо нет"), q.line,
+            q.name);
+    if (fullInSingle > 1)
+        sink.report(Problem::MeaningChanged,
+            QStringLiteral(
+                "несколько полностью верных ответов в вопросе с одним ответом: в тесте отметить надо будет каждый"),
+            q.line, q.name);
+}
+
+bool isRight(double fraction, bool singleAnswer)
+{
+    return singleAnswer ? fraction >= 1 - Epsilon : fraction > Epsilon;
+}
+
+QString quoted(const QString &text)
+{
+    constexpr qsizetype Shown = 60;
+    QString shown = text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text;
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return QStringLiteral("«%1»").arg(shown);
+}
+
+} // namespace quiztool

@@ -1,0 +1,171 @@
+#pragma once
+
+#include "common/QuestionRecord.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The questions as the exchange formats see them, what becomes of them on the way into and
+// out of a test file, and the messages about it. One place for the rules that every format
+// shares: how many answers a record holds, what it stores of a text, which questions a format
+// can express and how the right answers of a multiple-answer question share the credit.
+namespace quiztool {
+
+struct Answer
+{
+    QString text;
+    bool right = false;
+
+    friend bool operator==(const Answer &, const Answer &) = default;
+};
+
+// A question with plain texts of any length; line and name say where it came from.
+struct Question
+{
+    QString text;
+    QList<Answer> answers;
+    int line = 0;
+    QString name;
+};
+
+// What a message is about, so that tests and callers can tell them apart without reading them.
+enum class Problem {
+    SkippedType, // a question type that a test cannot hold
+    Malformed, // the input breaks the format's rules here
+    TooManyAnswers, // more answers than a record holds
+    NoAnswers, // a multiple-choice question without answers
+    NoRightAnswer, // imported all the same: the pupil must tick nothing
+    MeaningChanged, // partial credit or several right answers of a single-answer question
+    TextStored, // cut to 255 characters or characters changed to '?'
+    ImageDropped,
+    EmptyAnswerDropped,
+    NotUtf8, // lines read as Windows-1251
+    LimitReached, // more questions than one test may take
+    NothingImported,
+    NotExpressible, // export: left out
+    OddFlag, // export: a flag byte other than 0 and 1, taken as wrong
+    CharacterReplaced, // export: a control character the format cannot carry
+};
+
+// One message about the input or about what became of it. line is a line of the input (0
+// when there is none), question the number of a question of a test (0 when not), name the
+// question's name in the input.
+struct Diagnostic
+{
+    Problem problem;
+    QString text;
+    int line = 0;
+    int question = 0;
+    QString name;
+};
+
+using Diagnostics = QList<Diagnostic>;
+
+// "source:line: вопрос «name»: text", as one line for standard error.
+QString formatDiagnostic(const QString &source, const Diagnostic &diagnostic);
+
+// The most questions one import takes: far beyond any test a class takes, and a bound on the
+// memory a hostile input can make the import hold (a record is 3088 bytes).
+inline constexpr int MaxImportedQuestions = 250000;
+
+// Collects the questions of one import as test file records. Every importer hands each
+// question it read to add(), or its reason to skip(); the checks that depend on the test
+// file (the answers a record holds, what a short string stores) are made here once.
+class ImportSink
+{
+public:
+    explicit ImportSink(Diagnostics &diagnostics, int limit = MaxImportedQuestions)
+        : m_diagnostics(diagnostics)
+        , m_limit(limit)
+    {
+    }
+
+    // Stores the question, or reports why it cannot be and drops it. Texts lose control
+    // characters (they become blanks) and the white space at their ends; empty answers are
+    // dropped. Once the limit is reached, further questions are counted but not kept.
+    void add(Question question);
+    void report(Problem problem, const QString &text, int line, const QString &name = {});
+    // A category of the input; the first one may name the test.
+    void category(const QString &name);
+
+    const QList<quiz::QuestionRecord> &records() const { return m_records; }
+    QList<quiz::QuestionRecord> takeRecords() { return std::move(m_records); }
+    const QString &firstCategory() const { return m_category; }
+    Diagnostics &diagnostics() { return m_diagnostics; }
+
+private:
+    Diagnostics &m_diagnostics;
+    QList<quiz::QuestionRecord> m_records;
+    QString m_category;
+    int m_limit;
+    qint64 m_overLimit = 0;
+};
+
+// What a short string stores of the text, and in words why that differs from it; an empty
+// reason when the text is stored as it stands.
+struct StoredText
+{
+    quiz::ShortString field;
+    QString text;
+    QString reason;
+};
+StoredText storedText(const QString &text);
+
+// The record's question as plain texts; a flag byte other than 0 and 1 is read as wrong, as
+// the editor shows it.
+Question questionOf(const quiz::QuestionRecord &record);
+
+// Which questions a format can hold. singleOnly: the format has no multiple-answer questions.
+struct ExportRules
+{
+    bool singleOnly = false;
+    // The format keeps line breaks in texts (GIFT writes them as \n, XML as they are).
+    bool keepsLineBreaks = true;
+};
+
+// Calls write(question, number) for every question of the test that the format can express,
+// with its texts made fit for the format, and reports the others and what was changed.
+// Returns false as soon as write() does.
+bool forEachExpressible(const QList<quiz::QuestionRecord> &records, const ExportRules &rules, Diagnostics &diagnostics,
+    const std::function<bool(const Question &, int)> &write);
+
+// The weights in percent, as the platform writes them, of the answers of a multiple-answer
+// question: the right ones share 100 % in steps that the platform accepts, each wrong one
+// takes −100 %, so that one wrong tick costs the whole question.
+QStringList multipleAnswerWeights(const QList<Answer> &answers);
+
+// How many answers are right.
+int rightCount(const QList<Answer> &answers);
+
+// The Russian letter of the answer at index (а, б, в, г, д, е, ж, и, к, л, м: the letters a
+// list is lettered with, without ё, з and й).
+QString answerLetter(int index);
+
+// An answer of a multiple-choice question as the formats give it: with its share of the
+// credit, 1 for full.
+struct WeightedAnswer
+{
+    QString text;
+    double fraction = 0;
+};
+
+// Gives the question these answers as the runner scores them, and reports where that changes
+// the question: in a single-answer question only full credit is right (an answer with part of
+// it becomes wrong, and several full ones must all be ticked); in a multiple-answer question
+// every positive share is right.
+void addChoices(Question &question, const QList<WeightedAnswer> &answers, bool singleAnswer, ImportSink &sink);
+
+// Whether a fraction of credit read from a file makes an answer right (see addChoices).
+bool isRight(double fraction, bool singleAnswer);
+
+// The text as a test keeps it: control characters other than tab and line break become
+// blanks, and the blanks at its ends go.
+QString plainLine(const QString &text);
+
+// "«text»" with the text shortened for a message.
+QString quoted(const QString &text);
+
+} // namespace quiztool
