@@ -344,7 +344,7 @@ void BM_SelectQuestionShown(benchmark::State &state)
 // the library would otherwise run tens of thousands of them to fill its minimum time.
 BENCHMARK(BM_OpenMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTyped)->Arg(10000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenTyped)->Arg(100000)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTyped)->Arg(100000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTest)->Arg(OpenSize)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestionTreeViewChange)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectQuestion)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
