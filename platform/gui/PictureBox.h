@@ -17,9 +17,12 @@ QSize fittedSize(QSize naturalSize, QSize box);
 // libjpeg cannot crop, through Qt's reader. A null image when the file cannot be read.
 QImage loadTopLeft(const QString &fileName, QSize visible);
 
-// A picture control as the windows describe it. The picture (JPEG through Qt's reader) is
-// decoded at the size it is shown, never at full size to be shrunk afterwards, and only ever
-// shrunk, keeping its proportions; it is decoded again only when the shown size changes.
+// A picture control as the windows describe it. The picture is decoded at the size it is
+// shown, never at full size to be shrunk afterwards, and only ever shrunk, keeping its
+// proportions; it is decoded again only when the shown size changes. A colour JPEG is read
+// through libjpeg itself, its size from its header and its pixels as Qt's reader gives them
+// (scaled by eighths, then smoothed to the exact size), so that Qt's image plugins are not
+// loaded for the programs' own pictures; any other picture goes through Qt's reader.
 class PictureBox : public QWidget
 {
     Q_OBJECT

@@ -259,6 +259,62 @@ private slots:
             QCOMPARE(qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(0))[0]), 255);
     }
 
+    // A JPEG shrunk into its box is decoded through libjpeg as Qt's reader decodes it at that
+    // size: libjpeg's scaling by eighths where it reaches the size, then a smooth scale.
+    void box_shrunkJpeg_givesQtsPixels_data()
+    {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("a few pixels smaller, as in the splash") << QSize(170, 232) << QSize(169, 225);
+        QTest::newRow("half, by libjpeg alone") << QSize(400, 200) << QSize(200, 200);
+        QTest::newRow("an eighth, by libjpeg alone") << QSize(640, 480) << QSize(80, 80);
+        QTest::newRow("between eighths, then smoothed") << QSize(301, 203) << QSize(97, 80);
+        QTest::newRow("fits: its own size") << QSize(120, 90) << QSize(300, 300);
+        QTest::newRow("one pixel") << QSize(301, 203) << QSize(1, 1);
+    }
+
+    void box_shrunkJpeg_givesQtsPixels()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(QSize, box);
+        QTemporaryDir dir;
+        const QString path = makePhoto(dir, u"photo.jpg"_qs, natural, QImage::Format_RGB32);
+        QVERIFY(!path.isEmpty());
+        PictureBox picture;
+        picture.setSource(path);
+        picture.resize(box);
+        picture.grab();
+        const QSize shown = platform::fittedSize(natural, box);
+        QImageReader reader(path);
+        if (shown != natural)
+            reader.setScaledSize(shown);
+        const QImage expected = reader.read();
+        QVERIFY(!expected.isNull());
+        const QImage image = picture.shownPixmap().toImage();
+        QCOMPARE(image.size(), shown);
+        QCOMPARE(image.format(), expected.format());
+        QCOMPARE(image, expected);
+    }
+
+    // The size is read from the picture's header as Qt's reader reads it, for every kind of
+    // file, and nothing for a file that is not a picture.
+    void box_naturalSize_isQtsReaders()
+    {
+        QTemporaryDir dir;
+        QFile garbage(dir.filePath(u"garbage.jpg"_qs));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray("\xFF\xD8") + QByteArray(500, 'x'));
+        garbage.close();
+        const QStringList files = {makePhoto(dir, u"colour.jpg"_qs, QSize(301, 203), QImage::Format_RGB32),
+            makePhoto(dir, u"grey.jpg"_qs, QSize(120, 80), QImage::Format_Grayscale8),
+            makePicture(dir, u"p.png"_qs, QSize(40, 30)), garbage.fileName(), dir.filePath(u"missing.jpg"_qs)};
+        for (const QString &file : files) {
+            PictureBox picture;
+            picture.setSource(file);
+            QCOMPARE(picture.naturalSize(), QImageReader(file).size());
+        }
+    }
+
     // Files that are not whole JPEGs show what Qt's reader makes of them, never a crash.
     void loadTopLeft_damagedFiles()
     {
@@ -280,6 +336,17 @@ private slots:
         const QString cut = write(u"cut.jpg"_qs, bytes.left(bytes.size() / 2));
         const QImage image = platform::loadTopLeft(cut, QSize(150, 80));
         QVERIFY(image.isNull() || image.size() == QSize(150, 80));
+        // Shrunk into a box, the cut and the garbage show what Qt's reader makes of them.
+        for (const QString &damaged : {cut, garbage}) {
+            PictureBox box;
+            box.setSource(damaged);
+            box.resize(100, 100);
+            box.grab();
+            QImageReader reader(damaged);
+            if (reader.size().isValid())
+                reader.setScaledSize(platform::fittedSize(reader.size(), QSize(100, 100)));
+            QCOMPARE(box.shownPixmap().toImage(), reader.read());
+        }
     }
 
     void box_withoutPicture_showsNothing()
