@@ -197,6 +197,16 @@ void PictureBox::setSource(const QString &fileName)
 {
     m_source = fileName;
     m_naturalSize = naturalSizeOf(fileName);
+    m_partSource.clear();
+    m_partSize = {};
+    m_pixmap = {};
+    update();
+}
+
+void PictureBox::setPartSource(const QString &fileName)
+{
+    m_partSource = fileName;
+    m_partSize = fileName.isEmpty() ? QSize() : naturalSizeOf(fileName);
     m_pixmap = {};
     update();
 }
@@ -227,8 +237,10 @@ void PictureBox::paintEvent(QPaintEvent *)
         const QSize visible = m_naturalSize.boundedTo(size());
         if (visible.isEmpty())
             return;
-        if (m_pixmap.isNull() || m_pixmap.size() != visible)
-            m_pixmap = QPixmap::fromImage(loadTopLeft(m_source, visible));
+        if (m_pixmap.isNull() || m_pixmap.size() != visible) {
+            const bool inPart = visible.width() < m_partSize.width() && visible.height() < m_partSize.height();
+            m_pixmap = QPixmap::fromImage(loadTopLeft(inPart ? m_partSource : m_source, visible));
+        }
         QPainter painter(this);
         painter.drawPixmap(0, 0, m_pixmap);
         return;

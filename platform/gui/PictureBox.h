@@ -28,6 +28,7 @@ class PictureBox : public QWidget
     Q_OBJECT
     Q_PROPERTY(QString source READ source WRITE setSource)
     Q_PROPERTY(Placement placement READ placement WRITE setPlacement)
+    Q_PROPERTY(QString partSource READ partSource WRITE setPartSource)
 public:
     enum Placement {
         ShrinkTopLeft, // shrunk to fit, drawn from the top-left corner
@@ -43,6 +44,15 @@ public:
     Placement placement() const { return m_placement; }
     void setPlacement(Placement placement);
 
+    // A JPEG of the top-left part of the picture, cut from it without decoding it again (the
+    // render script's jpegtran -crop: the same blocks, so the same pixels). A picture drawn at
+    // its own size is decoded from the part while what shows lies inside it with a column and
+    // a row of the part to spare (the part's own edge is smoothed without the neighbours the
+    // picture has): libjpeg has to read the data of whole rows, and the part's rows are short.
+    // setSource() forgets the part.
+    QString partSource() const { return m_partSource; }
+    void setPartSource(const QString &fileName);
+
     // The picture's own size in pixels (read from its header).
     QSize naturalSize() const { return m_naturalSize; }
     // Where the picture is drawn inside the box, in the box's coordinates.
@@ -57,6 +67,8 @@ private:
     QString m_source;
     Placement m_placement = ShrinkTopLeft;
     QSize m_naturalSize;
+    QString m_partSource;
+    QSize m_partSize;
     QPixmap m_pixmap;
     // The target size and device pixel ratio m_pixmap was decoded for.
     QSize m_decodedFor;

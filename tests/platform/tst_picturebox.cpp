@@ -259,6 +259,41 @@ private slots:
             QCOMPARE(qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(0))[0]), 255);
     }
 
+    // A picture drawn at its own size is decoded from its part while what shows lies inside the
+    // part with a column and a row to spare, from the picture itself otherwise; a new picture
+    // has no part. Here the part is a picture of another colour, to tell which was decoded.
+    void box_partSource_decodedWhileWhatShowsLiesInside()
+    {
+        QTemporaryDir dir;
+        const QString picture = makePicture(dir, u"whole.jpg"_qs, QSize(400, 200)); // red, then blue
+        QImage green(120, 90, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        const QString part = dir.filePath(u"part.jpg"_qs);
+        QVERIFY(green.save(part, "JPEG", 95));
+        const auto shownColour = [](const PictureBox &box) {
+            const QImage image = box.shownPixmap().toImage();
+            return image.pixelColor(image.width() - 1, image.height() - 1);
+        };
+        PictureBox box;
+        box.setPlacement(PictureBox::NaturalTopLeft);
+        box.setSource(picture);
+        box.setPartSource(part);
+        QCOMPARE(box.partSource(), part);
+        for (const QSize size : {QSize(100, 80), QSize(119, 89), QSize(120, 80), QSize(100, 90), QSize(100, 80)}) {
+            box.resize(size);
+            box.grab();
+            QCOMPARE(box.shownPixmap().size(), size);
+            const bool inside = size.width() < 120 && size.height() < 90;
+            const QColor colour = shownColour(box);
+            QVERIFY2(inside ? colour.green() > 200 && colour.red() < 60 : colour.red() > 200 && colour.green() < 60,
+                qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        }
+        box.setSource(picture);
+        QVERIFY(box.partSource().isEmpty());
+        box.grab();
+        QVERIFY(shownColour(box).red() > 200);
+    }
+
     // A JPEG shrunk into its box is decoded through libjpeg as Qt's reader decodes it at that
     // size: libjpeg's scaling by eighths where it reaches the size, then a smooth scale.
     void box_shrunkJpeg_givesQtsPixels_data()
