@@ -67,7 +67,9 @@ bool readJpeg(const QByteArray &data, JpegPart part, QSize size, QSize &natural,
 #else
     if (!data.startsWith("\xFF\xD8"))
         return false;
-    jpeg_decompress_struct info;
+    // Zeroed, so that a failure inside jpeg_create_decompress leaves nothing for
+    // jpeg_destroy_decompress to free.
+    jpeg_decompress_struct info{};
     JpegFailure failure;
     info.err = jpeg_std_error(&failure.manager);
     failure.manager.error_exit = jpegFailed;
@@ -94,15 +96,25 @@ bool readJpeg(const QByteArray &data, JpegPart part, QSize size, QSize &natural,
         info.scale_num = std::clamp(int(std::ceil(8 / factor)), 1, 8);
         info.scale_denom = 8;
     }
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
     JDIMENSION width = info.output_width;
     JDIMENSION height = info.output_height;
     if (part == JpegPart::TopLeft) {
         height = std::min<JDIMENSION>(JDIMENSION(size.height()), height);
+        width = std::min<JDIMENSION>(JDIMENSION(size.width()) + 1, width);
+    }
+    // No bigger a picture than Qt's reader would make: a header may claim up to 65,500 pixels a
+    // side. Left to Qt's reader, which refuses it.
+    const int limitMegabytes = QImageReader::allocationLimit();
+    if (limitMegabytes > 0 && qint64(width) * height * 4 > qint64(limitMegabytes) * 1024 * 1024) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_start_decompress(&info);
+    if (part == JpegPart::TopLeft) {
         // One column more than shows, where there is one, so the last shown column is smoothed
         // with its neighbour as in a decode of whole rows; libjpeg widens the crop to its blocks.
         JDIMENSION left = 0;
-        width = std::min<JDIMENSION>(JDIMENSION(size.width()) + 1, width);
         jpeg_crop_scanline(&info, &left, &width);
     }
     image = QImage(int(width), int(height), QImage::Format_RGB32);
@@ -114,7 +126,10 @@ bool readJpeg(const QByteArray &data, JpegPart part, QSize size, QSize &natural,
         JSAMPROW row = image.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
     }
-    jpeg_abort_decompress(&info);
+    // All the rows read, the rest of the file is read to its end as Qt's reader reads it: a
+    // damaged marker after the pixels fails it there.
+    if (info.output_scanline == info.output_height)
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return true;
 #endif

@@ -384,6 +384,66 @@ private slots:
         }
     }
 
+    // A JPEG damaged inside, or one whose header claims a size beyond what a picture may take,
+    // shows what Qt's reader makes of it, drawn at its own size or shrunk into a box.
+    void damagedJpeg_showsWhatQtsReaderMakes_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("cut short") << QByteArray("cut");
+        QTest::newRow("data scrambled") << QByteArray("scrambled");
+        QTest::newRow("restart markers in the data") << QByteArray("markers");
+        QTest::newRow("65,500 pixels a side claimed") << QByteArray("huge");
+        QTest::newRow("no pixels claimed") << QByteArray("empty");
+    }
+
+    void damagedJpeg_showsWhatQtsReaderMakes()
+    {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir dir;
+        QFile file(makePhoto(dir, u"good.jpg"_qs, QSize(200, 100), QImage::Format_RGB32));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        // The baseline frame's header: FF C0, length, precision, height, width.
+        const qsizetype frame = bytes.indexOf("\xFF\xC0");
+        const qsizetype scan = bytes.indexOf("\xFF\xDA");
+        QVERIFY(frame > 0 && scan > frame);
+        const qsizetype data = scan + 2 + ((uchar(bytes[scan + 2]) << 8) | uchar(bytes[scan + 3]));
+        if (damage == "cut") {
+            bytes.truncate(data + (bytes.size() - data) / 3);
+        } else if (damage == "scrambled") {
+            for (qsizetype i = data + 40; i < bytes.size() - 2; i += 97)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+        } else if (damage == "markers") {
+            for (qsizetype i = data + 30; i < bytes.size() - 4; i += 211)
+                bytes.replace(i, 2, "\xFF\xD3");
+        } else {
+            const char side = damage == "huge" ? char(0xFF) : char(0);
+            const char low = damage == "huge" ? char(0xDC) : char(0);
+            bytes[frame + 5] = side;
+            bytes[frame + 6] = low;
+            bytes[frame + 7] = side;
+            bytes[frame + 8] = low;
+        }
+        QFile out(dir.filePath(u"damaged.jpg"_qs));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+        out.close();
+        const QString path = out.fileName();
+
+        PictureBox box;
+        box.setSource(path);
+        QCOMPARE(box.naturalSize(), QImageReader(path).size());
+        for (const QSize visible : {QSize(150, 80), QSize(150, 100), QSize(250, 120)})
+            QCOMPARE(platform::loadTopLeft(path, visible), clippedByQt(path, visible));
+        box.resize(100, 100);
+        box.grab();
+        QImageReader reader(path);
+        if (reader.size().isValid())
+            reader.setScaledSize(platform::fittedSize(reader.size(), QSize(100, 100)));
+        QCOMPARE(box.shownPixmap().toImage(), reader.read());
+    }
+
     void box_withoutPicture_showsNothing()
     {
         QTemporaryDir dir;
