@@ -148,6 +148,31 @@ private slots:
         QCOMPARE(shown(ours.pixmap(QSize(24, 24))), shown(qts.pixmap(QSize(24, 24))));
     }
 
+    // Icons of different files drawn at the same sizes keep their own pixels (the drawn pixmaps
+    // are cached together), also once an icon is gone and its file's drawing with it.
+    void differentFiles_keepTheirOwnPixels()
+    {
+        QTemporaryDir dir;
+        const QString square = write(dir, QStringLiteral("square.svg"), Square);
+        QByteArray circle = Square;
+        circle.replace(
+            "<rect x='2' y='3' width='11' height='9' fill='#008080'/>", "<circle cx='8' cy='8' r='6' fill='#800000'/>");
+        const QString round = write(dir, QStringLiteral("round.svg"), circle);
+        QVERIFY(!square.isEmpty() && !round.isEmpty());
+        const QImage squareAt20 = shown(QIcon(square).pixmap(QSize(20, 20)));
+        const QImage roundAt20 = shown(QIcon(round).pixmap(QSize(20, 20)));
+        QVERIFY(squareAt20 != roundAt20);
+        {
+            const QIcon first = platform::glyph(square);
+            QCOMPARE(shown(first.pixmap(QSize(20, 20))), squareAt20);
+        }
+        const QIcon second = platform::glyph(round);
+        QCOMPARE(shown(second.pixmap(QSize(20, 20))), roundAt20);
+        const QIcon third = platform::glyph(square);
+        QCOMPARE(shown(third.pixmap(QSize(20, 20))), squareAt20);
+        QCOMPARE(shown(second.pixmap(QSize(20, 20))), roundAt20);
+    }
+
     // A size said to be rendered that has no picture, or one that is not a picture, is drawn.
     void missingRenderedPicture_isDrawn()
     {
