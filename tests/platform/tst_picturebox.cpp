@@ -46,6 +46,15 @@ QImage clippedByQt(const QString &path, QSize visible)
     return reader.read();
 }
 
+// What Qt's reader gives for a picture shrunk into box as PictureBox shrinks it.
+QImage shrunkByQt(const QString &path, QSize box)
+{
+    QImageReader reader(path);
+    if (reader.size().isValid())
+        reader.setScaledSize(platform::fittedSize(reader.size(), box));
+    return reader.read();
+}
+
 bool isRed(QRgb c)
 {
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
@@ -377,10 +386,7 @@ private slots:
             box.setSource(damaged);
             box.resize(100, 100);
             box.grab();
-            QImageReader reader(damaged);
-            if (reader.size().isValid())
-                reader.setScaledSize(platform::fittedSize(reader.size(), QSize(100, 100)));
-            QCOMPARE(box.shownPixmap().toImage(), reader.read());
+            QCOMPARE(box.shownPixmap().toImage(), shrunkByQt(damaged, QSize(100, 100)));
         }
     }
 
@@ -438,10 +444,7 @@ private slots:
             QCOMPARE(platform::loadTopLeft(path, visible), clippedByQt(path, visible));
         box.resize(100, 100);
         box.grab();
-        QImageReader reader(path);
-        if (reader.size().isValid())
-            reader.setScaledSize(platform::fittedSize(reader.size(), QSize(100, 100)));
-        QCOMPARE(box.shownPixmap().toImage(), reader.read());
+        QCOMPARE(box.shownPixmap().toImage(), shrunkByQt(path, QSize(100, 100)));
     }
 
     void box_withoutPicture_showsNothing()
