@@ -4,6 +4,7 @@
 #include "SplashUnit.h"
 #include "TestUnit.h"
 
+#include "platform/gui/Glyph.h"
 #include "platform/gui/WindowPlace.h"
 
 #include <QApplication>
@@ -46,9 +47,10 @@ void paintNow(QWidget *window)
 
 void startUp(std::chrono::milliseconds splashTime, const std::function<void(StartupStep)> &observe)
 {
-    // The program's icon, drawn once at the sizes the window system asks for and shared by
-    // every window: each window of the descriptions would otherwise draw its own copy of it.
-    const QIcon programIcon(QStringLiteral(":/runner/icons/quizrunner.svg"));
+    // The program's icon, shared by every window: each window of the descriptions would
+    // otherwise have a copy of its own. The window system takes it at 16, 32, 64 and 128
+    // pixels, which the render script has made as pictures.
+    const QIcon programIcon = platform::glyph(QStringLiteral(":/runner/icons/quizrunner.svg"), {16, 32, 64, 128});
 
     // Without an owner, so that it never counts as the program's main window.
     SplashForm = new TSplashForm;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Regenerates every raster file of both programs from its SVG source.
 # Builds the small Qt render tool in a temporary folder, renders, and cleans up.
-# Usage: resources/art/render.sh   (from anywhere; needs cmake, ninja, qt6-base-dev, qt6-svg-dev)
+# Usage: resources/art/render.sh   (from anywhere; needs cmake, ninja, qt6-base-dev, qt6-svg-dev,
+# and jpegtran from libjpeg-turbo-progs)
 set -eu
 
 art=$(cd "$(dirname "$0")" && pwd)
@@ -32,6 +33,10 @@ mkdir -p "$oe"
 r "$pe/background.svg" "$oe/background.jpg" 2304 1728
 r "$pe/question.svg"   "$oe/question.jpg"   500 398
 r "$pe/owl.svg"        "$oe/owl.jpg"        289 425
+# The part of the editor's photograph that shows in its window at the design size (897 x 562,
+# with a column and a row to spare, in whole blocks of 16), cut from the photograph without
+# decoding it again: the same pixels, of which the editor decodes only these at start.
+jpegtran -copy none -crop 912x576+0+0 -outfile "$oe/background-top-left.jpg" "$oe/background.jpg"
 
 # Program icons in the usual sizes; the SVG next to them is the source.
 # The editor's 16 px icon has its own pixel-tuned drawing, the big one blurs at that size.

@@ -129,6 +129,7 @@ private slots:
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack_data();
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack();
     void picture();
+    void picturePart_isThePhotographsTopLeft();
     void pictureLiesBeneathTheChildWindows();
     void resizingEnlargesThePicture();
 
@@ -532,6 +533,23 @@ void TestEditorMain::picture()
     QCOMPARE(picture->placement(), platform::PictureBox::NaturalTopLeft);
     QCOMPARE(picture->geometry(), QRect(-16, 40, 897, 562));
     QVERIFY(picture->toolTip().isEmpty());
+    QCOMPARE(picture->partSource(), QStringLiteral(":/editor/pictures/background-top-left.jpg"));
+}
+
+// The part decoded at start is the photograph's own top-left, pixel for pixel, at the design
+// size and as far as it serves: a photograph drawn anew without cutting the part again fails.
+void TestEditorMain::picturePart_isThePhotographsTopLeft()
+{
+    const QString photograph = QStringLiteral(":/editor/pictures/background.jpg");
+    const QString part = QStringLiteral(":/editor/pictures/background-top-left.jpg");
+    platform::PictureBox box;
+    box.setSource(part);
+    const QSize partSize = box.naturalSize();
+    // It serves the box at the design size, with a column and a row to spare.
+    QVERIFY(partSize.width() > 897 && partSize.height() > 562);
+    for (const QSize visible :
+        {QSize(897, 562), QSize(1, 1), partSize - QSize(1, 1), QSize(300, partSize.height() - 1)})
+        QCOMPARE(platform::loadTopLeft(part, visible), platform::loadTopLeft(photograph, visible));
 }
 
 void TestEditorMain::pictureLiesBeneathTheChildWindows()

@@ -207,7 +207,10 @@ private slots:
     }
 
     // Every .ui file of both programs carries only properties that Qt or our own widgets know
-    // or that applyFormDescription applies, and each "anchors" names edges only.
+    // or that applyFormDescription applies, and each "anchors" names edges only. Its icons are
+    // glyphs, read when first drawn: the form names the glyph function as its pixmap function
+    // and each iconset gives the file alone (the form of an iconset with one file per mode
+    // and state would be made into icons through Qt's reader when the form is built).
     void everyUiFile_isAValidDescription()
     {
         QStringList known;
@@ -215,6 +218,7 @@ private slots:
             known << QString::fromLatin1(name);
         int files = 0;
         int anchors = 0;
+        int icons = 0;
         QDirIterator it(
             QStringLiteral(QUIZ_RESOURCES_DIR), {QStringLiteral("*.ui")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
@@ -224,8 +228,20 @@ private slots:
             ++files;
             QXmlStreamReader xml(&file);
             QStringList classes; // the widget classes the properties stand in, innermost last
+            int iconsets = 0;
+            QString pixmapFunction;
             while (!xml.atEnd()) {
                 xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("pixmapfunction"))
+                    pixmapFunction = xml.readElementText();
+                if (xml.isStartElement() && xml.name() == QLatin1String("iconset")) {
+                    ++iconsets;
+                    // readElementText() fails on an element inside.
+                    const QString icon = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+                    QVERIFY2(
+                        !xml.hasError() && icon.startsWith(QLatin1Char(':')) && icon.endsWith(QLatin1String(".svg")),
+                        qPrintable(path + QStringLiteral(": iconset ") + icon + xml.errorString()));
+                }
                 if (xml.isStartElement() && xml.name() == QLatin1String("widget"))
                     classes << xml.attributes().value(QLatin1String("class")).toString();
                 else if (xml.isEndElement() && xml.name() == QLatin1String("widget"))
@@ -252,10 +268,14 @@ private slots:
                 }
             }
             QVERIFY2(!xml.hasError(), qPrintable(path + QStringLiteral(": ") + xml.errorString()));
+            if (iconsets > 0)
+                QVERIFY2(pixmapFunction == QLatin1String("platform::glyph"), qPrintable(path));
+            icons += iconsets;
         }
         // Both programs' forms were read, anchored ones among them.
         QVERIFY(files >= 9);
         QVERIFY(anchors > 0);
+        QVERIFY(icons > 0);
     }
 
     // A drop-down list's items take the height too; a list without the property keeps its own.

@@ -46,6 +46,15 @@ QImage clippedByQt(const QString &path, QSize visible)
     return reader.read();
 }
 
+// What Qt's reader gives for a picture shrunk into box as PictureBox shrinks it.
+QImage shrunkByQt(const QString &path, QSize box)
+{
+    QImageReader reader(path);
+    if (reader.size().isValid())
+        reader.setScaledSize(platform::fittedSize(reader.size(), box));
+    return reader.read();
+}
+
 bool isRed(QRgb c)
 {
     return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60;
@@ -259,6 +268,97 @@ private slots:
             QCOMPARE(qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(0))[0]), 255);
     }
 
+    // A picture drawn at its own size is decoded from its part while what shows lies inside the
+    // part with a column and a row to spare, from the picture itself otherwise; a new picture
+    // has no part. Here the part is a picture of another colour, to tell which was decoded.
+    void box_partSource_decodedWhileWhatShowsLiesInside()
+    {
+        QTemporaryDir dir;
+        const QString picture = makePicture(dir, u"whole.jpg"_qs, QSize(400, 200)); // red, then blue
+        QImage green(120, 90, QImage::Format_RGB32);
+        green.fill(Qt::green);
+        const QString part = dir.filePath(u"part.jpg"_qs);
+        QVERIFY(green.save(part, "JPEG", 95));
+        const auto shownColour = [](const PictureBox &box) {
+            const QImage image = box.shownPixmap().toImage();
+            return image.pixelColor(image.width() - 1, image.height() - 1);
+        };
+        PictureBox box;
+        box.setPlacement(PictureBox::NaturalTopLeft);
+        box.setSource(picture);
+        box.setPartSource(part);
+        QCOMPARE(box.partSource(), part);
+        for (const QSize size : {QSize(100, 80), QSize(119, 89), QSize(120, 80), QSize(100, 90), QSize(100, 80)}) {
+            box.resize(size);
+            box.grab();
+            QCOMPARE(box.shownPixmap().size(), size);
+            const bool inside = size.width() < 120 && size.height() < 90;
+            const QColor colour = shownColour(box);
+            QVERIFY2(inside ? colour.green() > 200 && colour.red() < 60 : colour.red() > 200 && colour.green() < 60,
+                qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        }
+        box.setSource(picture);
+        QVERIFY(box.partSource().isEmpty());
+        box.grab();
+        QVERIFY(shownColour(box).red() > 200);
+    }
+
+    // A JPEG shrunk into its box is decoded through libjpeg as Qt's reader decodes it at that
+    // size: libjpeg's scaling by eighths where it reaches the size, then a smooth scale.
+    void box_shrunkJpeg_givesQtsPixels_data()
+    {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("a few pixels smaller, as in the splash") << QSize(170, 232) << QSize(169, 225);
+        QTest::newRow("half, by libjpeg alone") << QSize(400, 200) << QSize(200, 200);
+        QTest::newRow("an eighth, by libjpeg alone") << QSize(640, 480) << QSize(80, 80);
+        QTest::newRow("between eighths, then smoothed") << QSize(301, 203) << QSize(97, 80);
+        QTest::newRow("fits: its own size") << QSize(120, 90) << QSize(300, 300);
+        QTest::newRow("one pixel") << QSize(301, 203) << QSize(1, 1);
+    }
+
+    void box_shrunkJpeg_givesQtsPixels()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(QSize, box);
+        QTemporaryDir dir;
+        const QString path = makePhoto(dir, u"photo.jpg"_qs, natural, QImage::Format_RGB32);
+        QVERIFY(!path.isEmpty());
+        PictureBox picture;
+        picture.setSource(path);
+        picture.resize(box);
+        picture.grab();
+        const QSize shown = platform::fittedSize(natural, box);
+        QImageReader reader(path);
+        if (shown != natural)
+            reader.setScaledSize(shown);
+        const QImage expected = reader.read();
+        QVERIFY(!expected.isNull());
+        const QImage image = picture.shownPixmap().toImage();
+        QCOMPARE(image.size(), shown);
+        QCOMPARE(image.format(), expected.format());
+        QCOMPARE(image, expected);
+    }
+
+    // The size is read from the picture's header as Qt's reader reads it, for every kind of
+    // file, and nothing for a file that is not a picture.
+    void box_naturalSize_isQtsReaders()
+    {
+        QTemporaryDir dir;
+        QFile garbage(dir.filePath(u"garbage.jpg"_qs));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray("\xFF\xD8") + QByteArray(500, 'x'));
+        garbage.close();
+        const QStringList files = {makePhoto(dir, u"colour.jpg"_qs, QSize(301, 203), QImage::Format_RGB32),
+            makePhoto(dir, u"grey.jpg"_qs, QSize(120, 80), QImage::Format_Grayscale8),
+            makePicture(dir, u"p.png"_qs, QSize(40, 30)), garbage.fileName(), dir.filePath(u"missing.jpg"_qs)};
+        for (const QString &file : files) {
+            PictureBox picture;
+            picture.setSource(file);
+            QCOMPARE(picture.naturalSize(), QImageReader(file).size());
+        }
+    }
+
     // Files that are not whole JPEGs show what Qt's reader makes of them, never a crash.
     void loadTopLeft_damagedFiles()
     {
@@ -280,6 +380,71 @@ private slots:
         const QString cut = write(u"cut.jpg"_qs, bytes.left(bytes.size() / 2));
         const QImage image = platform::loadTopLeft(cut, QSize(150, 80));
         QVERIFY(image.isNull() || image.size() == QSize(150, 80));
+        // Shrunk into a box, the cut and the garbage show what Qt's reader makes of them.
+        for (const QString &damaged : {cut, garbage}) {
+            PictureBox box;
+            box.setSource(damaged);
+            box.resize(100, 100);
+            box.grab();
+            QCOMPARE(box.shownPixmap().toImage(), shrunkByQt(damaged, QSize(100, 100)));
+        }
+    }
+
+    // A JPEG damaged inside, or one whose header claims a size beyond what a picture may take,
+    // shows what Qt's reader makes of it, drawn at its own size or shrunk into a box.
+    void damagedJpeg_showsWhatQtsReaderMakes_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("cut short") << QByteArray("cut");
+        QTest::newRow("data scrambled") << QByteArray("scrambled");
+        QTest::newRow("restart markers in the data") << QByteArray("markers");
+        QTest::newRow("65,500 pixels a side claimed") << QByteArray("huge");
+        QTest::newRow("no pixels claimed") << QByteArray("empty");
+    }
+
+    void damagedJpeg_showsWhatQtsReaderMakes()
+    {
+        QFETCH(QByteArray, damage);
+        QTemporaryDir dir;
+        QFile file(makePhoto(dir, u"good.jpg"_qs, QSize(200, 100), QImage::Format_RGB32));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        // The baseline frame's header: FF C0, length, precision, height, width.
+        const qsizetype frame = bytes.indexOf("\xFF\xC0");
+        const qsizetype scan = bytes.indexOf("\xFF\xDA");
+        QVERIFY(frame > 0 && scan > frame);
+        const qsizetype data = scan + 2 + ((uchar(bytes[scan + 2]) << 8) | uchar(bytes[scan + 3]));
+        if (damage == "cut") {
+            bytes.truncate(data + (bytes.size() - data) / 3);
+        } else if (damage == "scrambled") {
+            for (qsizetype i = data + 40; i < bytes.size() - 2; i += 97)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+        } else if (damage == "markers") {
+            for (qsizetype i = data + 30; i < bytes.size() - 4; i += 211)
+                bytes.replace(i, 2, "\xFF\xD3");
+        } else {
+            const char side = damage == "huge" ? char(0xFF) : char(0);
+            const char low = damage == "huge" ? char(0xDC) : char(0);
+            bytes[frame + 5] = side;
+            bytes[frame + 6] = low;
+            bytes[frame + 7] = side;
+            bytes[frame + 8] = low;
+        }
+        QFile out(dir.filePath(u"damaged.jpg"_qs));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(bytes), bytes.size());
+        out.close();
+        const QString path = out.fileName();
+
+        PictureBox box;
+        box.setSource(path);
+        QCOMPARE(box.naturalSize(), QImageReader(path).size());
+        for (const QSize visible : {QSize(150, 80), QSize(150, 100), QSize(250, 120)})
+            QCOMPARE(platform::loadTopLeft(path, visible), clippedByQt(path, visible));
+        box.resize(100, 100);
+        box.grab();
+        QCOMPARE(box.shownPixmap().toImage(), shrunkByQt(path, QSize(100, 100)));
     }
 
     void box_withoutPicture_showsNothing()
