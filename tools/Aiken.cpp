@@ -113,17 +113,20 @@ void importAiken(QByteArrayView bytes, ImportSink &sink)
 
 bool exportAiken(const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
 {
+    // Aiken has no escapes: every character stands for itself.
+    static const Cp1251Escapes asTheyAre([](QChar) { return QString(); });
     Utf8Writer w(out);
     ExportRules rules;
     rules.singleOnly = true;
     rules.keepsLineBreaks = false;
-    const bool written = forEachExpressible(records, rules, diagnostics, [&](const Question &q, int) {
-        w << q.text << u"\n";
-        QChar right;
-        for (qsizetype i = 0; i < q.answers.size(); ++i) {
-            const QChar letter(char16_t(u'A' + i));
-            w << QStringView(&letter, 1) << u". " << q.answers[i].text << u"\n";
-            if (q.answers[i].right)
+    const bool written = forEachExpressible(records, rules, diagnostics, [&](const ExportQuestion &q, int) {
+        w.text(q.text, asTheyAre) << u"\n";
+        char16_t right = 0;
+        for (int i = 0; i < q.answerCount; ++i) {
+            const char16_t letter = char16_t(u'A' + i);
+            w << QStringView(&letter, 1) << u". ";
+            w.text(q.answers[std::size_t(i)], asTheyAre) << u"\n";
+            if (q.right[std::size_t(i)])
                 right = letter;
         }
         w << u"ANSWER: " << QStringView(&right, 1) << u"\n\n";

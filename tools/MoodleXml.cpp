@@ -201,32 +201,57 @@ private:
 // here converts every piece it writes anew and takes some hundred times as long per
 // question; the elements and attributes are fixed, only the texts vary. Control characters,
 // which XML 1.0 forbids, were taken out before.
+QString xmlEscape(QChar c)
+{
+    switch (c.unicode()) {
+    case u'&':
+        return QStringLiteral("&amp;");
+    case u'<':
+        return QStringLiteral("&lt;");
+    case u'>':
+        return QStringLiteral("&gt;");
+    default:
+        return QString();
+    }
+}
+
+const Cp1251Escapes &xmlEscapes()
+{
+    static const Cp1251Escapes escapes(xmlEscape);
+    return escapes;
+}
+
 QString xmlText(const QString &text)
 {
-    const auto special = [](QChar c) { return c == u'&' || c == u'<' || c == u'>'; };
-    if (std::none_of(text.begin(), text.end(), special))
-        return text;
     QString out;
-    out.reserve(text.size() + 16);
+    out.reserve(text.size());
     for (QChar c : text) {
-        if (c == u'&')
-            out += QLatin1String("&amp;");
-        else if (c == u'<')
-            out += QLatin1String("&lt;");
-        else if (c == u'>')
-            out += QLatin1String("&gt;");
-        else
+        const QString escaped = xmlEscape(c);
+        if (escaped.isNull())
             out += c;
+        else
+            out += escaped;
     }
     return out;
 }
 
-// <element [format="plain_text"]><text>...</text></element>, indented as the platform writes it.
-void writeText(Utf8Writer &w, const char *element, const QString &text, bool withFormat)
+// The question's text on one line with its runs of white space as one blank, as a name.
+QByteArrayView simplified(QByteArrayView text, std::array<char, quiz::ShortString::MaxLength> &room)
 {
-    w << "    <" << element << (withFormat ? " format=\"plain_text\">\n" : ">\n");
-    w << "      <text>" << xmlText(text) << "</text>\n";
-    w << "    </" << element << ">\n";
+    const std::array<bool, 256> &isSpace = spaceBytes();
+    qsizetype n = 0;
+    bool space = false;
+    for (char c : text) {
+        if (isSpace[static_cast<unsigned char>(c)]) {
+            space = n > 0;
+            continue;
+        }
+        if (space)
+            room[std::size_t(n++)] = ' ';
+        space = false;
+        room[std::size_t(n++)] = c;
+    }
+    return QByteArrayView(room.data(), n);
 }
 
 } // namespace
@@ -239,36 +264,47 @@ void importMoodleXml(QByteArrayView bytes, ImportSink &sink)
 bool exportMoodleXml(
     const QString &title, const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
 {
+    // Indented as the platform writes it.
     Utf8Writer w(out);
-    w << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n";
+    w.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n");
     if (!title.isEmpty()) {
-        w << "  <question type=\"category\">\n";
-        writeText(w, "category", categoryPath(title), false);
-        w << "  </question>\n";
+        w.put("  <question type=\"category\">\n    <category>\n      <text>");
+        w << xmlText(categoryPath(title));
+        w.put("</text>\n    </category>\n  </question>\n");
     }
-    const bool written = forEachExpressible(records, {}, diagnostics, [&](const Question &q, int number) {
-        const bool single = rightCount(q.answers) == 1;
-        w << "  <question type=\"multichoice\">\n";
-        const QString name = q.text.simplified();
-        writeText(w, "name", name.isEmpty() ? QStringLiteral("Вопрос %1").arg(number) : name, false);
+    std::array<char, quiz::ShortString::MaxLength> name;
+    const bool written = forEachExpressible(records, {}, diagnostics, [&](const ExportQuestion &q, int number) {
+        const bool single = q.rightCount == 1;
+        w.put("  <question type=\"multichoice\">\n    <name>\n      <text>");
+        if (const QByteArrayView simple = simplified(q.text, name); !simple.isEmpty())
+            w.text(simple, xmlEscapes());
+        else
+            w << QStringLiteral("Вопрос %1").arg(number);
         // Plain text is shown as written: no markup is read into it.
-        writeText(w, "questiontext", q.text, true);
-        w << "    <defaultgrade>1</defaultgrade>\n";
-        w << (single ? "    <single>true</single>\n" : "    <single>false</single>\n");
+        w.put("</text>\n    </name>\n    <questiontext format=\"plain_text\">\n      <text>");
+        w.text(q.text, xmlEscapes());
+        w.put("</text>\n    </questiontext>\n    <defaultgrade>1</defaultgrade>\n");
+        if (single)
+            w.put("    <single>true</single>\n");
+        else
+            w.put("    <single>false</single>\n");
         // The answers stay in the author's order, as the runner shows them.
-        w << "    <shuffleanswers>false</shuffleanswers>\n";
-        w << "    <answernumbering>abc</answernumbering>\n";
-        const QStringList weights = single ? QStringList() : multipleAnswerWeights(q.answers);
-        for (qsizetype i = 0; i < q.answers.size(); ++i) {
-            const QString fraction = single ? QString::fromLatin1(q.answers[i].right ? "100" : "0") : weights[i];
-            w << "    <answer fraction=\"" << fraction << "\" format=\"plain_text\">\n";
-            w << "      <text>" << xmlText(q.answers[i].text) << "</text>\n";
-            w << "    </answer>\n";
+        w.put("    <shuffleanswers>false</shuffleanswers>\n    <answernumbering>abc</answernumbering>\n");
+        int nthRight = 0;
+        for (int i = 0; i < q.answerCount; ++i) {
+            const bool right = q.right[std::size_t(i)];
+            const char *fraction = single ? (right ? "100" : "0") : multipleAnswerWeight(right, q.rightCount, nthRight);
+            nthRight += right ? 1 : 0;
+            w.put("    <answer fraction=\"");
+            w << QLatin1StringView(fraction);
+            w.put("\" format=\"plain_text\">\n      <text>");
+            w.text(q.answers[std::size_t(i)], xmlEscapes());
+            w.put("</text>\n    </answer>\n");
         }
-        w << "  </question>\n";
+        w.put("  </question>\n");
         return w.ok();
     });
-    w << "</quiz>\n";
+    w.put("</quiz>\n");
     return w.flush() && written;
 }
 
