@@ -3,6 +3,7 @@
 
 #include "Formats.h"
 #include "Html.h"
+#include "Pieces.h"
 #include "TextLines.h"
 #include "Utf8Writer.h"
 
@@ -344,10 +345,12 @@ void writeAnswer(Utf8Writer &w, QByteArrayView text)
 
 } // namespace
 
-void importGift(QByteArrayView bytes, ImportSink &sink)
+namespace {
+
+int readGift(QByteArrayView bytes, int firstLine, bool atStart, ImportSink &sink)
 {
     GiftReader reader(sink);
-    TextLines lines(bytes);
+    TextLines lines(bytes, firstLine, atStart);
     QString block;
     int blockLine = 0;
     QString line;
@@ -370,7 +373,15 @@ void importGift(QByteArrayView bytes, ImportSink &sink)
     }
     if (blockLine > 0)
         reader.block(block, blockLine);
-    lines.reportEncoding(sink);
+    return lines.firstNotUtf8();
+}
+
+} // namespace
+
+void importGift(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
+{
+    // Blank lines part the questions.
+    importLines(bytes, sink, parallelism, readGift);
 }
 
 bool exportGift(

@@ -3,9 +3,13 @@
 
 #include "Formats.h"
 #include "Html.h"
+#include "Pieces.h"
 #include "Utf8Writer.h"
 
+#include <QStringConverter>
 #include <QXmlStreamReader>
+
+#include <vector>
 
 namespace quiztool {
 namespace {
@@ -53,9 +57,11 @@ bool yes(const QString &value)
 class XmlReader
 {
 public:
-    XmlReader(QByteArrayView bytes, ImportSink &sink)
+    // The lines of messages are moved on by lineOffset (for a piece read after others).
+    XmlReader(QByteArrayView bytes, ImportSink &sink, int lineOffset = 0)
         : m_xml(QByteArray::fromRawData(bytes.data(), bytes.size()))
         , m_sink(sink)
+        , m_lineOffset(lineOffset)
     {
         // The format uses no namespaces; not resolving them spares the reader work.
         m_xml.setNamespaceProcessing(false);
@@ -63,31 +69,93 @@ public:
 
     void read()
     {
+        if (!quiz())
+            return;
+        questions();
+        if (m_xml.hasError())
+            xmlError();
+    }
+
+    // A piece of a document cut before a <question>, read on its own with a <quiz> tag put
+    // before it, and one after it but for the last piece (see importMoodleXml()).
+    enum class Piece {
+        First, // the first, with the declaration and the document's own <quiz>
+        Middle,
+        Last, // the rest of the document, read to its end as read() does
+    };
+    // Whether the piece was read as the whole document would be read there: it held a whole
+    // number of elements in <quiz> (then the next begins where the whole is read again in
+    // <quiz>), and for the first, the document is in UTF-8 as the pieces are read.
+    bool readPiece(Piece piece)
+    {
+        if (piece == Piece::First) {
+            if (!quiz(Reporting::No))
+                return false;
+            if (!m_encoding.isEmpty() && m_encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0)
+                return false;
+        } else {
+            // The document's start and the <quiz> put before the piece.
+            m_xml.readNext();
+            m_xml.readNext();
+        }
+        questions();
+        if (piece == Piece::Last) {
+            if (m_xml.hasError())
+                xmlError();
+            return true;
+        }
+        // The <quiz> that ended it must be the one put after it.
+        return !m_xml.hasError() && m_xml.readNext() == QXmlStreamReader::EndDocument && !m_xml.hasError();
+    }
+
+    // The lines read so far.
+    int lines() const { return int(m_xml.lineNumber()) - 1; }
+
+private:
+    enum class Reporting { Yes, No };
+
+    // Reads up to the document's first element, which must be <quiz>.
+    bool quiz(Reporting reporting = Reporting::Yes)
+    {
+        const auto failed = [&](const QString &why) {
+            if (reporting == Reporting::Yes)
+                fail(why);
+            return false;
+        };
         while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
+            if (m_xml.tokenType() == QXmlStreamReader::StartDocument)
+                m_encoding = m_xml.documentEncoding().toString();
             // Entities declared in a DTD could expand a small file into a huge one; the
             // platform never writes one.
             if (m_xml.tokenType() == QXmlStreamReader::DTD)
-                return fail(
+                return failed(
                     QStringLiteral("в файле есть объявление DTD, а в Moodle XML его не бывает; файл не прочитан"));
         }
-        if (m_xml.hasError())
-            return xmlError();
+        if (m_xml.hasError()) {
+            if (reporting == Reporting::Yes)
+                xmlError();
+            return false;
+        }
         if (m_xml.tokenType() != QXmlStreamReader::StartElement)
-            return fail(QStringLiteral("в файле нет ни одного элемента XML"));
+            return failed(QStringLiteral("в файле нет ни одного элемента XML"));
         if (m_xml.name() != u"quiz")
-            return fail(QStringLiteral("это не Moodle XML: первый элемент <%1>, а не <quiz>").arg(m_xml.name()));
+            return failed(QStringLiteral("это не Moodle XML: первый элемент <%1>, а не <quiz>").arg(m_xml.name()));
+        return true;
+    }
+
+    // The elements in <quiz>, up to its end.
+    void questions()
+    {
         while (m_xml.readNextStartElement()) {
             if (m_xml.name() == u"question")
                 question();
             else
                 m_xml.skipCurrentElement();
         }
-        if (m_xml.hasError())
-            xmlError();
     }
 
-private:
-    void fail(const QString &why) { m_sink.report(Problem::Malformed, why, int(m_xml.lineNumber())); }
+    int lineNumber() const { return int(m_xml.lineNumber()) + m_lineOffset; }
+    void fail(const QString &why) { m_sink.report(Problem::Malformed, why, lineNumber()); }
     void xmlError() { fail(QStringLiteral("ошибка XML: %1; вопросы после неё не прочитаны").arg(m_xml.errorString())); }
 
     // The text of the current element's <text> child.
@@ -127,7 +195,7 @@ private:
     {
         XmlQuestion q;
         q.type = m_xml.attributes().value(QLatin1String("type")).toString();
-        const int line = int(m_xml.lineNumber());
+        const int line = lineNumber();
         while (m_xml.readNextStartElement()) {
             const QStringView name = m_xml.name();
             if (name == u"name") {
@@ -195,6 +263,9 @@ private:
 
     QXmlStreamReader m_xml;
     ImportSink &m_sink;
+    int m_lineOffset;
+    // As the declaration names it.
+    QString m_encoding;
 };
 
 // Text as XML character data. Written by hand rather than through QXmlStreamWriter, which
@@ -256,9 +327,57 @@ QByteArrayView simplified(QByteArrayView text, std::array<char, quiz::ShortStrin
 
 } // namespace
 
-void importMoodleXml(QByteArrayView bytes, ImportSink &sink)
+void importMoodleXml(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
 {
-    XmlReader(bytes, sink).read();
+    // A large document is read in pieces at once, each cut before a <question> and read as
+    // if in <quiz>. A piece may stand on its own only if it holds whole elements in <quiz>:
+    // then the pieces give what the whole would, the lines of their messages moved on by
+    // those of the pieces before them. The first piece that does not stand on its own (a cut
+    // in a comment or a CDATA section, an error) is read again with the rest of the document,
+    // and a document that is not UTF-8 is read in one.
+    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
+    const QList<qsizetype> starts = PieceSinks::canTake(sink) && (!encoding || *encoding == QStringConverter::Utf8)
+                                        ? piecesBeforeQuestions(bytes, parallelism.pieceBytes)
+                                        : QList<qsizetype>();
+    if (starts.isEmpty())
+        return XmlReader(bytes, sink).read();
+
+    const qsizetype count = starts.size() + 1;
+    const auto piece = [&](qsizetype i) {
+        const qsizetype begin = i == 0 ? 0 : starts[i - 1];
+        const qsizetype end = i < starts.size() ? starts[i] : bytes.size();
+        QByteArray text;
+        text.reserve(end - begin + 16);
+        if (i > 0)
+            text += "<quiz>";
+        text += bytes.sliced(begin, end - begin);
+        if (i + 1 < count)
+            text += "</quiz>";
+        return text;
+    };
+    const auto kind = [count](qsizetype i) {
+        return i == 0 ? XmlReader::Piece::First : i + 1 < count ? XmlReader::Piece::Middle : XmlReader::Piece::Last;
+    };
+    PieceSinks sinks(sink, count);
+    std::vector<char> whole(std::size_t(count), 0);
+    std::vector<int> lines(std::size_t(count), 0);
+    forEachPiece(count, parallelism, [&](qsizetype i) {
+        const QByteArray text = piece(i);
+        XmlReader reader(text, sinks[i]);
+        whole[std::size_t(i)] = reader.readPiece(kind(i));
+        lines[std::size_t(i)] = reader.lines();
+    });
+    const qsizetype standing = std::find(whole.begin(), whole.end(), 0) - whole.begin();
+    if (standing == 0 || sinks.limitReached())
+        return XmlReader(bytes, sink).read();
+    QList<int> offsets(count, 0);
+    for (qsizetype i = 1; i < count; ++i)
+        offsets[i] = offsets[i - 1] + lines[std::size_t(i - 1)];
+    sinks.handTo(sink, standing, offsets, parallelism);
+    if (standing < count) {
+        const QByteArray rest = QByteArray("<quiz>").append(bytes.sliced(starts[standing - 1]));
+        XmlReader(rest, sink, offsets[standing]).readPiece(XmlReader::Piece::Last);
+    }
 }
 
 bool exportMoodleXml(

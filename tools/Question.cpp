@@ -124,6 +124,8 @@ void ImportSink::category(const QString &name)
 
 void ImportSink::add(Question q)
 {
+    if (m_givenUp)
+        return;
     q.text = plainLine(q.text);
     const qsizetype before = q.answers.size();
     for (Answer &a : q.answers)
@@ -132,7 +134,8 @@ void ImportSink::add(Question q)
     if (q.answers.size() < before && !q.answers.isEmpty())
         report(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"), q.line, q.name);
 
-    if (m_records.size() >= m_limit) {
+    // A piece's sink counts its records with the other pieces' (see nextRecord()).
+    if (m_kept == nullptr && m_records.size() >= m_limit) {
         if (m_overLimit++ == 0)
             report(Problem::LimitReached,
                 QStringLiteral("в одном тесте не больше %1 вопросов: этот и все следующие пропущены").arg(m_limit),
@@ -156,21 +159,55 @@ void ImportSink::add(Question q)
         report(Problem::NoRightAnswer,
             QStringLiteral("ни один ответ не верен: в тесте верным будет только ответ без отметок"), q.line, q.name);
 
-    // Filled where it stays, as a record is large.
-    QuestionRecord &record = m_records.emplaceBack();
+    QuestionRecord scratch;
+    QuestionRecord *record = nextRecord(scratch);
+    if (record == nullptr)
+        return;
     const StoredText text = storedText(q.text);
     if (!text.reason.isEmpty())
         report(Problem::TextStored, stored(QStringLiteral("текст вопроса"), text), q.line, q.name);
-    record.QuestionText = text.field;
-    record.AnswerCount = qint32(q.answers.size());
+    record->QuestionText = text.field;
+    record->AnswerCount = qint32(q.answers.size());
     for (qsizetype i = 0; i < q.answers.size(); ++i) {
         const StoredText answer = storedText(q.answers[i].text);
         if (!answer.reason.isEmpty())
             report(Problem::TextStored, stored(QStringLiteral("ответ %1)").arg(answerLetter(int(i))), answer), q.line,
                 q.name);
-        record.Answers[std::size_t(i)] = answer.field;
-        record.RightFlags[std::size_t(i)] = q.answers[i].right ? 1 : 0;
+        record->Answers[std::size_t(i)] = answer.field;
+        record->RightFlags[std::size_t(i)] = q.answers[i].right ? 1 : 0;
     }
+    if (m_kept != nullptr)
+        recordMade(*record);
+}
+
+QuestionRecord *ImportSink::nextRecord(QuestionRecord &scratch)
+{
+    // Filled where it stays, as a record is large.
+    if (m_kept == nullptr)
+        return &m_records.emplaceBack();
+    // The pieces together may keep fewer records than the limit: there the input is read
+    // again in one, so that the limit falls where it would.
+    if (m_kept->fetch_add(1, std::memory_order_relaxed) + 1 >= m_limit) {
+        m_givenUp = true;
+        return nullptr;
+    }
+    return &scratch;
+}
+
+void ImportSink::recordMade(const QuestionRecord &record)
+{
+    // The count, the flags in use, then each text as its length and its bytes.
+    const int count = record.AnswerCount;
+    m_packed.append(char(count));
+    m_packed.append(reinterpret_cast<const char *>(record.RightFlags.data()), count);
+    const auto pack = [this](const ShortString &s) {
+        m_packed.append(char(s.length()));
+        m_packed.append(storedBytes(s));
+    };
+    pack(record.QuestionText);
+    for (int i = 0; i < count; ++i)
+        pack(record.Answers[std::size_t(i)]);
+    ++m_packedCount;
 }
 
 Question questionOf(const QuestionRecord &record)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 // The questions as the exchange formats see them, what becomes of them on the way into and
@@ -99,11 +100,31 @@ public:
     Diagnostics &diagnostics() { return m_diagnostics; }
 
 private:
+    friend class PieceSinks;
+
+    // A sink for one piece of an input that is read in pieces at once (see PieceSinks): it
+    // keeps its records packed, and counts them in kept with those of the other pieces.
+    ImportSink(Diagnostics &diagnostics, int limit, std::atomic<qint64> &kept)
+        : m_diagnostics(diagnostics)
+        , m_limit(limit)
+        , m_kept(&kept)
+    {
+    }
+
+    // Where the record of the next question goes, or nullptr when the piece is given up.
+    quiz::QuestionRecord *nextRecord(quiz::QuestionRecord &scratch);
+    void recordMade(const quiz::QuestionRecord &record);
+
     Diagnostics &m_diagnostics;
     QList<quiz::QuestionRecord> m_records;
     QString m_category;
     int m_limit;
     qint64 m_overLimit = 0;
+    // Of a piece's sink only.
+    std::atomic<qint64> *m_kept = nullptr;
+    QByteArray m_packed;
+    qsizetype m_packedCount = 0;
+    bool m_givenUp = false;
 };
 
 // What a short string stores of the text, and in words why that differs from it; an empty
