@@ -55,6 +55,23 @@ double timeOf(F &&f)
 
 double median(std::vector<double> values);
 
+// What a timed side of timePairs() gives when it times itself, for a span that starts or ends
+// within it (from the Enter in a dialog, say, rather than from the click that opened it).
+struct Seconds
+{
+    double value = 0;
+};
+
+// The seconds of one call of f: the time it gives when it gives Seconds, else its wall time.
+template <class F>
+double timeOrSelfTimed(F &&f)
+{
+    if constexpr (std::is_same_v<std::invoke_result_t<F>, Seconds>)
+        return f().value;
+    else
+        return timeOf(f);
+}
+
 // Untimed steps around the timed calls of timePairs().
 struct PairHooks
 {
@@ -66,7 +83,8 @@ struct PairHooks
     std::function<void()> settle = {};
 };
 
-// Times `measured` and `baseline` once per iteration, alternating which goes first, and
+// Times `measured` and `baseline` once per iteration, alternating which goes first (a side
+// that gives Seconds times itself), and
 // reports the measured time as the iteration time (the benchmark must use UseManualTime()).
 // Adds the counters baseline_ms and ratio (median measured time over median baseline time;
 // the pairs share the machine's state, so a slow spell moves both) and records the figure
@@ -81,13 +99,13 @@ void timePairs(benchmark::State &state, const std::string &name, double goal, Me
     };
     const auto timeMeasured = [&] {
         run(hooks.beforeMeasured);
-        const double t = timeOf(measured);
+        const double t = timeOrSelfTimed(measured);
         run(hooks.settle);
         return t;
     };
     const auto timeBaseline = [&] {
         run(hooks.beforeBaseline);
-        const double t = timeOf(baseline);
+        const double t = timeOrSelfTimed(baseline);
         run(hooks.settle);
         return t;
     };
@@ -125,6 +143,31 @@ void timePairs(benchmark::State &state, const std::string &name, double goal, Me
 // The process's resident memory in bytes (from /proc/self/statm), after giving freed heap
 // pages back to the system so that only memory in use is counted.
 long long residentBytes();
+
+// The process's peak resident memory in bytes since the last resetPeakResident() (VmHWM of
+// /proc/self/status); resetPeakResident() gives false where the system cannot reset it.
+long long peakResidentBytes();
+bool resetPeakResident();
+
+// An X server of the benchmark's own (Xvfb, 1280 x 1024, 24 bits, 96 dpi), started at
+// construction and stopped at destruction; it picks its own display number.
+class XServer
+{
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+
+    // ":N", or empty when no X server could be started (Xvfb not installed).
+    const std::string &display() const { return m_display; }
+
+private:
+    void stop();
+
+    int m_pid = 0;
+    std::string m_display;
+};
 
 // Runs the benchmarks selected on the command line, then prints the table of figures.
 // Returns the process exit code: 0 also when a goal is missed (a goal is a target, not a

@@ -1,5 +1,6 @@
 #include "Samples.h"
 
+#include "common/Cp1251.h"
 #include "common/TestFile.h"
 
 #include <QFile>
@@ -18,6 +19,22 @@ QString fullLength(const QString &head)
         text += filler;
     text.truncate(quiz::ShortString::MaxLength);
     return text;
+}
+
+QByteArray readInOne(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        qFatal("cannot open %s", qPrintable(path));
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    if (file.read(bytes.data(), bytes.size()) != bytes.size())
+        qFatal("cannot read %s", qPrintable(path));
+    return bytes;
+}
+
+QString fieldText(const unsigned char *field)
+{
+    return quiz::cp1251::decode(QByteArrayView(reinterpret_cast<const char *>(field + 1), field[0]));
 }
 
 quiz::ShortString sampleTitle(int questionCount)

@@ -12,6 +12,11 @@
 namespace bench {
 
 QString fullLength(const QString &head);
+
+// What the bare baselines do to read a test: the whole file in one read() into a fresh buffer,
+// and the text of a short string field in it.
+QByteArray readInOne(const QString &path);
+QString fieldText(const unsigned char *field);
 quiz::ShortString sampleTitle(int questionCount);
 QList<quiz::QuestionRecord> sampleQuestions(int questionCount);
 

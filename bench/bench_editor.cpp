@@ -1,7 +1,9 @@
-// The editor's real windows, offscreen: opening a large test into a question window, and
+// The editor's real windows, in a real X server of their own (Xvfb) or offscreen: opening a
+// large test through the open dialog into a question window, what memory that takes, and
 // selecting its questions one after another.
 #include "BenchSupport.h"
 #include "Samples.h"
+#include "WindowBench.h"
 
 #include "EditorStartup.h"
 #include "ResultViewUnit.h"
@@ -16,9 +18,12 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QWindow>
+
+#include <optional>
 
 using namespace editor;
 
@@ -26,29 +31,19 @@ namespace {
 
 constexpr int OpenSize = 10000;
 
-// Lets the windows do what a command left for the event loop (layout, repaint, deferred
-// deletes), as they would before the author sees the result.
-void settleEvents()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-template <class T>
-T *control(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("the window has no %s", name);
-    return found;
-}
+using bench::control;
+using bench::settleEvents;
 
 void waitExposed(QWidget &window)
 {
     for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     settleEvents();
+}
+
+bool isQuestionTree(QWidget *widget)
+{
+    return bench::isViewportOf(widget, "QuestionTreeView");
 }
 
 // The editor as it starts: its five windows, the main one shown.
@@ -72,6 +67,10 @@ public:
             qFatal("no question window for %s", qPrintable(path));
         return window;
     }
+
+    // Open as the author does it: the path typed into the open dialog and Enter pressed;
+    // timed from the Enter until the question window's tree is painted.
+    bench::Seconds openTyped(const QString &path) { return bench::timeDialogEnter(m_open, path, isQuestionTree); }
 
     void closeAll()
     {
@@ -106,6 +105,108 @@ void BM_OpenTest(benchmark::State &state)
     bench::requireAtMost(name, 100, "< 100 ms");
 }
 
+// The least an Open must do in plain Qt: the same dialog, one read() of the file, and a tree
+// with uniform row heights filled with the question texts, in a bare main window.
+class BareOpenWindow
+{
+public:
+    BareOpenWindow() : m_dialog(platform::FileDialog::Mode::Open, QStringLiteral("Файлы тестов (*.tst)"))
+    {
+        m_open = new QPushButton(QStringLiteral("Open"));
+        m_window.setMenuWidget(m_open);
+        QObject::connect(m_open, &QPushButton::clicked, &m_window, [this] { open(); });
+        m_window.resize(TTestEditorForm::ClientSize);
+        m_window.show();
+        waitExposed(m_window);
+    }
+
+    bench::Seconds openTyped(const QString &path)
+    {
+        return bench::timeDialogEnter(m_open, path, [](QWidget *w) { return bench::isViewportOf(w, "BareTree"); });
+    }
+
+    void close()
+    {
+        m_window.setCentralWidget(new QWidget);
+        settleEvents();
+    }
+
+private:
+    void open()
+    {
+        const std::optional<QString> path = m_dialog.exec(&m_window);
+        if (!path)
+            return;
+        const QByteArray bytes = bench::readInOne(*path);
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        auto *tree = new QTreeWidget;
+        tree->setObjectName(QStringLiteral("BareTree"));
+        tree->setUniformRowHeights(true);
+        tree->setHeaderHidden(true);
+        QList<QTreeWidgetItem *> entries;
+        const qint64 count = (bytes.size() - quiz::layout::RecordsOffset) / quiz::layout::RecordSize;
+        entries.reserve(count);
+        for (qint64 i = 0; i < count; ++i) {
+            const unsigned char *record = data + quiz::layout::RecordsOffset + quiz::layout::RecordSize * i;
+            entries.append(new QTreeWidgetItem(QStringList{bench::fieldText(record)}));
+        }
+        tree->addTopLevelItems(entries);
+        m_window.setCentralWidget(tree);
+    }
+
+    QMainWindow m_window;
+    QPushButton *m_open;
+    platform::FileDialog m_dialog;
+};
+
+// Made in main(), within the application's life.
+BareOpenWindow *g_bareOpen = nullptr;
+
+// Enter in the open dialog until the question window's tree is painted, against the bare
+// program doing the least the same Open needs.
+void BM_OpenTyped(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bench::SampleFile &s = bench::sampleFile(n);
+    Editor &editor = theEditor();
+    bench::timePairs(
+        state,
+        "Open of " + std::to_string(n) +
+            ": Enter in the open dialog to the question window painted, against a bare tree filled from one read()",
+        1.3, [&] { return editor.openTyped(s.path); }, [&] { return g_bareOpen->openTyped(s.path); }, {.settle = [&] {
+            editor.closeAll();
+            g_bareOpen->close();
+        }});
+}
+
+// The memory an Open takes at its peak, against what the question window holds after it.
+void BM_OpenMemory(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bench::SampleFile &s = bench::sampleFile(n);
+    Editor &editor = theEditor();
+    double peak = 0, held = 0;
+    for (auto _ : state) {
+        const long long before = bench::residentBytes();
+        if (!bench::resetPeakResident())
+            qFatal("the peak of resident memory cannot be reset here (/proc/self/clear_refs)");
+        editor.openTyped(s.path);
+        peak = double(bench::peakResidentBytes() - before);
+        held = double(bench::residentBytes() - before);
+        editor.closeAll();
+    }
+    bench::Figure f;
+    f.name = "Open of " + std::to_string(n) + ": peak memory, against what the question window holds afterwards";
+    f.measured = peak / 1e6;
+    f.baseline = held / 1e6;
+    f.unit = "MB";
+    f.ratio = held > 0 ? peak / held : 0;
+    f.goal = 1.1;
+    f.met = f.ratio <= f.goal;
+    state.counters["ratio"] = f.ratio;
+    bench::record(std::move(f));
+}
+
 // A bare tree of as many entries and a bare table of the answers, filled the same way.
 class BareQuestionView
 {
@@ -116,6 +217,8 @@ public:
         auto *layout = new QHBoxLayout(central);
         m_tree = new QTreeWidget;
         m_tree->setHeaderHidden(true);
+        // As the question window's tree: every row as high as the first.
+        m_tree->setUniformRowHeights(true);
         m_table = new QTableWidget(0, 2);
         layout->addWidget(m_tree);
         layout->addWidget(m_table);
@@ -128,7 +231,7 @@ public:
             rebuild(selected.isEmpty() ? nullptr : selected.front());
         });
         m_window.setCentralWidget(central);
-        m_window.resize(888, 621);
+        m_window.resize(TTestEditorForm::ClientSize);
         m_window.show();
         waitExposed(m_window);
     }
@@ -239,6 +342,9 @@ void BM_SelectQuestionShown(benchmark::State &state)
 
 // Fixed counts: the untimed repaint after each step costs far more than the step itself, and
 // the library would otherwise run tens of thousands of them to fill its minimum time.
+BENCHMARK(BM_OpenMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTyped)->Arg(10000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTyped)->Arg(100000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTest)->Arg(OpenSize)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestionTreeViewChange)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectQuestion)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
@@ -248,11 +354,12 @@ BENCHMARK(BM_SelectQuestionShown)->Arg(OpenSize)->Iterations(100)->UseManualTime
 
 int main(int argc, char **argv)
 {
-    // The windows need no screen; a caller may still choose another platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::WindowPlatform windows(argc, argv);
     platform::Application app(argc, argv, QStringLiteral("quizbuilder"));
     Editor editor;
     g_editor = &editor;
-    return bench::runAll(argc, argv, "Editor: the main window and a question window, offscreen");
+    BareOpenWindow bare;
+    g_bareOpen = &bare;
+    const std::string title = "Editor: the main window and a question window, " + windows.name();
+    return bench::runAll(argc, argv, title.c_str());
 }

@@ -1,8 +1,9 @@
-// The runner's real main window, offscreen: the teacher's press of RunButton on a large
-// test, and whole runs of 100 questions (draw, show, score, result) from pools of growing
-// size.
+// The runner's real main window, in a real X server of its own (Xvfb) or offscreen: the
+// teacher's press of RunButton on a large test until the first question is painted, and whole
+// runs of 100 questions (draw, show, score, result) from pools of growing size.
 #include "BenchSupport.h"
 #include "Samples.h"
+#include "WindowBench.h"
 
 #include "TestUnit.h"
 
@@ -25,30 +26,9 @@ using namespace runner;
 
 namespace {
 
-// Lets the window do what a click left for the event loop (layout, repaint), as it would
-// before the pupil sees the result.
-void settleEvents()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
-
-template <class T>
-T *control(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("the window has no %s", name);
-    return found;
-}
-
-void showAndWait(QWidget &window)
-{
-    window.show();
-    for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    settleEvents();
-}
+using bench::control;
+using bench::settleEvents;
+using bench::showAndWait;
 
 // The real main window, shown, with a test file chosen through its open dialog.
 class RunnerWindow
@@ -89,6 +69,14 @@ public:
         const QList<platform::Prompts::Shown> shown = platform::Prompts::takeShownMessages();
         if (shown.size() != 1 || shown.front().caption != QStringLiteral("Внимание!!!"))
             qFatal("the run did not end with the result box alone");
+    }
+
+    // RunButton as the teacher presses it, nothing typed in CountEdit, until the first
+    // question is painted.
+    bench::Seconds timeRun()
+    {
+        return bench::timeUntilPainted(
+            [this] { m_run->click(); }, [](QWidget *w) { return bench::isViewportOf(w, "QuestionCheckList"); });
     }
 
     const TestRun &run() const { return m_form.run(); }
@@ -138,6 +126,63 @@ private:
     QListWidget *m_list;
 };
 
+// The least a Run must do in plain Qt: one read() of the file, then a question drawn from it
+// shown in a label and a list of checkable lines, in a bare main window.
+class BareRunWindow
+{
+public:
+    explicit BareRunWindow(QString path) : m_path(std::move(path))
+    {
+        auto *central = new QWidget;
+        auto *layout = new QVBoxLayout(central);
+        m_run = new QPushButton(QStringLiteral("Run"));
+        m_label = new QLabel;
+        m_label->setWordWrap(true);
+        m_list = new QListWidget;
+        m_list->setObjectName(QStringLiteral("BareList"));
+        layout->addWidget(m_run);
+        layout->addWidget(m_label);
+        layout->addWidget(m_list);
+        QObject::connect(m_run, &QPushButton::clicked, m_list, [this] { run(); });
+        m_window.setCentralWidget(central);
+        m_window.resize(779, 609);
+        showAndWait(m_window);
+    }
+
+    bench::Seconds timeRun()
+    {
+        return bench::timeUntilPainted(
+            [this] { m_run->click(); }, [](QWidget *w) { return bench::isViewportOf(w, "BareList"); });
+    }
+
+private:
+    void run()
+    {
+        const QByteArray bytes = bench::readInOne(m_path);
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        m_window.setWindowTitle(bench::fieldText(data + quiz::layout::TestNameOffset));
+        const qint64 count = (bytes.size() - quiz::layout::RecordsOffset) / quiz::layout::RecordSize;
+        const unsigned char *record =
+            data + quiz::layout::RecordsOffset + quiz::layout::RecordSize * qint64(m_random.bounded(quint32(count)));
+        m_label->setText(bench::fieldText(record));
+        m_list->clear();
+        const int answers = record[quiz::layout::AnswerCountOffset];
+        for (int i = 0; i < answers; ++i) {
+            auto *item = new QListWidgetItem(
+                bench::fieldText(record + quiz::layout::AnswersOffset + quiz::layout::AnswerSlotSize * i), m_list);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+
+    QString m_path;
+    QMainWindow m_window;
+    QPushButton *m_run;
+    QLabel *m_label;
+    QListWidget *m_list;
+    QRandomGenerator m_random{12345};
+};
+
 constexpr int RunLength = 100;
 constexpr int ReferencePool = 1000;
 
@@ -146,10 +191,12 @@ void BM_RunButton(benchmark::State &state)
     const int n = int(state.range(0));
     const bench::SampleFile &s = bench::sampleFile(n);
     RunnerWindow window(s.path);
-    const std::string name = "RunButton: LoadTest and the first question, against ReadTestFile/" + std::to_string(n);
+    BareRunWindow bare(s.path);
     bench::timePairs(
-        state, name, 0, [&] { window.start(5); }, [&] { return quiz::ReadTestFile(s.path); });
-    bench::requireAtMost(name, 50, "< 50 ms");
+        state,
+        "Run of " + std::to_string(n) +
+            ": RunButton to the first question painted, against a bare label and list filled from one read()",
+        1.2, [&] { return window.timeRun(); }, [&] { return bare.timeRun(); }, {.settle = settleEvents});
 }
 
 void BM_RunOf100(benchmark::State &state)
@@ -198,7 +245,7 @@ void BM_RunFromGrowingPool(benchmark::State &state)
     pool.clear();
 }
 
-BENCHMARK(BM_RunButton)->Arg(10000)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunButton)->Arg(10000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunOf100)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFromGrowingPool)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFromGrowingPool)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -207,11 +254,10 @@ BENCHMARK(BM_RunFromGrowingPool)->Arg(100000)->Iterations(3)->UseManualTime()->U
 
 int main(int argc, char **argv)
 {
-    // The windows need no screen; a caller may still choose another platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bench::WindowPlatform windows(argc, argv);
     platform::Application app(argc, argv, QStringLiteral("quizrunner"));
     // The result box of every run is looked at.
     platform::Prompts::resetForTesting();
-    return bench::runAll(argc, argv, "Runner: the main window, offscreen");
+    const std::string title = "Runner: the main window, " + windows.name();
+    return bench::runAll(argc, argv, title.c_str());
 }

@@ -1,5 +1,5 @@
-// Start-up to the first shown main window, as a new process each time, for both programs
-// against a bare Qt main window: offscreen, and on a real X server (an Xvfb of its own).
+// Start-up to the first paint, as a new process each time, for both programs against a bare
+// Qt main window with one label: offscreen, and on a real X server (an Xvfb of its own).
 #include "BenchSupport.h"
 
 #include <QCoreApplication>
@@ -10,17 +10,9 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <cstring>
 #include <string>
-
-extern char **environ;
 
 namespace {
 
@@ -28,74 +20,13 @@ QString probeDir;
 // A private runtime folder for the probes, as a desktop session would give them.
 QString runtimeDir;
 
-// An X server for the xcb runs, started once; it picks its own display number.
-class XServer
-{
-public:
-    XServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char *argv[] = {const_cast<char *>("Xvfb"), const_cast<char *>("-displayfd"), const_cast<char *>("3"),
-            const_cast<char *>("-screen"), const_cast<char *>("0"), const_cast<char *>("1280x1024x24"),
-            const_cast<char *>("-dpi"), const_cast<char *>("96"), const_cast<char *>("-nolisten"),
-            const_cast<char *>("tcp"), nullptr};
-        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (spawned != 0) {
-            m_pid = 0;
-            close(fds[0]);
-            return;
-        }
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        pollfd wait{fds[0], POLLIN, 0};
-        while (poll(&wait, 1, 10000) > 0) {
-            char c;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(fds[0]);
-        if (number.empty()) {
-            stop();
-            return;
-        }
-        m_display = QStringLiteral(":") + QString::fromStdString(number);
-    }
-    ~XServer() { stop(); }
-    XServer(const XServer &) = delete;
-    XServer &operator=(const XServer &) = delete;
+bench::XServer *xServer = nullptr;
 
-    // Empty when no X server could be started (Xvfb not installed).
-    const QString &display() const { return m_display; }
-
-private:
-    void stop()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = 0;
-        }
-    }
-
-    pid_t m_pid = 0;
-    QString m_display;
-};
-
-XServer *xServer = nullptr;
-
-// One start of a probe on the platform given; gives the seconds until it reported its main
-// window shown. The probe's end is waited for outside the clock.
-double startOnce(const QString &probe, const QStringList &arguments, const QString &platform)
+// One start of a probe on the platform given; gives the seconds from `from` (the start of
+// the process when empty) until it said `mark` (the first paint of the window it names). The
+// probe's end is waited for outside the clock.
+bench::Seconds startOnce(const QString &probe, const QStringList &arguments, const QString &platform,
+    const QByteArray &mark, const QByteArray &from = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -103,55 +34,73 @@ double startOnce(const QString &probe, const QStringList &arguments, const QStri
     env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QString());
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
     if (platform == QLatin1String("xcb"))
-        env.insert(QStringLiteral("DISPLAY"), xServer->display());
+        env.insert(QStringLiteral("DISPLAY"), QString::fromStdString(xServer->display()));
     process.setProcessEnvironment(env);
-    // What the probe says besides "shown" (Qt's warnings) is kept for a failure report only.
+    // What the probe says besides its marks (Qt's warnings) is kept for a failure report only.
     process.setProcessChannelMode(QProcess::MergedChannels);
     QByteArray said;
-    bool shown = false;
-    const double seconds = bench::timeOf([&] {
-        process.start(QDir(probeDir).filePath(probe), arguments);
-        while (!shown) {
-            while (process.canReadLine()) {
-                const QByteArray line = process.readLine();
-                if (line.trimmed() == "shown") {
-                    shown = true;
-                    break;
-                }
-                said += line;
-            }
-            if (!shown && !process.waitForReadyRead(30000))
+    bool reached = false;
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    Clock::time_point begin = start, end = start;
+    process.start(QDir(probeDir).filePath(probe), arguments);
+    while (!reached) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (!from.isEmpty() && line == from) {
+                begin = Clock::now();
+            } else if (line == mark) {
+                end = Clock::now();
+                reached = true;
                 break;
+            } else {
+                said += line + '\n';
+            }
         }
-    });
+        if (!reached && !process.waitForReadyRead(30000))
+            break;
+    }
     process.waitForFinished(30000);
-    if (!shown)
-        qFatal("%s did not show its main window:\n%s%s", qPrintable(probe), said.constData(),
+    if (!reached)
+        qFatal("%s did not say %s:\n%s%s", qPrintable(probe), mark.constData(), said.constData(),
             process.readAll().constData());
-    return seconds;
+    return {std::chrono::duration<double>(end - begin).count()};
 }
 
-void BM_Startup(benchmark::State &state, const QString &probe, const QStringList &arguments, const QString &platform,
-    const std::string &name, double goal)
+void BM_Startup(benchmark::State &state, const QString &probe, const QStringList &arguments, const QByteArray &mark,
+    const QByteArray &from, const QString &platform, const std::string &name, double goal)
 {
-    if (platform == QLatin1String("xcb") && xServer->display().isEmpty()) {
+    if (platform == QLatin1String("xcb") && xServer->display().empty()) {
         state.SkipWithError("no X server: Xvfb is not installed (Debian package xvfb)");
         return;
     }
     bench::timePairs(
-        state, name, goal, [&] { startOnce(probe, arguments, platform); },
-        [&] { startOnce(QStringLiteral("startup_probe_bare"), {}, platform); });
+        state, name, goal, [&] { return startOnce(probe, arguments, platform, mark, from); },
+        [&] { return startOnce(QStringLiteral("startup_probe_bare"), {}, platform, "shown"); });
+    if (goal > 0)
+        bench::requireAtMost(name, 100, "< 100 ms");
 }
 
-void registerStartup(const char *program, const QString &probe, const QStringList &arguments, const char *platform,
-    double goal, const char *what = "", int iterations = 0)
+struct Start
 {
+    const char *program;
+    const char *probe;
+    const char *what; // which paint, e.g. "first paint (its splash)"
+    const char *mark; // what the probe says then
+    const char *from = ""; // what it said when the clock starts; its start when empty
+    QStringList arguments = {};
+};
+
+void registerStartup(const Start &start, const char *platform, double goal, int iterations = 0)
+{
+    const QString probe = QString::fromLatin1(start.probe);
     if (!QFileInfo::exists(QDir(probeDir).filePath(probe)))
         return;
+    const std::string shownOn = std::strcmp(platform, "xcb") == 0 ? "Xvfb" : platform;
     const std::string name =
-        std::string(program) + " start-up" + what + ", " + platform + ", against a bare QMainWindow";
-    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(
-        name.c_str(), BM_Startup, probe, arguments, QString::fromLatin1(platform), name, goal);
+        std::string(start.program) + " " + start.what + ", " + shownOn + ", against a bare QMainWindow with one QLabel";
+    benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(name.c_str(), BM_Startup, probe, start.arguments,
+        QByteArray(start.mark), QByteArray(start.from), QString::fromLatin1(platform), name, goal);
     b->UseManualTime()->Unit(benchmark::kMillisecond);
     if (iterations > 0)
         b->Iterations(iterations);
@@ -168,15 +117,32 @@ int main(int argc, char **argv)
     QTemporaryDir runtime;
     QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     runtimeDir = runtime.path();
-    XServer server;
+    bench::XServer server;
     xServer = &server;
 
+    const Start editor{"quizbuilder", "startup_probe_editor", "first paint (its main window)", "shown"};
+    const Start splash{"quizrunner", "startup_probe_runner", "first paint (its splash)", "splash"};
+    // The main window is shown after the splash wait; it is timed from the end of the wait.
+    const Start runnerMain{
+        "quizrunner", "startup_probe_runner", "main window painted after the 2000 ms wait", "shown", "built"};
+    const Start runnerWhole{
+        "quizrunner", "startup_probe_runner", "start to main window painted, the 2000 ms wait left out", "shown"};
+    // The goals hold in a real X server; offscreen, where nothing reaches a screen, is shown
+    // for the trend.
+    // for the trend. A start on the X server takes a few times longer and varies more: a
+    // fixed 20 pairs each keep the median steady.
     for (const char *platform : {"offscreen", "xcb"}) {
-        registerStartup("quizrunner", QStringLiteral("startup_probe_runner"), {}, platform, 1.5);
-        registerStartup("quizbuilder", QStringLiteral("startup_probe_editor"), {}, platform, 1.5);
+        const bool real = std::strcmp(platform, "xcb") == 0;
+        const double goal = real ? 1.3 : 0;
+        const int pairs = real ? 20 : 0;
+        registerStartup(editor, platform, goal, pairs);
+        registerStartup(splash, platform, goal, pairs);
+        registerStartup(runnerMain, platform, goal, pairs);
+        registerStartup(runnerWhole, platform, 0, pairs);
     }
     // The splash wait is the program's own fixed 2000 ms; shown here for the whole picture.
-    registerStartup("quizrunner", QStringLiteral("startup_probe_runner"), {QStringLiteral("--splash")}, "xcb", 0,
-        " with its splash", 3);
-    return bench::runAll(argc, argv, "Start-up to the first shown main window, a new process each time");
+    registerStartup({"quizrunner", "startup_probe_runner", "start to main window painted with its 2000 ms splash",
+                        "shown", "", {QStringLiteral("--splash")}},
+        "xcb", 0, 3);
+    return bench::runAll(argc, argv, "Start-up to the first paint of each window, a new process each time");
 }

@@ -1,5 +1,6 @@
-// ReadTestFile and WriteTestFile against a plain read and write of the same bytes, and the
-// memory that a read test holds against the size of its records.
+// ReadTestFile and WriteTestFile against the least that reading and saving the same bytes
+// takes (one read(), one write of the same atomic save), and the memory that a read test
+// holds against the size of its records.
 #include "BenchSupport.h"
 #include "Samples.h"
 
@@ -10,20 +11,34 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
 using bench::SampleFile;
 
-QByteArray plainRead(const QString &path)
+// The least any reader must do: one read() of the whole file into a malloc'd buffer, as
+// fresh as the list that ReadTestFile fills.
+std::unique_ptr<char, decltype(&std::free)> plainRead(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st = {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
         qFatal("cannot open %s", qPrintable(path));
-    return file.readAll();
+    std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char *>(std::malloc(std::size_t(st.st_size))), &std::free);
+    if (!buffer || ::read(fd, buffer.get(), std::size_t(st.st_size)) != st.st_size)
+        qFatal("cannot read %s", qPrintable(path));
+    ::close(fd);
+    return buffer;
 }
 
+// One write() of the file image, unsynchronised, as a plain QFile does it.
 void plainWrite(const QString &path, const QByteArray &image)
 {
     QFile file(path);
@@ -31,8 +46,8 @@ void plainWrite(const QString &path, const QByteArray &image)
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// What WriteTestFile does besides the format: a temporary file, flushed to disk and renamed
-// over the old one, so that a failed save never leaves a half-written test.
+// The same atomic save as WriteTestFile's, done with one write: a temporary file, flushed
+// to disk and renamed over the old one.
 void atomicWrite(const QString &path, const QByteArray &image)
 {
     QSaveFile file(path);
@@ -52,10 +67,10 @@ std::string name(const char *what, int n)
     return std::string(what) + "/" + std::to_string(n);
 }
 
-// The goal holds at 100,000 questions; the smaller sizes are reported for the trend.
-double goalFor(int n)
+// The goals hold at 10,000 and 100,000 questions; 1,000 is reported for the trend.
+double goalFor(int n, double goal)
 {
-    return n >= 100000 ? 2.0 : 0.0;
+    return n >= 10000 ? goal : 0.0;
 }
 
 void BM_ReadTestFileMemory(benchmark::State &state)
@@ -81,7 +96,7 @@ void BM_ReadTestFileMemory(benchmark::State &state)
     f.baseline = record;
     f.unit = "B/question";
     f.ratio = perQuestion / record;
-    f.goal = 1.2;
+    f.goal = 1.05;
     f.met = f.ratio <= f.goal;
     bench::record(std::move(f));
 }
@@ -91,8 +106,8 @@ void BM_ReadTestFile(benchmark::State &state)
     const int n = int(state.range(0));
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
-        state, name("ReadTestFile", n), goalFor(n), [&] { return quiz::ReadTestFile(s.path); },
-        [&] { return plainRead(s.path); });
+        state, name("ReadTestFile, against one read() into a malloc'd buffer", n), goalFor(n, 1.5),
+        [&] { return quiz::ReadTestFile(s.path); }, [&] { return plainRead(s.path); });
     state.SetBytesProcessed(state.iterations() * s.image.size());
 }
 
@@ -101,20 +116,27 @@ void BM_WriteTestFile(benchmark::State &state)
     const int n = int(state.range(0));
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
-        state, name("WriteTestFile", n), goalFor(n),
+        state, name("WriteTestFile, against the atomic save in one write (QSaveFile)", n), goalFor(n, 1.3),
         [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
-        [&] { plainWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
+        [&] { atomicWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
     state.SetBytesProcessed(state.iterations() * s.image.size());
 }
 
-void BM_WriteTestFileAtomic(benchmark::State &state)
+// The device writer alone onto a plain QFile, against one write() of the image: what the
+// format's writing costs without the safe save's sync and rename.
+void BM_WriteTestFilePlain(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
-        state, name("WriteTestFile against an atomic copy (QSaveFile)", n), 0,
-        [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
-        [&] { atomicWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
+        state, name("WriteTestFile onto a plain QFile, against one write()", n), 0,
+        [&] {
+            QFile file(s.scratch(QStringLiteral("test.out")));
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                !quiz::WriteTestFile(file, s.title, s.questions))
+                qFatal("cannot write the test");
+        },
+        [&] { plainWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
 }
 
 // The same two procedures on a memory buffer: their own cost without the file system's.
@@ -166,9 +188,8 @@ BENCHMARK(BM_ReadTestFileMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kM
 BENCHMARK(BM_ReadTestFile)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTestFile)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTestFile)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteTestFile)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteTestFileAtomic)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriteTestFileAtomic)->Arg(100000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTestFile)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTestFilePlain)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTestFileBuffer)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteTestFileBuffer)->Arg(100000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -176,6 +197,6 @@ BENCHMARK(BM_WriteTestFileBuffer)->Arg(100000)->Iterations(10)->UseManualTime()-
 
 int main(int argc, char **argv)
 {
-    return bench::runAll(
-        argc, argv, "Test file: ReadTestFile and WriteTestFile against a plain QFile copy of the same bytes");
+    return bench::runAll(argc, argv,
+        "Test file: ReadTestFile and WriteTestFile against the least that reading and saving the same bytes takes");
 }

@@ -8,7 +8,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace quiz {
 namespace {
@@ -23,6 +25,78 @@ void putField(unsigned char *at, const ShortString &s)
 QString fullPath(const QString &path)
 {
     return QFileInfo(path).absoluteFilePath();
+}
+
+// A record in memory is its file image (the reader reads straight into the list, the writer
+// writes straight from it): every field where the file has it, with no padding.
+static_assert(std::is_trivially_copyable_v<QuestionRecord> && std::is_standard_layout_v<QuestionRecord>);
+static_assert(offsetof(QuestionRecord, QuestionText) == QuestionTextOffset);
+static_assert(offsetof(QuestionRecord, AnswerCount) == AnswerCountOffset);
+static_assert(offsetof(QuestionRecord, Answers) == AnswersOffset);
+static_assert(offsetof(QuestionRecord, RightFlags) == RightFlagsOffset);
+static_assert(offsetof(QuestionRecord, Spare) == SpareOffset);
+static_assert(sizeof(ShortString) == ShortString::FieldSize);
+
+// Records read at a time from a device whose size is not known (about 790 KB): the room made
+// ahead of the bytes stays small whatever count the file announces.
+constexpr qint64 ReadBlockRecords = 256;
+
+// The AnswerCount of a record as held, from the field as the file has it: little-endian,
+// kept to 0..11.
+qint32 answerCountOfImage(qint32 field)
+{
+    return std::clamp<qint32>(qFromLittleEndian(field), 0, QuestionRecord::MaxAnswers);
+}
+
+// Whether a record's memory is its file image as the writer writes it.
+bool isFileImage(const QuestionRecord &record)
+{
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN && record.AnswerCount >= 0 &&
+           record.AnswerCount <= QuestionRecord::MaxAnswers;
+}
+
+// Makes the list n records long, the new ones to be read over at once. An empty list gets
+// exactly that room, and its records are not first filled with zeros only to be overwritten
+// (a record is its bytes, and bytes read into room for records make them); a list that grows
+// further grows as lists do, and is fitted to its records once read.
+void resizeForReading(QList<QuestionRecord> &records, qsizetype n)
+{
+    if (!records.isEmpty()) {
+        records.resize(n);
+        return;
+    }
+    QArrayDataPointer<QuestionRecord> room(QTypedArrayData<QuestionRecord>::allocate(n));
+    if (room.data() == nullptr)
+        qBadAlloc();
+    room.size = n;
+    records = QList<QuestionRecord>(std::move(room));
+}
+
+// Reads until len bytes came or the data ended; gives how many came.
+qint64 readFully(QIODevice &device, char *to, qint64 len)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const qint64 n = device.read(to + done, len - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
+// Writes all of data. A write cut short (a disk that has just filled up) is followed by one
+// for the rest, which fails outright and leaves the device's reason for the caller.
+bool writeFully(QIODevice &device, const char *data, qint64 len)
+{
+    while (len > 0) {
+        const qint64 n = device.write(data, len);
+        if (n <= 0)
+            return false;
+        data += n;
+        len -= n;
+    }
+    return true;
 }
 
 // A named pipe, device or socket is no test file: opening a pipe for reading waits for a
@@ -81,17 +155,32 @@ std::optional<TestContents> ReadTestFile(QIODevice &device)
     if (count <= 0)
         return contents;
 
-    // A count read from the file is not trusted: reserve only what the bytes left can hold.
+    // The records are read straight into the list, whose records are their file images: in
+    // one read of what the file holds where its size is known, in blocks otherwise. A count
+    // read from the file is not trusted: room is made only for the bytes that are there.
+    QList<QuestionRecord> &records = contents.Questions;
+    qint64 block = ReadBlockRecords;
     if (!device.isSequential()) {
-        const qint64 left = std::max<qint64>(0, device.size() - device.pos());
-        contents.Questions.reserve(std::min<qint64>(count, left / RecordSize));
+        const qint64 present = std::max<qint64>(0, device.size() - device.pos()) / RecordSize;
+        if (present > 0)
+            block = present;
     }
-    unsigned char image[RecordSize];
-    for (qint32 i = 0; i < count; ++i) {
-        if (device.read(reinterpret_cast<char *>(image), RecordSize) != RecordSize)
+    while (records.size() < count) {
+        const qsizetype have = records.size();
+        const qsizetype wanted = std::min<qint64>(count - have, block);
+        resizeForReading(records, have + wanted);
+        const qint64 bytes = readFully(device, reinterpret_cast<char *>(records.data() + have), wanted * RecordSize);
+        if (bytes < wanted * RecordSize) {
+            // A record cut short by the end of the data is dropped with everything after it.
+            records.resize(have + qsizetype(bytes / RecordSize));
             break;
-        contents.Questions.append(readRecordImage(image));
+        }
+        block = ReadBlockRecords;
     }
+    if (records.capacity() > records.size())
+        records.squeeze();
+    for (QuestionRecord &record : records)
+        record.AnswerCount = answerCountOfImage(record.AnswerCount);
     return contents;
 }
 
@@ -100,7 +189,8 @@ std::optional<TestContents> ReadTestFile(const QString &path)
     if (isSpecialFile(path))
         throw platform::FileOpenError(fullPath(path), NotRegularFile);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the records are read straight into the list, with nothing copied on the way.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw platform::FileOpenError(fullPath(path), file.errorString());
     return ReadTestFile(file);
 }
@@ -113,14 +203,29 @@ bool WriteTestFile(
     header[SignatureSize - 1] = headerSpare;
     putField(header + TestNameOffset, testName);
     qToLittleEndian<qint32>(qint32(questions.size()), header + QuestionCountOffset);
-    if (device.write(reinterpret_cast<const char *>(header), HeaderSize) != HeaderSize)
+    if (!writeFully(device, reinterpret_cast<const char *>(header), HeaderSize))
         return false;
 
-    unsigned char image[RecordSize];
-    for (const QuestionRecord &record : questions) {
-        writeRecordImage(record, image);
-        if (device.write(reinterpret_cast<const char *>(image), RecordSize) != RecordSize)
+    // Records that are their file image as held go out straight from the list, as many in
+    // one write as there are in a row; any other record goes out through its image.
+    const qsizetype count = questions.size();
+    qsizetype at = 0;
+    while (at < count) {
+        qsizetype end = at;
+        while (end < count && isFileImage(questions.at(end)))
+            ++end;
+        if (end > at) {
+            if (!writeFully(
+                    device, reinterpret_cast<const char *>(questions.constData() + at), (end - at) * RecordSize))
+                return false;
+            at = end;
+            continue;
+        }
+        unsigned char image[RecordSize];
+        writeRecordImage(questions.at(at), image);
+        if (!writeFully(device, reinterpret_cast<const char *>(image), RecordSize))
             return false;
+        ++at;
     }
     return true;
 }

@@ -103,10 +103,13 @@ QIcon applicationIcon()
 
 EditorWindows::EditorWindows()
 {
+    TestEditorForm = new TTestEditorForm;
+    // The window system is first given the application's icon for a window it is handed, and
+    // then the window's own: the main window, which has its own, is handed over before there
+    // is an application's icon, which would be read only to be replaced at once.
+    TestEditorForm->winId();
     // The help window has no icon of its own and shows the program's.
     QApplication::setWindowIcon(applicationIcon());
-
-    TestEditorForm = new TTestEditorForm;
     NewTestForm = new TNewTestForm(TestEditorForm);
     EditQuestionForm = new TEditQuestionForm(TestEditorForm);
     AboutProgram = new TAboutProgram(TestEditorForm);

@@ -30,10 +30,11 @@ bool TestDocument::OpenTest(const QString &path)
     FileName = QFileInfo(path).absoluteFilePath();
     TestName = contents->TestName;
     m_headerSpare = contents->HeaderSpare;
-    for (const quiz::QuestionRecord &record : std::as_const(contents->Questions)) {
-        Questions.append(record);
+    // The records read become the document's as they are, moved rather than copied: an Open
+    // holds each record once, however large the test.
+    Questions = std::move(contents->Questions);
+    for (const quiz::QuestionRecord &record : std::as_const(Questions))
         m_view.appendEntry(record.QuestionText.text());
-    }
     return true;
 }
 

@@ -46,10 +46,13 @@ void paintNow(QWidget *window)
 
 void startUp(std::chrono::milliseconds splashTime, const std::function<void(StartupStep)> &observe)
 {
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/runner/icons/quizrunner.svg")));
+    // The program's icon, drawn once at the sizes the window system asks for and shared by
+    // every window: each window of the descriptions would otherwise draw its own copy of it.
+    const QIcon programIcon(QStringLiteral(":/runner/icons/quizrunner.svg"));
 
     // Without an owner, so that it never counts as the program's main window.
     SplashForm = new TSplashForm;
+    SplashForm->setWindowIcon(programIcon);
     notify(observe, StartupStep::SplashCreated);
     SplashForm->applyColourKey();
     platform::centreOnScreen(SplashForm);
@@ -58,7 +61,12 @@ void startUp(std::chrono::milliseconds splashTime, const std::function<void(Star
     paintNow(SplashForm);
     notify(observe, StartupStep::SplashPainted);
 
+    // The application's icon is set once the splash is on screen: a window being put on
+    // screen is first given the application's icon and then its own, and the splash has one
+    // of its own.
+    QApplication::setWindowIcon(programIcon);
     TestForm = new TTestForm;
+    TestForm->setWindowIcon(programIcon);
     notify(observe, StartupStep::MainWindowCreated);
     HelpForm = new THelpForm;
     notify(observe, StartupStep::HelpWindowCreated);

@@ -11,6 +11,12 @@ namespace platform {
 // The size a picture of naturalSize takes in box: shrunk to fit keeping proportions, never enlarged.
 QSize fittedSize(QSize naturalSize, QSize box);
 
+// The top-left part of a picture file, at most visible in size, as Qt's reader gives it with
+// that clip: a JPEG is decoded through libjpeg-turbo's cropping, which leaves out the columns
+// to the right of the part (Qt's reader decodes whole rows); any other file, or a JPEG that
+// libjpeg cannot crop, through Qt's reader. A null image when the file cannot be read.
+QImage loadTopLeft(const QString &fileName, QSize visible);
+
 // A picture control as the windows describe it. The picture (JPEG through Qt's reader) is
 // decoded at the size it is shown, never at full size to be shrunk afterwards, and only ever
 // shrunk, keeping its proportions; it is decoded again only when the shown size changes.

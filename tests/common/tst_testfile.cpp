@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -58,6 +59,53 @@ QList<QuestionRecord> threeQuestions()
 {
     return {makeQuestion(u"Первый вопрос"_qs, {{u"да"_qs, 1}, {u"нет"_qs, 0}}), makeQuestion(u"Второй вопрос"_qs, {}),
         makeQuestion(u"Третий вопрос"_qs, {{u"а"_qs, 0}, {u"б"_qs, 1}, {u"в"_qs, 1}})};
+}
+
+// A device that hands out and takes at most `chunk` bytes per call, as a pipe or a disk that
+// has just filled up may; optionally sequential, with no size the reader could ask for.
+class ChunkedDevice : public QIODevice
+{
+public:
+    ChunkedDevice(QByteArray bytes, qint64 chunk, bool sequential)
+        : m_bytes(std::move(bytes))
+        , m_chunk(chunk)
+        , m_sequential(sequential)
+    {
+    }
+
+    bool isSequential() const override { return m_sequential; }
+    qint64 size() const override { return m_sequential ? 0 : m_bytes.size(); }
+    const QByteArray &bytes() const { return m_bytes; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min({maxSize, m_chunk, m_bytes.size() - m_read});
+        std::copy_n(m_bytes.constData() + m_read, n, data);
+        m_read += n;
+        return n;
+    }
+
+    qint64 writeData(const char *data, qint64 len) override
+    {
+        const qint64 n = std::min(len, m_chunk);
+        m_bytes.append(data, n);
+        return n;
+    }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_chunk;
+    bool m_sequential;
+    qint64 m_read = 0;
+};
+
+QList<QuestionRecord> numberedQuestions(int count)
+{
+    QList<QuestionRecord> list;
+    for (int i = 0; i < count; ++i)
+        list.append(makeQuestion(QString::number(i), {{u"да"_qs, quint8(i % 2)}, {u"нет"_qs, quint8(1 - i % 2)}}));
+    return list;
 }
 
 // The reason Qt gives for failing to open path for reading, as the error must carry it.
@@ -300,6 +348,85 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->Questions, threeQuestions());
         QVERIFY(read->Questions.capacity() <= 3);
+    }
+
+    // However the device hands out its bytes (a few at a time, with or without a size to ask
+    // for), every whole record comes back and a record cut short is dropped; a count the
+    // bytes cannot hold leaves no room beyond the records read.
+    void devices_handingOutChunks_data()
+    {
+        QTest::addColumn<bool>("sequential");
+        QTest::addColumn<qint64>("chunk");
+        QTest::addColumn<int>("count"); // records written
+        QTest::addColumn<qint32>("announced");
+        QTest::addColumn<int>("cut"); // bytes cut off the end
+        QTest::addColumn<int>("kept");
+        for (const bool sequential : {false, true}) {
+            const char *kind = sequential ? "sequential" : "sized";
+            for (const qint64 chunk : {qint64(1000), qint64(3088 * 3 + 7), qint64(1) << 30}) {
+                QTest::addRow("%s, %lld a read, 600 whole", kind, chunk)
+                    << sequential << chunk << 600 << 600 << 0 << 600;
+                QTest::addRow("%s, %lld a read, last cut", kind, chunk)
+                    << sequential << chunk << 600 << 600 << 10 << 599;
+                QTest::addRow("%s, %lld a read, 513 of a count of 10^9", kind, chunk)
+                    << sequential << chunk << 513 << 1000000000 << 0 << 513;
+                QTest::addRow("%s, %lld a read, 300 of 600 announced", kind, chunk)
+                    << sequential << chunk << 300 << 600 << 0 << 300;
+            }
+        }
+    }
+
+    void devices_handingOutChunks()
+    {
+        QFETCH(bool, sequential);
+        QFETCH(qint64, chunk);
+        QFETCH(int, count);
+        QFETCH(qint32, announced);
+        QFETCH(int, cut);
+        QFETCH(int, kept);
+        const QList<QuestionRecord> written = numberedQuestions(count);
+        QByteArray bytes = writeToBytes(u"t"_qs, written);
+        bytes.replace(262, 4, testbytes::le32(announced));
+        bytes.chop(cut);
+        ChunkedDevice device(bytes, chunk, sequential);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        const std::optional<TestContents> read = ReadTestFile(device);
+        QVERIFY(read);
+        QCOMPARE(read->TestName.text(), u"t"_qs);
+        QCOMPARE(read->Questions.size(), kept);
+        QCOMPARE(read->Questions, written.mid(0, kept));
+        QCOMPARE(read->Questions.capacity(), read->Questions.size());
+    }
+
+    // A device that takes only part of each write gets the rest in the writes that follow.
+    void device_takingPartOfEachWrite_getsTheWholeFile()
+    {
+        const QList<QuestionRecord> questions = numberedQuestions(40);
+        for (const qint64 chunk : {qint64(1), qint64(1000), qint64(3088 * 7 + 5)}) {
+            ChunkedDevice device({}, chunk, true);
+            QVERIFY(device.open(QIODevice::WriteOnly));
+            QVERIFY(WriteTestFile(device, u"t"_qs, questions));
+            QCOMPARE(device.bytes(), writeToBytes(u"t"_qs, questions));
+        }
+    }
+
+    // Records held with an AnswerCount beyond 0..11 (no program makes one) are written with it
+    // kept to 0..11, among records written as they are held, in their order.
+    void recordsWithOddAnswerCounts_areWrittenInRange()
+    {
+        QList<QuestionRecord> questions = numberedQuestions(6);
+        questions[1].AnswerCount = 15;
+        questions[2].AnswerCount = -3;
+        questions[5].AnswerCount = 12;
+        const std::optional<TestContents> read = readBytes(writeToBytes(u"t"_qs, questions));
+        QVERIFY(read);
+        QCOMPARE(read->Questions.size(), 6);
+        const QList<qint32> counts{2, 11, 0, 2, 2, 11};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(read->Questions[i].AnswerCount, counts[i]);
+            QCOMPARE(read->Questions[i].QuestionText.text(), QString::number(i));
+        }
+        QCOMPARE(read->Questions[1].Answers[1].text(), u"нет"_qs);
     }
 
     // Records after the announced count are never read.

@@ -3,7 +3,9 @@
 
 #include "platform/gui/PictureBox.h"
 
+#include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,26 @@ QString makePicture(const QTemporaryDir &dir, const QString &name, QSize size)
     painter.end();
     const QString path = dir.filePath(name);
     return image.save(path, nullptr, 95) ? path : QString();
+}
+
+// A photograph-like picture: smooth colours and sharp edges in every block, so that any
+// difference in decoding shows in the pixels.
+QString makePhoto(const QTemporaryDir &dir, const QString &name, QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, ((x ^ y) * 3) % 256));
+    const QString path = dir.filePath(name);
+    return image.convertToFormat(format).save(path, "JPEG", 90) ? path : QString();
+}
+
+// What Qt's reader gives for the top-left part of a picture.
+QImage clippedByQt(const QString &path, QSize visible)
+{
+    QImageReader reader(path);
+    reader.setClipRect(QRect(QPoint(0, 0), visible.boundedTo(reader.size())));
+    return reader.read();
 }
 
 bool isRed(QRgb c)
@@ -196,6 +218,68 @@ private slots:
         // Only the left half fits the box, and only that half is decoded: all red.
         QCOMPARE(box.shownPixmap().size(), QSize(200, 200));
         QVERIFY(isRed(shot.pixel(195, 100)));
+    }
+
+    // The cropped decode of a JPEG gives exactly the pixels of Qt's reader with a clip, for
+    // parts of every kind of width (within libjpeg's blocks, on their edge, the whole picture,
+    // more than there is), and for pictures it hands to Qt's reader.
+    void loadTopLeft_givesQtsPixels_data()
+    {
+        QTest::addColumn<QSize>("natural");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QSize>("visible");
+        const int colour = int(QImage::Format_RGB32);
+        QTest::newRow("part within blocks") << QSize(301, 203) << colour << QSize(97, 61);
+        QTest::newRow("part on a block edge") << QSize(301, 203) << colour << QSize(96, 64);
+        QTest::newRow("one pixel") << QSize(301, 203) << colour << QSize(1, 1);
+        QTest::newRow("the whole picture") << QSize(301, 203) << colour << QSize(301, 203);
+        QTest::newRow("more than there is") << QSize(301, 203) << colour << QSize(1000, 50);
+        QTest::newRow("all but the last column") << QSize(300, 200) << colour << QSize(299, 200);
+        QTest::newRow("grey, through Qt's reader") << QSize(120, 80) << int(QImage::Format_Grayscale8) << QSize(50, 40);
+    }
+
+    void loadTopLeft_givesQtsPixels()
+    {
+        QFETCH(QSize, natural);
+        QFETCH(int, format);
+        QFETCH(QSize, visible);
+        QTemporaryDir dir;
+        const QString path = makePhoto(dir, u"photo.jpg"_qs, natural, QImage::Format(format));
+        QVERIFY(!path.isEmpty());
+        const QImage expected = clippedByQt(path, visible);
+        QVERIFY(!expected.isNull());
+        const QImage image = platform::loadTopLeft(path, visible);
+        QCOMPARE(image.size(), visible.boundedTo(natural));
+        QCOMPARE(image.format(), expected.format());
+        // Compared pixel by pixel, alpha byte too: a "RGB32" image must hold 0xff there.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(image.pixel(x, y), expected.pixel(x, y));
+        if (image.format() == QImage::Format_RGB32)
+            QCOMPARE(qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(0))[0]), 255);
+    }
+
+    // Files that are not whole JPEGs show what Qt's reader makes of them, never a crash.
+    void loadTopLeft_damagedFiles()
+    {
+        QTemporaryDir dir;
+        const QString good = makePhoto(dir, u"good.jpg"_qs, QSize(200, 100), QImage::Format_RGB32);
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        file.close();
+        const auto write = [&dir](const QString &name, const QByteArray &data) {
+            QFile out(dir.filePath(name));
+            return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() ? out.fileName() : QString();
+        };
+        // Only the start of the JPEG marker, then nothing libjpeg can read.
+        const QString garbage = write(u"garbage.jpg"_qs, QByteArray("\xFF\xD8") + QByteArray(500, 'x'));
+        QVERIFY(platform::loadTopLeft(garbage, QSize(50, 50)).isNull());
+        QVERIFY(platform::loadTopLeft(dir.filePath(u"missing.jpg"_qs), QSize(50, 50)).isNull());
+        // Cut short: what there is of it, at the size asked for, as a picture of some kind.
+        const QString cut = write(u"cut.jpg"_qs, bytes.left(bytes.size() / 2));
+        const QImage image = platform::loadTopLeft(cut, QSize(150, 80));
+        QVERIFY(image.isNull() || image.size() == QSize(150, 80));
     }
 
     void box_withoutPicture_showsNothing()
