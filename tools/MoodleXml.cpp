@@ -334,7 +334,10 @@ void importMoodleXml(QByteArrayView bytes, ImportSink &sink, const Parallelism &
     // then the pieces give what the whole would, the lines of their messages moved on by
     // those of the pieces before them. The first piece that does not stand on its own (a cut
     // in a comment or a CDATA section, an error) is read again with the rest of the document,
-    // and a document that is not UTF-8 is read in one.
+    // and a document that is not UTF-8 is read in one. So is one with a byte that is not
+    // UTF-8 anywhere: the reader decodes the whole at once and stops at its start, whereas a
+    // piece would stop only where that byte is. The cuts fall before a '<', so the pieces are
+    // all UTF-8 exactly when the whole is.
     const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
     const QList<qsizetype> starts = PieceSinks::canTake(sink) && (!encoding || *encoding == QStringConverter::Utf8)
                                         ? piecesBeforeQuestions(bytes, parallelism.pieceBytes)
@@ -360,15 +363,19 @@ void importMoodleXml(QByteArrayView bytes, ImportSink &sink, const Parallelism &
     };
     PieceSinks sinks(sink, count);
     std::vector<char> whole(std::size_t(count), 0);
+    std::vector<char> utf8(std::size_t(count), 0);
     std::vector<int> lines(std::size_t(count), 0);
     forEachPiece(count, parallelism, [&](qsizetype i) {
         const QByteArray text = piece(i);
+        utf8[std::size_t(i)] = QByteArrayView(text).isValidUtf8();
+        if (!utf8[std::size_t(i)])
+            return;
         XmlReader reader(text, sinks[i]);
         whole[std::size_t(i)] = reader.readPiece(kind(i));
         lines[std::size_t(i)] = reader.lines();
     });
     const qsizetype standing = std::find(whole.begin(), whole.end(), 0) - whole.begin();
-    if (standing == 0 || sinks.limitReached())
+    if (standing == 0 || sinks.limitReached() || std::find(utf8.begin(), utf8.end(), 0) != utf8.end())
         return XmlReader(bytes, sink).read();
     QList<int> offsets(count, 0);
     for (qsizetype i = 1; i < count; ++i)

@@ -427,6 +427,14 @@ private slots:
                    "</questiontext><answer fraction=\"100\"><text>\xC4\xE0</text></answer></question>" +
                    others + "</quiz>"
             << noLimit;
+        // The reader stops at the start of a document with a byte that is not UTF-8 anywhere.
+        QTest::newRow("moodle-xml: a byte that is not UTF-8 after some questions")
+            << Format::MoodleXml
+            << xmlDocument(some +
+                           "<question type=\"multichoice\"><questiontext><text>\xEF!</text>"
+                           "</questiontext></question>" +
+                           others)
+            << noLimit;
         QTest::newRow("moodle-xml: the limit") << Format::MoodleXml << xmlDocument(some + others) << 6;
     }
 
