@@ -126,18 +126,23 @@ void BM_Export(benchmark::State &state, Format format, Kind kind)
 }
 
 // The questions of the format read into records and written as a test file, into memory.
-void BM_Import(benchmark::State &state, Format format, Kind kind)
+// threads: as many as the import may use (0: as many as the machine runs at once); one
+// thread shows what the import costs without them, as on a machine with fewer cores.
+void BM_Import(benchmark::State &state, Format format, Kind kind, int threads = 0)
 {
     const int n = int(state.range(0));
     const Sample &s = sample(kind, n);
     const QByteArray &input = s.exported.at(format);
-    const std::string figure = name("Import from", format, kind, n);
+    const std::string figure =
+        threads == 1 ? name("Import on one thread from", format, kind, n) : name("Import from", format, kind, n);
+    quiztool::Parallelism parallelism;
+    parallelism.threads = threads;
     bench::timePairs(
         state, figure, 0,
         [&] {
             quiztool::Diagnostics diagnostics;
             quiztool::ImportSink sink(diagnostics);
-            quiztool::importQuestions(format, input, sink);
+            quiztool::importQuestions(format, input, sink, parallelism);
             std::pair<QList<quiz::QuestionRecord>, QByteArray> made{sink.takeRecords(), QByteArray()};
             made.second.reserve(quiz::layout::fileSize(made.first.size()));
             QBuffer buffer(&made.second);
@@ -149,19 +154,20 @@ void BM_Import(benchmark::State &state, Format format, Kind kind)
     absoluteGoal(figure, kind, n);
 }
 
-// The XML import against the XML reader alone, token by token through the same file: how
-// much of the import's time is the reader's own.
+// The XML import on one thread against the XML reader alone, token by token through the
+// same file: how much of the import's time is the reader's own.
 void BM_ImportXmlAgainstReader(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const Sample &s = sample(Kind::Typical, n);
     const QByteArray &input = s.exported.at(Format::MoodleXml);
     bench::timePairs(
-        state, "Import from Moodle XML, typical, against QXmlStreamReader reading it/" + std::to_string(n), 0,
+        state,
+        "Import on one thread from Moodle XML, typical, against QXmlStreamReader reading it/" + std::to_string(n), 0,
         [&] {
             quiztool::Diagnostics diagnostics;
             quiztool::ImportSink sink(diagnostics);
-            quiztool::importQuestions(Format::MoodleXml, input, sink);
+            quiztool::importQuestions(Format::MoodleXml, input, sink, quiztool::Parallelism{1});
             return sink.takeRecords();
         },
         [&] {
@@ -276,7 +282,17 @@ BENCHMARK_CAPTURE(BM_Import, aiken_typical, Format::Aiken, Kind::Typical)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, gift_typical_one_thread, Format::Gift, Kind::Typical, 1)
+    ->Arg(100000)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, aiken_typical_one_thread, Format::Aiken, Kind::Typical, 1)
+    ->Arg(100000)
+    ->Iterations(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, gift_largest, Format::Gift, Kind::Largest)
     ->Arg(100000)
     ->Iterations(2)

@@ -2,6 +2,7 @@
 
 #include "common/Cp1251.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quiz {
@@ -32,6 +33,16 @@ ShortString ShortString::fromField(const unsigned char *field)
 {
     ShortString s;
     std::memcpy(s.m_bytes.data(), field, FieldSize);
+    return s;
+}
+
+ShortString ShortString::fromBytes(QByteArrayView bytes)
+{
+    ShortString s;
+    const auto length = std::size_t(std::min<qsizetype>(bytes.size(), MaxLength));
+    if (length > 0)
+        std::memcpy(s.m_bytes.data() + 1, bytes.data(), length);
+    s.m_bytes[0] = static_cast<unsigned char>(length);
     return s;
 }
 

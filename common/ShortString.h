@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -34,6 +35,8 @@ public:
     const std::array<unsigned char, FieldSize> &field() const { return m_bytes; }
     // Takes the whole field; only the length byte and that many characters are the text.
     static ShortString fromField(const unsigned char *field);
+    // A text already in Windows-1251, cut to its first 255 bytes.
+    static ShortString fromBytes(QByteArrayView bytes);
 
     // Equal texts; what stands after the text carries nothing and is not compared.
     friend bool operator==(const ShortString &a, const ShortString &b);

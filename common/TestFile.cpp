@@ -56,20 +56,15 @@ bool isFileImage(const QuestionRecord &record)
 }
 
 // Makes the list n records long, the new ones to be read over at once. An empty list gets
-// exactly that room, and its records are not first filled with zeros only to be overwritten
-// (a record is its bytes, and bytes read into room for records make them); a list that grows
-// further grows as lists do, and is fitted to its records once read.
+// exactly that room, unfilled (recordsToOverwrite); a list that grows further grows as lists
+// do, and is fitted to its records once read.
 void resizeForReading(QList<QuestionRecord> &records, qsizetype n)
 {
     if (!records.isEmpty()) {
         records.resize(n);
         return;
     }
-    QArrayDataPointer<QuestionRecord> room(QTypedArrayData<QuestionRecord>::allocate(n));
-    if (room.data() == nullptr)
-        qBadAlloc();
-    room.size = n;
-    records = QList<QuestionRecord>(std::move(room));
+    records = recordsToOverwrite(n);
 }
 
 // Reads until len bytes came or the data ended; gives how many came.
@@ -237,6 +232,17 @@ void WriteTestFile(
         throw platform::FileCreateError(fullPath(path), NotRegularFile);
     platform::saveFile(path, fullPath(path),
         [&](QIODevice &device) { return WriteTestFile(device, testName, questions, headerSpare); });
+}
+
+QList<QuestionRecord> recordsToOverwrite(qsizetype n)
+{
+    if (n == 0)
+        return {};
+    QArrayDataPointer<QuestionRecord> room(QTypedArrayData<QuestionRecord>::allocate(n));
+    if (room.data() == nullptr)
+        qBadAlloc();
+    room.size = n;
+    return QList<QuestionRecord>(std::move(room));
 }
 
 } // namespace quiz

@@ -97,4 +97,9 @@ bool WriteTestFile(
 void WriteTestFile(
     const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare = 0);
 
+// A list of n records whose bytes are not set yet, for a reader that fills every one of them
+// at once: a record is its bytes, so the room need not first be filled with zeros only to be
+// overwritten.
+QList<QuestionRecord> recordsToOverwrite(qsizetype n);
+
 } // namespace quiz

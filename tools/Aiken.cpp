@@ -2,25 +2,56 @@
 // answer per question.
 
 #include "Formats.h"
+#include "Pieces.h"
 #include "TextLines.h"
 #include "Utf8Writer.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
 namespace quiztool {
 namespace {
+
+// "ANSWER:" in any case at the start of a line; rest is what follows it. A long s (ſ) counts
+// as an s, as a case-blind pattern takes it.
+bool isAnswerLine(QStringView text, QStringView &rest)
+{
+    constexpr QStringView Word = u"answer";
+    if (text.size() <= Word.size() || text[Word.size()] != u':')
+        return false;
+    for (qsizetype i = 0; i < Word.size(); ++i) {
+        char16_t c = text[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c - u'A' + u'a');
+        if (c != Word[i].unicode() && !(Word[i] == u's' && c == u'\u017F'))
+            return false;
+    }
+    rest = text.sliced(Word.size() + 1);
+    return true;
+}
+
+// "A." or "A)" at the start of a line, alone or followed by a blank or tab and the answer's
+// text (rest).
+bool isOptionLine(QStringView text, QChar &letter, QStringView &rest)
+{
+    if (text.size() < 2 || text[0] < u'A' || text[0] > u'Z' || (text[1] != u'.' && text[1] != u')'))
+        return false;
+    if (text.size() > 2 && text[2] != u' ' && text[2] != u'\t')
+        return false;
+    letter = text[0];
+    rest = text.sliced(2);
+    return true;
+}
 
 class AikenReader
 {
 public:
     explicit AikenReader(ImportSink &sink) : m_sink(sink) {}
 
+    // A line of the input, which holds no line break.
     void line(const QString &raw, int number)
     {
-        static const QRegularExpression option(QStringLiteral("^([A-Z])[.)](?:[ \\t]+(.*))?$"));
-        static const QRegularExpression answer(
-            QStringLiteral("^ANSWER:\\s*(.*)$"), QRegularExpression::CaseInsensitiveOption);
-        const QString text = raw.trimmed();
+        const QStringView text = QStringView(raw).trimmed();
+        QStringView rest;
         if (text.isEmpty()) {
             if (!m_skipping && m_started)
                 unfinished();
@@ -28,7 +59,7 @@ public:
             return;
         }
         if (m_skipping) {
-            if (answer.match(text).hasMatch())
+            if (isAnswerLine(text, rest))
                 reset();
             return;
         }
@@ -37,11 +68,11 @@ public:
             m_q = Question();
             m_q.line = number;
         }
-        if (const QRegularExpressionMatch m = answer.match(text); m.hasMatch())
-            return finish(m.captured(1).trimmed());
-        if (const QRegularExpressionMatch m = option.match(text); m.hasMatch() && !m_q.text.isEmpty()) {
-            m_letters += m.captured(1).at(0);
-            m_q.answers.append(Answer{m.captured(2).trimmed(), false});
+        if (isAnswerLine(text, rest))
+            return finish(rest.trimmed().toString());
+        if (QChar letter; isOptionLine(text, letter, rest) && !m_q.text.isEmpty()) {
+            m_letters += letter;
+            m_q.answers.append(Answer{rest.trimmed().toString(), false});
             return;
         }
         if (!m_q.answers.isEmpty()) {
@@ -51,7 +82,9 @@ public:
             m_skipping = true;
             return;
         }
-        m_q.text += (m_q.text.isEmpty() ? QString() : QStringLiteral("\n")) + text;
+        if (!m_q.text.isEmpty())
+            m_q.text += QLatin1Char('\n');
+        m_q.text += text;
     }
 
     void end()
@@ -100,30 +133,43 @@ private:
 
 } // namespace
 
-void importAiken(QByteArrayView bytes, ImportSink &sink)
+namespace {
+
+int readAiken(QByteArrayView bytes, int firstLine, bool atStart, ImportSink &sink)
 {
     AikenReader reader(sink);
-    TextLines lines(bytes);
+    TextLines lines(bytes, firstLine, atStart);
     QString line;
     while (lines.next(line))
         reader.line(line, lines.lineNumber());
     reader.end();
-    lines.reportEncoding(sink);
+    return lines.firstNotUtf8();
+}
+
+} // namespace
+
+void importAiken(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
+{
+    // A blank line ends whatever question came before it.
+    importLines(bytes, sink, parallelism, readAiken);
 }
 
 bool exportAiken(const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
 {
+    // Aiken has no escapes: every character stands for itself.
+    static const Cp1251Escapes asTheyAre([](QChar) { return QString(); });
     Utf8Writer w(out);
     ExportRules rules;
     rules.singleOnly = true;
     rules.keepsLineBreaks = false;
-    const bool written = forEachExpressible(records, rules, diagnostics, [&](const Question &q, int) {
-        w << q.text << u"\n";
-        QChar right;
-        for (qsizetype i = 0; i < q.answers.size(); ++i) {
-            const QChar letter(char16_t(u'A' + i));
-            w << QStringView(&letter, 1) << u". " << q.answers[i].text << u"\n";
-            if (q.answers[i].right)
+    const bool written = forEachExpressible(records, rules, diagnostics, [&](const ExportQuestion &q, int) {
+        w.text(q.text, asTheyAre) << u"\n";
+        char16_t right = 0;
+        for (int i = 0; i < q.answerCount; ++i) {
+            const char16_t letter = char16_t(u'A' + i);
+            w << QStringView(&letter, 1) << u". ";
+            w.text(q.answers[std::size_t(i)], asTheyAre) << u"\n";
+            if (q.right[std::size_t(i)])
                 right = letter;
         }
         w << u"ANSWER: " << QStringView(&right, 1) << u"\n\n";

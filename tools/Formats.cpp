@@ -15,15 +15,15 @@ std::optional<Format> formatNamed(const QString &name)
     return std::nullopt;
 }
 
-void importQuestions(Format format, QByteArrayView bytes, ImportSink &sink)
+void importQuestions(Format format, QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
 {
     switch (format) {
     case Format::Gift:
-        return importGift(bytes, sink);
+        return importGift(bytes, sink, parallelism);
     case Format::MoodleXml:
-        return importMoodleXml(bytes, sink);
+        return importMoodleXml(bytes, sink, parallelism);
     case Format::Aiken:
-        return importAiken(bytes, sink);
+        return importAiken(bytes, sink, parallelism);
     }
 }
 

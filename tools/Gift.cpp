@@ -3,6 +3,7 @@
 
 #include "Formats.h"
 #include "Html.h"
+#include "Pieces.h"
 #include "TextLines.h"
 #include "Utf8Writer.h"
 
@@ -304,59 +305,52 @@ private:
     QString m_name;
 };
 
-bool isSpecial(QChar c)
+// The characters that mean something in GIFT are written escaped, a line break as \n.
+const Cp1251Escapes &giftEscapes()
 {
-    switch (c.unicode()) {
-    case u'~':
-    case u'=':
-    case u'#':
-    case u'{':
-    case u'}':
-    case u':':
-    case u'\\':
-    case u'\n':
-        return true;
-    default:
-        return false;
-    }
-}
-
-QString escaped(const QString &text)
-{
-    const auto first = std::find_if(text.begin(), text.end(), isSpecial);
-    if (first == text.end())
-        return text;
-    QString out;
-    out.reserve(text.size() + 16);
-    qsizetype from = 0;
-    for (qsizetype i = first - text.begin(); i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!isSpecial(c))
-            continue;
-        out.append(QStringView(text).sliced(from, i - from));
-        out.append(QLatin1Char('\\'));
-        out.append(c == u'\n' ? QChar(u'n') : c);
-        from = i + 1;
-    }
-    out.append(QStringView(text).sliced(from));
-    return out;
+    static const Cp1251Escapes escapes([](QChar c) {
+        switch (c.unicode()) {
+        case u'~':
+        case u'=':
+        case u'#':
+        case u'{':
+        case u'}':
+        case u':':
+        case u'\\':
+            return QStringLiteral("\\") + c;
+        case u'\n':
+            return QStringLiteral("\\n");
+        default:
+            return QString();
+        }
+    });
+    return escapes;
 }
 
 // An answer that itself begins like a format prefix gets one of its own, so that the prefix
 // is read as text again.
-QString answerText(const QString &text)
+void writeAnswer(Utf8Writer &w, QByteArrayView text)
 {
-    const bool prefixed = std::any_of(std::begin(FormatPrefixes), std::end(FormatPrefixes),
-        [&](const auto &prefix) { return text.startsWith(QStringView(prefix.first)); });
-    return prefixed ? QStringLiteral("[plain]") + escaped(text) : escaped(text);
+    const bool prefixed =
+        text.startsWith('[') &&
+        std::any_of(std::begin(FormatPrefixes), std::end(FormatPrefixes), [&](const auto &prefix) {
+            const QStringView p(prefix.first);
+            return text.size() >= p.size() && std::equal(p.begin(), p.end(), text.begin(),
+                                                  [](QChar a, char b) { return a.unicode() == static_cast<uchar>(b); });
+        });
+    if (prefixed)
+        w.put("[plain]");
+    w.text(text, giftEscapes());
 }
 
 } // namespace
 
-void importGift(QByteArrayView bytes, ImportSink &sink)
+namespace {
+
+int readGift(QByteArrayView bytes, int firstLine, bool atStart, ImportSink &sink)
 {
     GiftReader reader(sink);
-    TextLines lines(bytes);
+    TextLines lines(bytes, firstLine, atStart);
     QString block;
     int blockLine = 0;
     QString line;
@@ -379,7 +373,15 @@ void importGift(QByteArrayView bytes, ImportSink &sink)
     }
     if (blockLine > 0)
         reader.block(block, blockLine);
-    lines.reportEncoding(sink);
+    return lines.firstNotUtf8();
+}
+
+} // namespace
+
+void importGift(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
+{
+    // Blank lines part the questions.
+    importLines(bytes, sink, parallelism, readGift);
 }
 
 bool exportGift(
@@ -388,20 +390,29 @@ bool exportGift(
     Utf8Writer w(out);
     if (!title.isEmpty())
         w << u"$CATEGORY: " << categoryPath(title) << u"\n\n";
-    const bool written = forEachExpressible(records, {}, diagnostics, [&](const Question &q, int number) {
-        w << u"// " << QString::number(number) << u"\n[plain]" << escaped(q.text) << u"{\n";
-        const int right = rightCount(q.answers);
-        if (right == 1 && q.answers.size() > 1) {
-            for (const Answer &a : q.answers) {
+    const bool written = forEachExpressible(records, {}, diagnostics, [&](const ExportQuestion &q, int number) {
+        w << u"// ";
+        w.number(number) << u"\n[plain]";
+        w.text(q.text, giftEscapes()) << u"{\n";
+        if (q.rightCount == 1 && q.answerCount > 1) {
+            for (int i = 0; i < q.answerCount; ++i) {
+                const QByteArrayView text = q.answers[std::size_t(i)];
                 // A wrong answer that begins with a % gets its weight, so the % is read as text.
-                const char *mark = a.right ? "\t=" : (a.text.startsWith(QLatin1Char('%')) ? "\t~%0%" : "\t~");
-                w << mark << answerText(a.text) << u"\n";
+                const char *mark = q.right[std::size_t(i)] ? "\t=" : (text.startsWith('%') ? "\t~%0%" : "\t~");
+                w.put(QLatin1StringView(mark));
+                writeAnswer(w, text);
+                w << u"\n";
             }
         } else {
             // Several right answers, or a lone answer (which = alone would make a short answer).
-            const QStringList weights = multipleAnswerWeights(q.answers);
-            for (qsizetype i = 0; i < q.answers.size(); ++i)
-                w << u"\t~%" << weights[i] << u"%" << answerText(q.answers[i].text) << u"\n";
+            int nthRight = 0;
+            for (int i = 0; i < q.answerCount; ++i) {
+                const bool right = q.right[std::size_t(i)];
+                w << u"\t~%" << QLatin1StringView(multipleAnswerWeight(right, q.rightCount, nthRight)) << u"%";
+                nthRight += right ? 1 : 0;
+                writeAnswer(w, q.answers[std::size_t(i)]);
+                w << u"\n";
+            }
         }
         w << u"}\n\n";
         return w.ok();

@@ -25,23 +25,45 @@ QString stored(const QString &what, const StoredText &s)
     return QStringLiteral("%1 %2, будет сохранено: «%3»").arg(what, s.reason, s.text);
 }
 
-// Control characters other than the line break that the format keeps: no format carries them
-// (XML 1.0 forbids them, GIFT and Aiken end lines at a carriage return).
-QString fitForExport(const QString &text, bool keepsLineBreaks, bool &changed)
+bool isBlank(QByteArrayView text)
 {
-    const auto unfit = [keepsLineBreaks](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 && u != u'\t' && !(keepsLineBreaks && u == u'\n');
+    const std::array<bool, 256> &isSpace = spaceBytes();
+    return std::all_of(text.begin(), text.end(), [&](char c) { return isSpace[static_cast<unsigned char>(c)]; });
+}
+
+// Control characters other than the line break that the format keeps: no format carries them
+// (XML 1.0 forbids them, GIFT and Aiken end lines at a carriage return). They become blanks,
+// in room of the caller's when there are any.
+QByteArrayView fitForExport(
+    QByteArrayView text, bool keepsLineBreaks, std::array<char, ShortString::MaxLength> &room, bool &changed)
+{
+    const auto unfit = [keepsLineBreaks](char c) {
+        return static_cast<unsigned char>(c) < 0x20 && c != '\t' && !(keepsLineBreaks && c == '\n');
     };
     if (std::none_of(text.begin(), text.end(), unfit))
         return text;
     changed = true;
-    QString out = text;
-    std::replace_if(out.begin(), out.end(), unfit, QLatin1Char(' '));
-    return out;
+    std::replace_copy_if(text.begin(), text.end(), room.begin(), unfit, ' ');
+    return QByteArrayView(room.data(), text.size());
 }
 
 } // namespace
+
+QByteArrayView storedBytes(const ShortString &s)
+{
+    return QByteArrayView(reinterpret_cast<const char *>(s.field().data() + 1), s.length());
+}
+
+const std::array<bool, 256> &spaceBytes()
+{
+    static const std::array<bool, 256> space = [] {
+        std::array<bool, 256> table{};
+        for (int b = 0; b < 256; ++b)
+            table[std::size_t(b)] = QChar(quiz::cp1251::decodeByte(static_cast<unsigned char>(b))).isSpace();
+        return table;
+    }();
+    return space;
+}
 
 // A text as a test keeps it: control characters other than tab and line break carry nothing
 // a pupil could read, and blanks at the ends of a text are lost by the text formats anyway.
@@ -102,6 +124,8 @@ void ImportSink::category(const QString &name)
 
 void ImportSink::add(Question q)
 {
+    if (m_givenUp)
+        return;
     q.text = plainLine(q.text);
     const qsizetype before = q.answers.size();
     for (Answer &a : q.answers)
@@ -110,7 +134,8 @@ void ImportSink::add(Question q)
     if (q.answers.size() < before && !q.answers.isEmpty())
         report(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"), q.line, q.name);
 
-    if (m_records.size() >= m_limit) {
+    // A piece's sink counts its records with the other pieces' (see nextRecord()).
+    if (m_kept == nullptr && m_records.size() >= m_limit) {
         if (m_overLimit++ == 0)
             report(Problem::LimitReached,
                 QStringLiteral("в одном тесте не больше %1 вопросов: этот и все следующие пропущены").arg(m_limit),
@@ -134,21 +159,55 @@ void ImportSink::add(Question q)
         report(Problem::NoRightAnswer,
             QStringLiteral("ни один ответ не верен: в тесте верным будет только ответ без отметок"), q.line, q.name);
 
-    // Filled where it stays, as a record is large.
-    QuestionRecord &record = m_records.emplaceBack();
+    QuestionRecord scratch;
+    QuestionRecord *record = nextRecord(scratch);
+    if (record == nullptr)
+        return;
     const StoredText text = storedText(q.text);
     if (!text.reason.isEmpty())
         report(Problem::TextStored, stored(QStringLiteral("текст вопроса"), text), q.line, q.name);
-    record.QuestionText = text.field;
-    record.AnswerCount = qint32(q.answers.size());
+    record->QuestionText = text.field;
+    record->AnswerCount = qint32(q.answers.size());
     for (qsizetype i = 0; i < q.answers.size(); ++i) {
         const StoredText answer = storedText(q.answers[i].text);
         if (!answer.reason.isEmpty())
             report(Problem::TextStored, stored(QStringLiteral("ответ %1)").arg(answerLetter(int(i))), answer), q.line,
                 q.name);
-        record.Answers[std::size_t(i)] = answer.field;
-        record.RightFlags[std::size_t(i)] = q.answers[i].right ? 1 : 0;
+        record->Answers[std::size_t(i)] = answer.field;
+        record->RightFlags[std::size_t(i)] = q.answers[i].right ? 1 : 0;
     }
+    if (m_kept != nullptr)
+        recordMade(*record);
+}
+
+QuestionRecord *ImportSink::nextRecord(QuestionRecord &scratch)
+{
+    // Filled where it stays, as a record is large.
+    if (m_kept == nullptr)
+        return &m_records.emplaceBack();
+    // The pieces together may keep fewer records than the limit: there the input is read
+    // again in one, so that the limit falls where it would.
+    if (m_kept->fetch_add(1, std::memory_order_relaxed) + 1 >= m_limit) {
+        m_givenUp = true;
+        return nullptr;
+    }
+    return &scratch;
+}
+
+void ImportSink::recordMade(const QuestionRecord &record)
+{
+    // The count, the flags in use, then each text as its length and its bytes.
+    const int count = record.AnswerCount;
+    m_packed.append(char(count));
+    m_packed.append(reinterpret_cast<const char *>(record.RightFlags.data()), count);
+    const auto pack = [this](const ShortString &s) {
+        m_packed.append(char(s.length()));
+        m_packed.append(storedBytes(s));
+    };
+    pack(record.QuestionText);
+    for (int i = 0; i < count; ++i)
+        pack(record.Answers[std::size_t(i)]);
+    ++m_packedCount;
 }
 
 Question questionOf(const QuestionRecord &record)
@@ -162,38 +221,51 @@ Question questionOf(const QuestionRecord &record)
 }
 
 bool forEachExpressible(const QList<QuestionRecord> &records, const ExportRules &rules, Diagnostics &diagnostics,
-    const std::function<bool(const Question &, int)> &write)
+    const std::function<bool(const ExportQuestion &, int)> &write)
 {
+    // Room for the texts that had a character to change: the question's and its answers'.
+    std::array<std::array<char, ShortString::MaxLength>, QuestionRecord::MaxAnswers + 1> fitted;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const int number = int(i + 1);
         const auto say = [&](Problem problem, const QString &text) {
             diagnostics.append(Diagnostic{problem, text, 0, number, {}});
         };
-        Question q = questionOf(records[i]);
+        const QuestionRecord &record = records[i];
+        const int count = record.answersInUse();
+        ExportQuestion q;
         // The platform takes no empty answer; leaving it out changes nothing for the pupil
         // unless it was the right one, and then the checks below tell.
-        const qsizetype before = q.answers.size();
-        q.answers.removeIf([](const Answer &a) { return a.text.trimmed().isEmpty(); });
-        if (q.answers.size() < before)
+        bool dropped = false;
+        for (int a = 0; a < count; ++a) {
+            const QByteArrayView answer = storedBytes(record.Answers[std::size_t(a)]);
+            if (isBlank(answer)) {
+                dropped = true;
+                continue;
+            }
+            const bool right = record.RightFlags[std::size_t(a)] == 1;
+            q.answers[std::size_t(q.answerCount)] = answer;
+            q.right[std::size_t(q.answerCount)] = right;
+            ++q.answerCount;
+            q.rightCount += right ? 1 : 0;
+        }
+        if (dropped)
             say(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"));
-        if (q.answers.isEmpty()) {
+        if (q.answerCount == 0) {
             say(Problem::NotExpressible,
                 QStringLiteral("без вариантов ответа, а в этом формате такой не записать; пропущен"));
             continue;
         }
-        const int right = rightCount(q.answers);
-        if (right == 0) {
+        if (q.rightCount == 0) {
             say(Problem::NotExpressible,
                 QStringLiteral("без верного ответа, а в этом формате такой не записать; пропущен"));
             continue;
         }
-        if (rules.singleOnly && right > 1) {
+        if (rules.singleOnly && q.rightCount > 1) {
             say(Problem::NotExpressible,
-                QStringLiteral("верных ответов %1, а этот формат допускает только один; пропущен").arg(right));
+                QStringLiteral("верных ответов %1, а этот формат допускает только один; пропущен").arg(q.rightCount));
             continue;
         }
-        const QuestionRecord &record = records[i];
-        for (int a = 0; a < record.AnswerCount; ++a) {
+        for (int a = 0; a < count; ++a) {
             const quint8 flag = record.RightFlags[std::size_t(a)];
             if (flag > 1)
                 say(Problem::OddFlag, QStringLiteral("ответ %1) отмечен байтом %2, а не 0 или 1: записан неверным")
@@ -201,9 +273,10 @@ bool forEachExpressible(const QList<QuestionRecord> &records, const ExportRules 
                                           .arg(flag));
         }
         bool changed = false;
-        q.text = fitForExport(q.text, rules.keepsLineBreaks, changed);
-        for (Answer &answer : q.answers)
-            answer.text = fitForExport(answer.text, rules.keepsLineBreaks, changed);
+        q.text = fitForExport(storedBytes(record.QuestionText), rules.keepsLineBreaks, fitted[0], changed);
+        for (int a = 0; a < q.answerCount; ++a)
+            q.answers[std::size_t(a)] =
+                fitForExport(q.answers[std::size_t(a)], rules.keepsLineBreaks, fitted[std::size_t(a) + 1], changed);
         if (changed)
             say(Problem::CharacterReplaced,
                 QStringLiteral("управляющие знаки или переводы строк, которых формат не передаёт, заменены пробелами"));
@@ -213,23 +286,26 @@ bool forEachExpressible(const QList<QuestionRecord> &records, const ExportRules 
     return true;
 }
 
-QStringList multipleAnswerWeights(const QList<Answer> &answers)
+const char *multipleAnswerWeight(bool right, int rightCount, int nthRight)
 {
     // The shares that the platform's list of grades holds; eleven right answers have no
     // equal share there, so nine take 10 % and two 5 %.
     static const std::array<const char *, 11> equalShare = {
         "100", "50", "33.33333", "25", "20", "16.66667", "14.28571", "12.5", "11.11111", "10", nullptr};
+    if (!right)
+        return "-100";
+    const char *share = equalShare[std::size_t(std::clamp(rightCount, 1, 11) - 1)];
+    return share ? share : (nthRight < 9 ? "10" : "5");
+}
+
+QStringList multipleAnswerWeights(const QList<Answer> &answers)
+{
     const int right = rightCount(answers);
     QStringList weights;
     int nthRight = 0;
     for (const Answer &answer : answers) {
-        if (!answer.right) {
-            weights << QStringLiteral("-100");
-            continue;
-        }
-        const char *share = equalShare[std::size_t(std::min(right, 11) - 1)];
-        weights << QString::fromLatin1(share ? share : (nthRight < 9 ? "10" : "5"));
-        ++nthRight;
+        weights << QString::fromLatin1(multipleAnswerWeight(answer.right, right, nthRight));
+        nthRight += answer.right ? 1 : 0;
     }
     return weights;
 }

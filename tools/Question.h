@@ -2,10 +2,13 @@
 
 #include "common/QuestionRecord.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <atomic>
 #include <functional>
 
 // The questions as the exchange formats see them, what becomes of them on the way into and
@@ -97,11 +100,31 @@ public:
     Diagnostics &diagnostics() { return m_diagnostics; }
 
 private:
+    friend class PieceSinks;
+
+    // A sink for one piece of an input that is read in pieces at once (see PieceSinks): it
+    // keeps its records packed, and counts them in kept with those of the other pieces.
+    ImportSink(Diagnostics &diagnostics, int limit, std::atomic<qint64> &kept)
+        : m_diagnostics(diagnostics)
+        , m_limit(limit)
+        , m_kept(&kept)
+    {
+    }
+
+    // Where the record of the next question goes, or nullptr when the piece is given up.
+    quiz::QuestionRecord *nextRecord(quiz::QuestionRecord &scratch);
+    void recordMade(const quiz::QuestionRecord &record);
+
     Diagnostics &m_diagnostics;
     QList<quiz::QuestionRecord> m_records;
     QString m_category;
     int m_limit;
     qint64 m_overLimit = 0;
+    // Of a piece's sink only.
+    std::atomic<qint64> *m_kept = nullptr;
+    QByteArray m_packed;
+    qsizetype m_packedCount = 0;
+    bool m_givenUp = false;
 };
 
 // What a short string stores of the text, and in words why that differs from it; an empty
@@ -126,16 +149,37 @@ struct ExportRules
     bool keepsLineBreaks = true;
 };
 
+// A question of a test as an exporter writes it: its texts as the test holds them, in
+// Windows-1251, with what the format cannot carry made blanks, and its answers without the
+// empty ones. The texts are views of the record, or of copies that live until the next
+// question.
+struct ExportQuestion
+{
+    QByteArrayView text;
+    int answerCount = 0;
+    std::array<QByteArrayView, quiz::QuestionRecord::MaxAnswers> answers{};
+    std::array<bool, quiz::QuestionRecord::MaxAnswers> right{};
+    int rightCount = 0;
+};
+
 // Calls write(question, number) for every question of the test that the format can express,
 // with its texts made fit for the format, and reports the others and what was changed.
 // Returns false as soon as write() does.
 bool forEachExpressible(const QList<quiz::QuestionRecord> &records, const ExportRules &rules, Diagnostics &diagnostics,
-    const std::function<bool(const Question &, int)> &write);
+    const std::function<bool(const ExportQuestion &, int)> &write);
 
 // The weights in percent, as the platform writes them, of the answers of a multiple-answer
 // question: the right ones share 100 % in steps that the platform accepts, each wrong one
 // takes −100 %, so that one wrong tick costs the whole question.
 QStringList multipleAnswerWeights(const QList<Answer> &answers);
+// The weight of one answer of them: nthRight counts the right answers before it.
+const char *multipleAnswerWeight(bool right, int rightCount, int nthRight);
+
+// The bytes of a stored text, in Windows-1251.
+QByteArrayView storedBytes(const quiz::ShortString &s);
+// For every byte of a stored text whether it stands for white space (as QString::trimmed()
+// takes it).
+const std::array<bool, 256> &spaceBytes();
 
 // How many answers are right.
 int rightCount(const QList<Answer> &answers);

@@ -8,11 +8,12 @@
 
 namespace quiztool {
 
-TextLines::TextLines(QByteArrayView bytes)
+TextLines::TextLines(QByteArrayView bytes, int firstLine, bool atStart)
     : m_bytes(bytes)
+    , m_line(firstLine - 1)
     , m_utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
 {
-    if (m_bytes.startsWith("\xEF\xBB\xBF"))
+    if (atStart && m_bytes.startsWith("\xEF\xBB\xBF"))
         m_pos = 3;
 }
 
@@ -44,12 +45,12 @@ bool TextLines::next(QString &line)
     return true;
 }
 
-void TextLines::reportEncoding(ImportSink &sink) const
+void TextLines::reportEncoding(ImportSink &sink, int firstNotUtf8)
 {
-    if (m_firstNotUtf8 > 0)
+    if (firstNotUtf8 > 0)
         sink.report(Problem::NotUtf8,
             QStringLiteral("текст не в UTF-8: такие строки прочитаны в кодировке Windows-1251 (это первая из них)"),
-            m_firstNotUtf8);
+            firstNotUtf8);
 }
 
 } // namespace quiztool

@@ -14,15 +14,19 @@ class ImportSink;
 class TextLines
 {
 public:
-    explicit TextLines(QByteArrayView bytes);
+    // The lines of bytes numbered from firstLine; atStart: bytes begin the input, where a
+    // byte-order mark may stand.
+    explicit TextLines(QByteArrayView bytes, int firstLine = 1, bool atStart = true);
 
     // The next line without its end; false after the last.
     bool next(QString &line);
     // The number of the line last given, from 1.
     int lineNumber() const { return m_line; }
 
-    // Tells the sink if some line was not UTF-8.
-    void reportEncoding(ImportSink &sink) const;
+    // The number of the first line that was not UTF-8, or 0.
+    int firstNotUtf8() const { return m_firstNotUtf8; }
+    // Tells the sink that the line of this number (if any) and maybe others were not UTF-8.
+    static void reportEncoding(ImportSink &sink, int firstNotUtf8);
 
 private:
     QByteArrayView m_bytes;

@@ -266,6 +266,15 @@ private slots:
         QCOMPARE(s, ShortString(u"abc"_qs));
     }
 
+    void shortStringFromBytes_isTheFieldOfItsText()
+    {
+        // "Ёж: «ёлка»" in Windows-1251.
+        const ShortString s = ShortString::fromBytes("\xA8\xE6: \xAB\xB8\xEB\xEA\xE0\xBB");
+        QCOMPARE(s.field(), ShortString(u"Ёж: «ёлка»"_qs).field());
+        QCOMPARE(ShortString::fromBytes(QByteArray(300, 'x')).field(), ShortString(QString(300, u'x')).field());
+        QCOMPARE(ShortString::fromBytes({}).field(), ShortString().field());
+    }
+
     // ---- the reader's choices ----
 
     void shortFile_isNotATestFile_data()

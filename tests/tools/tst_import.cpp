@@ -1,6 +1,7 @@
 // The importers, rule by rule: small GIFT, Moodle XML and Aiken inputs with the questions
 // they give and what is reported about them, line by line.
 
+#include "Pieces.h"
 #include "ToolsTestSupport.h"
 
 #include <QTest>
@@ -50,7 +51,52 @@ QString xmlQuestion(const QString &type, const QString &name, const QString &tex
         .arg(type, name, format, text, rest);
 }
 
+// Every message in full, and the first category: what reading in pieces must give as reading
+// in one does.
+QStringList everything(const Imported &imported)
+{
+    QStringList out = describe(imported.records);
+    for (const quiztool::Diagnostic &d : imported.diagnostics)
+        out << QStringLiteral("%1@%2 «%3» %4").arg(problemName(d.problem)).arg(d.line).arg(d.name, d.text);
+    return out << QStringLiteral("category: ") + imported.category;
+}
+
+Imported importWith(Format format, const QByteArray &bytes, const quiztool::Parallelism &parallelism, int limit)
+{
+    Imported result;
+    quiztool::ImportSink sink(result.diagnostics, limit);
+    quiztool::importQuestions(format, bytes, sink, parallelism);
+    result.records = sink.takeRecords();
+    result.category = sink.firstCategory();
+    return result;
+}
+
+// n questions of GIFT, each followed by the blank line that ends it.
+QByteArray giftQuestions(int n, int from = 1)
+{
+    QByteArray out;
+    for (int i = from; i < from + n; ++i)
+        out += QStringLiteral("Вопрос %1?{=да ~нет}\n\n").arg(i).toUtf8();
+    return out;
+}
+
+QByteArray xmlQuestions(int n)
+{
+    QString out;
+    for (int i = 1; i <= n; ++i)
+        out += xmlQuestion(u"multichoice"_s, QString::number(i), QStringLiteral("Вопрос %1?").arg(i),
+            xmlAnswer(u"100"_s, u"да"_s) + xmlAnswer(u"0"_s, u"нет"_s));
+    return out.toUtf8();
+}
+
+QByteArray xmlDocument(const QByteArray &inQuiz)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n" + inQuiz + "</quiz>\n";
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(quiztool::Format)
 
 class TestImport : public QObject
 {
@@ -312,6 +358,102 @@ private slots:
         QCOMPARE(diagnostics.size(), 1);
         QVERIFY2(diagnostics.first().text.endsWith(u"будет сохранено: «Что такое ??»"_qs),
             qPrintable(diagnostics.first().text));
+    }
+
+    void inputsAreCut_whereTheFormatStartsAfresh()
+    {
+        // After a line that is blank but for blanks, tabs and carriage returns.
+        QCOMPARE(quiztool::piecesAfterBlankLines("a\n\nb\n \t\r\nc\nd\n\ne", 1), (QList<qsizetype>{3, 9, 14}));
+        QCOMPARE(quiztool::piecesAfterBlankLines("a\n\nb\n \t\r\nc\nd\n\ne", 4), QList<qsizetype>{9});
+        QCOMPARE(quiztool::piecesAfterBlankLines("a\n\nb\n \t\r\nc\nd\n\ne", 5), QList<qsizetype>{14});
+        QCOMPARE(quiztool::piecesAfterBlankLines("a\nb\n\n", 1), QList<qsizetype>{});
+        QCOMPARE(quiztool::piecesAfterBlankLines(giftQuestions(100), 1 << 20), QList<qsizetype>{});
+        // Before a <question> tag, not a <questiontext> one.
+        const QByteArray doc = "<quiz>\n<question>\n<questiontext/><question type=\"x\">\n<question/></quiz>";
+        QCOMPARE(quiztool::piecesBeforeQuestions(doc, 1), (QList<qsizetype>{7, 33, 53}));
+        QCOMPARE(quiztool::piecesBeforeQuestions(doc, 20), (QList<qsizetype>{33, 53}));
+        QCOMPARE(quiztool::piecesBeforeQuestions(doc, 21), QList<qsizetype>{33});
+    }
+
+    void readInPieces_givesWhatReadingInOneGives_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("limit");
+        const int noLimit = quiztool::MaxImportedQuestions;
+        QTest::newRow("gift bank") << Format::Gift << readAll(dataFile(u"bank.gift"_s)) << noLimit;
+        QTest::newRow("moodle-xml bank") << Format::MoodleXml << readAll(dataFile(u"bank.xml"_s)) << noLimit;
+        QTest::newRow("aiken bank") << Format::Aiken << readAll(dataFile(u"bank-aiken.txt"_s)) << noLimit;
+
+        QTest::newRow("gift: categories, messages and Windows-1251 in later pieces")
+            << Format::Gift
+            << "\xEF\xBB\xBF// a bank\n\n" + giftQuestions(3) + "$CATEGORY: $course$/top\n\n::\xC8\xEC\xFF::{}\n\n" +
+                   giftQuestions(2, 4) + "$CATEGORY: $course$/top/\xD4\xE8\xE7\xE8\xEA\xE0\n\r\n" +
+                   "\xEF\xBB\xBFQ{=a ~b}\r\n \t\r\n\xCE\xE4\xED\xE0{=a ~b}\n\nR{~a ~b}\n\n//\n{T}\n\n" +
+                   // A byte-order mark is one only at the start.
+                   "\xEF\xBB\xBF\xC2\xEE?{=a ~b}\n\n\xEF\xBB\xBFS{=a ~b}\n\n$CATEGORY: $course$/top/Last\n\nT{=a ~b}"
+            << noLimit;
+        QTest::newRow("gift: the limit falls where it would") << Format::Gift << giftQuestions(9) << 5;
+        QTest::newRow("gift: the limit is the number of questions") << Format::Gift << giftQuestions(5) << 5;
+        QTest::newRow("aiken: questions across blank lines")
+            << Format::Aiken
+            << "Q1\nA. a\nB. b\nANSWER: A\nQ2\nA. a\nANSWER: B\n\nQ3\nA. a\n\nQ4\nA. a\nQ5\nANSWER: A\n\n"
+               "Q6\nA. a\n\nB. b\nANSWER: A\n\n\xCA\xF2\xEE?\nA) \xE4\xE0\nanſwer: a\n\nQ8"_ba
+            << noLimit;
+
+        const QByteArray some = xmlQuestions(4);
+        const QByteArray others = xmlQuestions(3);
+        QTest::newRow("moodle-xml: questions") << Format::MoodleXml << xmlDocument(some + others) << noLimit;
+        QTest::newRow("moodle-xml: a question in a comment")
+            << Format::MoodleXml << xmlDocument(some + "<!-- " + others + " -->" + others) << noLimit;
+        QTest::newRow("moodle-xml: a question in CDATA")
+            << Format::MoodleXml
+            << xmlDocument(some + "<question type=\"multichoice\"><questiontext><text><![CDATA[" + others +
+                           "]]></text></questiontext></question>" + others)
+            << noLimit;
+        QTest::newRow("moodle-xml: an error in the middle")
+            << Format::MoodleXml << xmlDocument(some + "<question type=\"x\"><name></question>" + others) << noLimit;
+        QTest::newRow("moodle-xml: the end of <quiz> in the middle")
+            << Format::MoodleXml << xmlDocument(some + "</quiz>\n<quiz>\n" + others) << noLimit;
+        QTest::newRow("moodle-xml: no end of <quiz>")
+            << Format::MoodleXml << "<quiz>\r" + QByteArray(some).replace('\n', '\r') + others << noLimit;
+        QTest::newRow("moodle-xml: not <quiz>") << Format::MoodleXml << "<bank>" + some + "</bank>" << noLimit;
+        QTest::newRow("moodle-xml: a DTD")
+            << Format::MoodleXml << "<!DOCTYPE quiz [<!ENTITY e \"x\">]><quiz>" + some + "&e;</quiz>" << noLimit;
+        QTest::newRow("moodle-xml: Windows-1251")
+            << Format::MoodleXml
+            << "<?xml version=\"1.0\" encoding=\"windows-1251\"?><quiz>" + some +
+                   "<question type=\"multichoice\"><questiontext format=\"moodle_auto_format\"><text>\xC4\xE0?</text>"
+                   "</questiontext><answer fraction=\"100\"><text>\xC4\xE0</text></answer></question>" +
+                   others + "</quiz>"
+            << noLimit;
+        // The reader stops at the start of a document with a byte that is not UTF-8 anywhere.
+        QTest::newRow("moodle-xml: a byte that is not UTF-8 after some questions")
+            << Format::MoodleXml
+            << xmlDocument(some +
+                           "<question type=\"multichoice\"><questiontext><text>\xEF!</text>"
+                           "</questiontext></question>" +
+                           others)
+            << noLimit;
+        QTest::newRow("moodle-xml: the limit") << Format::MoodleXml << xmlDocument(some + others) << 6;
+    }
+
+    void readInPieces_givesWhatReadingInOneGives()
+    {
+        QFETCH(Format, format);
+        QFETCH(QByteArray, input);
+        QFETCH(int, limit);
+        const QStringList inOne = everything(importWith(format, input, {1, input.size() + 1}, limit));
+        for (const qsizetype pieceBytes : {1, 7, 50, 400}) {
+            for (const int threads : {1, 4}) {
+                const QStringList inPieces = everything(importWith(format, input, {threads, pieceBytes}, limit));
+                if (inPieces != inOne)
+                    QFAIL(qPrintable(QStringLiteral("pieces of %1 bytes on %2 threads:\n%3\nin one:\n%4")
+                                         .arg(pieceBytes)
+                                         .arg(threads)
+                                         .arg(inPieces.join(u'\n'), inOne.join(u'\n'))));
+            }
+        }
     }
 };
 
