@@ -150,6 +150,7 @@ void TestNewTestForm::fonts_data()
     QTest::addColumn<bool>("italic");
     QTest::addColumn<bool>("teal");
 
+    QTest::newRow("the dialog") << "TNewTestForm" << 11 << false << false << false;
     QTest::newRow("Label1") << "Label1" << 24 << true << true << false;
     QTest::newRow("Label2") << "Label2" << 24 << true << true << true;
     QTest::newRow("Label3") << "Label3" << 16 << true << true << true;
@@ -169,7 +170,7 @@ void TestNewTestForm::fonts()
     QFETCH(bool, teal);
 
     m_form->ensurePolished();
-    auto *control = findControl<QWidget>(m_form, name);
+    QWidget *control = name == m_form->objectName() ? m_form : findControl<QWidget>(m_form, name);
     QVERIFY(control);
     control->ensurePolished();
     const QFont font = control->font();
