@@ -128,7 +128,6 @@ int main(int argc, char **argv)
     const Start runnerWhole{
         "quizrunner", "startup_probe_runner", "start to main window painted, the 2000 ms wait left out", "shown"};
     // The goals hold in a real X server; offscreen, where nothing reaches a screen, is shown
-    // for the trend.
     // for the trend. A start on the X server takes a few times longer and varies more: a
     // fixed 20 pairs each keep the median steady.
     for (const char *platform : {"offscreen", "xcb"}) {

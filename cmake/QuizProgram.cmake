@@ -16,7 +16,6 @@ function(quiz_add_program program name)
     list(TRANSFORM ARG_FORMS PREPEND ${resources}/)
     add_library(${name}_ui STATIC ${ARG_WINDOWS} ${ARG_FORMS})
     set_target_properties(${name}_ui PROPERTIES AUTOUIC_SEARCH_PATHS ${resources})
-    target_include_directories(${name}_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${name}_ui PUBLIC ${name}_core platform_gui Qt6::Widgets Qt6::Svg)
 
     # The artwork is data, not source: whatever the render script has made is compiled in.

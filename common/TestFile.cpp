@@ -41,18 +41,10 @@ static_assert(sizeof(ShortString) == ShortString::FieldSize);
 // ahead of the bytes stays small whatever count the file announces.
 constexpr qint64 ReadBlockRecords = 256;
 
-// The AnswerCount of a record as held, from the field as the file has it: little-endian,
-// kept to 0..11.
-qint32 answerCountOfImage(qint32 field)
-{
-    return std::clamp<qint32>(qFromLittleEndian(field), 0, QuestionRecord::MaxAnswers);
-}
-
 // Whether a record's memory is its file image as the writer writes it.
 bool isFileImage(const QuestionRecord &record)
 {
-    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN && record.AnswerCount >= 0 &&
-           record.AnswerCount <= QuestionRecord::MaxAnswers;
+    return Q_BYTE_ORDER == Q_LITTLE_ENDIAN && record.AnswerCount == record.answersInUse();
 }
 
 // Makes the list n records long, the new ones to be read over at once. An empty list gets
@@ -65,19 +57,6 @@ void resizeForReading(QList<QuestionRecord> &records, qsizetype n)
         return;
     }
     records = recordsToOverwrite(n);
-}
-
-// Reads until len bytes came or the data ended; gives how many came.
-qint64 readFully(QIODevice &device, char *to, qint64 len)
-{
-    qint64 done = 0;
-    while (done < len) {
-        const qint64 n = device.read(to + done, len - done);
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    return done;
 }
 
 // Writes all of data. A write cut short (a disk that has just filled up) is followed by one
@@ -94,19 +73,28 @@ bool writeFully(QIODevice &device, const char *data, qint64 len)
     return true;
 }
 
-// A named pipe, device or socket is no test file: opening a pipe for reading waits for a
-// writer (the window would hang), a device can hand out bytes without end, and a save would
-// put a regular file in its place. Folders are left to the open, which refuses them itself.
+// In Russian, as Qt's translation gives the system's other reasons.
+const QString NotRegularFile = QStringLiteral("Это не обычный файл");
+
+} // namespace
+
+qint64 readFully(QIODevice &device, char *to, qint64 len)
+{
+    qint64 done = 0;
+    while (done < len) {
+        const qint64 n = device.read(to + done, len - done);
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    return done;
+}
+
 bool isSpecialFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() && !info.isFile() && !info.isDir();
 }
-
-// In Russian, as Qt's translation gives the system's other reasons.
-const QString NotRegularFile = QStringLiteral("Это не обычный файл");
-
-} // namespace
 
 void writeRecordImage(const QuestionRecord &record, unsigned char *image)
 {
@@ -175,7 +163,7 @@ std::optional<TestContents> ReadTestFile(QIODevice &device)
     if (records.capacity() > records.size())
         records.squeeze();
     for (QuestionRecord &record : records)
-        record.AnswerCount = answerCountOfImage(record.AnswerCount);
+        record.AnswerCount = QuestionRecord::clampedAnswerCount(qFromLittleEndian(record.AnswerCount));
     return contents;
 }
 

@@ -73,6 +73,13 @@ void writeRecordImage(const QuestionRecord &record, unsigned char *image);
 // first 11; the readers use nothing beyond AnswerCount and beyond each text's length.
 QuestionRecord readRecordImage(const unsigned char *image);
 
+// Reads until len bytes came or the data ended; gives how many came.
+qint64 readFully(QIODevice &device, char *to, qint64 len);
+// A named pipe, device or socket is no test file: opening a pipe for reading waits for a
+// writer (the window would hang), a device can hand out bytes without end, and a save would
+// put a regular file in its place. Folders are left to the open, which refuses them itself.
+bool isSpecialFile(const QString &path);
+
 // Reads a test from the device's current position. Gives nullopt when the bytes are not a
 // test file: a wrong signature, or too short to hold the header, title and count. A record
 // cut short by the end of the data is dropped with everything after it; the count read

@@ -24,19 +24,6 @@ TestFileFinding finding(
     return f;
 }
 
-// Reads as much of size bytes as the device still has; a short count means the end was met.
-qint64 readUpTo(QIODevice &device, unsigned char *into, qint64 size)
-{
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = device.read(reinterpret_cast<char *>(into) + got, size - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    return got;
-}
-
 // The bytes left on the device, read in small pieces so that a long tail costs no memory.
 qint64 countRest(QIODevice &device)
 {
@@ -80,7 +67,7 @@ QList<TestFileFinding> CheckTestFile(QIODevice &device)
 {
     QList<TestFileFinding> out;
     unsigned char header[HeaderSize];
-    const qint64 headerBytes = readUpTo(device, header, HeaderSize);
+    const qint64 headerBytes = readFully(device, reinterpret_cast<char *>(header), HeaderSize);
     if (headerBytes < qint64(sizeof Signature)) {
         out.append(finding(Kind::TooShort, 0, headerBytes));
         return out;
@@ -107,7 +94,7 @@ QList<TestFileFinding> CheckTestFile(QIODevice &device)
     qint32 whole = 0;
     qint64 cut = 0;
     while (whole < count) {
-        const qint64 got = readUpTo(device, image, RecordSize);
+        const qint64 got = readFully(device, reinterpret_cast<char *>(image), RecordSize);
         if (got < RecordSize) {
             cut = got;
             break;

@@ -64,7 +64,6 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
 
 ((EUID == 0)) || die "run as root: the package is installed on this machine"
 for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool desktop-file-validate lintian appstreamcli; do

@@ -69,18 +69,12 @@ public:
     int status = Success;
 };
 
-// A named pipe, device or socket is refused as an input or output: a pipe without a writer
-// would wait for ever, a device can give bytes without end, and a file put in place of a
-// device breaks the system. Standard input and output are named "-".
-bool isSpecial(const QFileInfo &info)
-{
-    return info.exists() && !info.isFile() && !info.isDir();
-}
-
+// A named pipe, device or socket is refused as an input or output, as the test file's reader
+// and writer refuse it (quiz::isSpecialFile); standard input and output are named "-".
 std::unique_ptr<QFile> openInput(Session &s, const QString &path)
 {
     const QFileInfo info(path);
-    if (isSpecial(info)) {
+    if (quiz::isSpecialFile(path)) {
         s.fail(Failure, QStringLiteral("«%1» — не обычный файл; чтобы читать из канала, укажите «-»").arg(path));
         return nullptr;
     }
@@ -187,7 +181,7 @@ public:
         if (toStdout())
             return true;
         const QFileInfo info(m_path);
-        if (isSpecial(info) || info.isDir()) {
+        if (quiz::isSpecialFile(m_path) || info.isDir()) {
             m_s.fail(
                 Failure, QStringLiteral("«%1» — не обычный файл; для стандартного вывода укажите «-o -»").arg(m_path));
             return false;

@@ -14,12 +14,6 @@
 namespace quiztool {
 namespace {
 
-struct XmlAnswer
-{
-    QString text;
-    double fraction = 0;
-};
-
 struct XmlQuestion
 {
     QString type;
@@ -28,7 +22,7 @@ struct XmlQuestion
     QString single;
     bool hasSingle = false;
     QString category;
-    QList<XmlAnswer> answers;
+    QList<WeightedAnswer> answers;
     bool hadImage = false;
 };
 
@@ -205,7 +199,7 @@ private:
             } else if (name == u"answer") {
                 bool ok = false;
                 const double percent = m_xml.attributes().value(QLatin1String("fraction")).toDouble(&ok);
-                XmlAnswer answer;
+                WeightedAnswer answer;
                 answer.fraction = ok ? percent / 100.0 : 0;
                 answer.text = formattedText(q.hadImage);
                 q.answers.append(answer);
@@ -248,10 +242,7 @@ private:
         } else if (x.type == u"multichoice" || x.type == u"multichoiceset") {
             // multichoiceset is the all-or-nothing multiple-answer question, as the runner scores.
             const bool single = x.type == u"multichoice" && (!x.hasSingle || yes(x.single));
-            QList<WeightedAnswer> weighted;
-            for (const XmlAnswer &a : x.answers)
-                weighted.append(WeightedAnswer{a.text, a.fraction});
-            addChoices(q, weighted, single, m_sink);
+            addChoices(q, x.answers, single, m_sink);
         } else {
             return say(Problem::SkippedType,
                 QStringLiteral("вопрос типа «%1» в тест не перенести; пропущен").arg(typeInRussian(x.type)));

@@ -97,7 +97,6 @@ public:
     const QList<quiz::QuestionRecord> &records() const { return m_records; }
     QList<quiz::QuestionRecord> takeRecords() { return std::move(m_records); }
     const QString &firstCategory() const { return m_category; }
-    Diagnostics &diagnostics() { return m_diagnostics; }
 
 private:
     friend class PieceSinks;

@@ -106,10 +106,6 @@ protected:
 
 void installAccessibility()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     QAccessible::installFactory(toolBarFactory);
     qApp->installEventFilter(new HelperNames(qApp));
 }

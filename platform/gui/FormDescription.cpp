@@ -132,11 +132,6 @@ Edges anchorsOf(const QWidget *widget)
     return parseAnchors(widget->property(AnchorsProperty).toString());
 }
 
-void setLineHeight(QAbstractItemView *view, int lineHeight)
-{
-    view->setItemDelegate(new LineHeightDelegate(lineHeight, view));
-}
-
 void applyFormDescription(QWidget *form)
 {
     applyFontPixelSizes(form);
@@ -146,11 +141,12 @@ void applyFormDescription(QWidget *form)
     for (QWidget *widget : widgets) {
         const int lineHeight = widget->property(LineHeightProperty).toInt();
         if (lineHeight > 0) {
-            // A drop-down list's items are drawn by its own delegate, which it must own.
+            // Every line of a list, a tree or a drop-down's list is drawn that high by a
+            // delegate the control owns (a drop-down hands its delegate to its list).
             if (auto *list = qobject_cast<QComboBox *>(widget))
                 list->setItemDelegate(new LineHeightDelegate(lineHeight, list));
             else if (auto *view = qobject_cast<QAbstractItemView *>(widget))
-                setLineHeight(view, lineHeight);
+                view->setItemDelegate(new LineHeightDelegate(lineHeight, view));
         }
         if (widget->property(AnchorsProperty).isValid() && widget->parentWidget() &&
             !containers.contains(widget->parentWidget()))

@@ -4,7 +4,6 @@
 #include <QRect>
 #include <QSize>
 
-class QAbstractItemView;
 class QString;
 class QWidget;
 
@@ -54,9 +53,6 @@ void applyTextSizes(QWidget *form);
 Edges parseAnchors(const QString &text);
 // The anchors of a widget as its "anchors" property names them.
 Edges anchorsOf(const QWidget *widget);
-
-// Makes every line of an item view (a list, a tree) lineHeight pixels high.
-void setLineHeight(QAbstractItemView *view, int lineHeight);
 
 // Where a widget placed at designRect inside a parent of designSize goes when the parent
 // becomes newSize; sizes never go below 0.

@@ -162,14 +162,4 @@ QIcon glyph(const QString &fileName, const QList<int> &renderedSizes)
     return QIcon(new GlyphEngine(fileName, renderedSizes));
 }
 
-QIcon glyph(const QString &fileName)
-{
-    return glyph(fileName, {});
-}
-
-QIcon glyph(const char *fileName)
-{
-    return glyph(QString::fromUtf8(fileName));
-}
-
 } // namespace platform

@@ -17,13 +17,11 @@ namespace platform {
 // The window descriptions name it as their pixmap function, so that the icons of a .ui file
 // are made through it (a form's iconsets then give the file alone, as in
 // <iconset>:/runner/glyphs/ok.svg</iconset>).
-QIcon glyph(const QString &fileName);
-QIcon glyph(const char *fileName);
-
-// The same for a drawing of which the render script has also made pictures of some square
-// sizes, as <name>-<size>.png beside <name>.svg: a request for exactly one of those sizes
+//
+// renderedSizes: square sizes of which the render script has also made pictures of the
+// drawing, as <name>-<size>.png beside <name>.svg; a request for exactly one of those sizes
 // reads that picture instead of drawing, the same pixels for less work. The programs' icons
 // are such drawings, which the window system takes at 16 to 128 pixels for every window.
-QIcon glyph(const QString &fileName, const QList<int> &renderedSizes);
+QIcon glyph(const QString &fileName, const QList<int> &renderedSizes = {});
 
 } // namespace platform
