@@ -111,13 +111,18 @@ void settleEvents()
     QCoreApplication::processEvents();
 }
 
-void showAndWait(QWidget &window)
+void waitExposed(QWidget &window)
 {
-    window.show();
     const QDeadlineTimer deadline(10000);
     while (!(window.windowHandle() && window.windowHandle()->isExposed()) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     settleEvents();
+}
+
+void showAndWait(QWidget &window)
+{
+    window.show();
+    waitExposed(window);
 }
 
 Seconds timeUntilPainted(const std::function<void()> &act, const std::function<bool(QWidget *)> &painted)

@@ -37,6 +37,8 @@ private:
 // deletes).
 void settleEvents();
 
+// Waits until the window system has exposed the window (shown by its owner).
+void waitExposed(QWidget &window);
 // Shows the window and waits until the window system has exposed it.
 void showAndWait(QWidget &window);
 

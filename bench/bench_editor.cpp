@@ -33,13 +33,8 @@ constexpr int OpenSize = 10000;
 
 using bench::control;
 using bench::settleEvents;
-
-void waitExposed(QWidget &window)
-{
-    for (int i = 0; i < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    settleEvents();
-}
+using bench::showAndWait;
+using bench::waitExposed;
 
 bool isQuestionTree(QWidget *widget)
 {
@@ -116,8 +111,7 @@ public:
         m_window.setMenuWidget(m_open);
         QObject::connect(m_open, &QPushButton::clicked, &m_window, [this] { open(); });
         m_window.resize(TTestEditorForm::ClientSize);
-        m_window.show();
-        waitExposed(m_window);
+        showAndWait(m_window);
     }
 
     bench::Seconds openTyped(const QString &path)
@@ -232,8 +226,7 @@ public:
         });
         m_window.setCentralWidget(central);
         m_window.resize(TTestEditorForm::ClientSize);
-        m_window.show();
-        waitExposed(m_window);
+        showAndWait(m_window);
     }
 
     QTreeWidget *tree() const { return m_tree; }
