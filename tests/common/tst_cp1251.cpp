@@ -8,6 +8,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using namespace quiz;
 
 class TestCp1251 : public QObject
@@ -73,7 +75,7 @@ private slots:
     {
         QCOMPARE(cp1251::encode(u"Тест"), QByteArray("\xD2\xE5\xF1\xF2"));
         QCOMPARE(cp1251::encode(u"Ёё№«»—€"), QByteArray("\xA8\xB8\xB9\xAB\xBB\x97\x88"));
-        QCOMPARE(cp1251::decode(QByteArray("\xC0\xFF\xA8\xB8")), u"АяЁё"_qs);
+        QCOMPARE(cp1251::decode(QByteArray("\xC0\xFF\xA8\xB8")), u"АяЁё"_s);
     }
 
     void canEncode_everyCharacterOfTheTable()
@@ -91,14 +93,14 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("CJK") << u"日本"_qs << QByteArray("??");
-        QTest::newRow("Latin with diaeresis") << u"Äö"_qs << QByteArray("??");
-        QTest::newRow("Greek among Cyrillic") << u"аβв"_qs << QByteArray("\xE0?\xE2");
+        QTest::newRow("CJK") << u"日本"_s << QByteArray("??");
+        QTest::newRow("Latin with diaeresis") << u"Äö"_s << QByteArray("??");
+        QTest::newRow("Greek among Cyrillic") << u"аβв"_s << QByteArray("\xE0?\xE2");
         QTest::newRow("non-BMP is one character") << QString::fromUcs4(U"a\U0001F600b", 3) << QByteArray("a?b");
         QTest::newRow("two non-BMP") << QString::fromUcs4(U"\U0001F600\U00010348", 2) << QByteArray("??");
-        QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + u"x"_qs << QByteArray("?x");
+        QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + u"x"_s << QByteArray("?x");
         QTest::newRow("lone low surrogate") << QString(QChar(0xDC00)) << QByteArray("?");
-        QTest::newRow("replacement character") << u"\uFFFD"_qs << QByteArray("?");
+        QTest::newRow("replacement character") << u"\uFFFD"_s << QByteArray("?");
     }
 
     void unrepresentable_becomesQuestionMark()

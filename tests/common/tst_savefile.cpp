@@ -26,6 +26,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace quiz;
 using savesamples::questions;
 using withoutoverrides::isRoot;
@@ -100,7 +102,7 @@ private slots:
         QFETCH(int, mode);
         FailingDevice device(limit, FailingDevice::Mode(mode));
         QVERIFY(device.open(QIODevice::WriteOnly));
-        QVERIFY(!WriteTestFile(device, u"Тест"_qs, questions(3)));
+        QVERIFY(!WriteTestFile(device, u"Тест"_s, questions(3)));
         QVERIFY(device.written().size() <= limit);
         QVERIFY(!device.errorString().isEmpty());
     }
@@ -109,7 +111,7 @@ private slots:
     {
         FailingDevice device(layout::fileSize(3));
         QVERIFY(device.open(QIODevice::WriteOnly));
-        QVERIFY(WriteTestFile(device, u"Тест"_qs, questions(3)));
+        QVERIFY(WriteTestFile(device, u"Тест"_s, questions(3)));
         QCOMPARE(device.written().size(), layout::fileSize(3));
     }
 
@@ -127,13 +129,13 @@ private slots:
         QTest::addColumn<bool>("oldWritable");
         QTest::addColumn<int>("newCount");
         QTest::addColumn<QString>("outcome"); // "in place", or the error's start
-        QTest::newRow("writable test, grows") << false << 2 << true << 5 << u"in place"_qs;
-        QTest::newRow("writable test, shrinks") << false << 5 << true << 1 << u"in place"_qs;
-        QTest::newRow("writable test, same size") << false << 3 << true << 3 << u"in place"_qs;
-        QTest::newRow("writable test, emptied") << false << 2 << true << 0 << u"in place"_qs;
-        QTest::newRow("read-only test") << false << 2 << false << 5 << u"create"_qs;
-        QTest::newRow("new test") << false << -1 << true << 2 << u"create"_qs;
-        QTest::newRow("read-only test, writable folder") << true << 2 << false << 5 << u"create"_qs;
+        QTest::newRow("writable test, grows") << false << 2 << true << 5 << u"in place"_s;
+        QTest::newRow("writable test, shrinks") << false << 5 << true << 1 << u"in place"_s;
+        QTest::newRow("writable test, same size") << false << 3 << true << 3 << u"in place"_s;
+        QTest::newRow("writable test, emptied") << false << 2 << true << 0 << u"in place"_s;
+        QTest::newRow("read-only test") << false << 2 << false << 5 << u"create"_s;
+        QTest::newRow("new test") << false << -1 << true << 2 << u"create"_s;
+        QTest::newRow("read-only test, writable folder") << true << 2 << false << 5 << u"create"_s;
     }
 
     void folderWithoutWritePermission()
@@ -149,7 +151,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("класс.tst"));
         if (oldCount >= 0) {
-            WriteTestFile(path, u"Старый"_qs, questions(oldCount));
+            WriteTestFile(path, u"Старый"_s, questions(oldCount));
             QVERIFY(chmodPath(path, oldWritable ? 0644 : 0444));
         }
         const QByteArray before = fileBytes(path);
@@ -157,12 +159,12 @@ private slots:
         QVERIFY(chmodPath(dir.path(), folderWritable ? 0755 : 0555));
         const auto restore = qScopeGuard([&] { chmodPath(dir.path(), 0755); });
 
-        const withoutoverrides::Outcome saved = child.save(path, u"Новый"_qs, newCount);
+        const withoutoverrides::Outcome saved = child.save(path, u"Новый"_s, newCount);
         QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
         QCOMPARE(saved.exitCode, 0);
         if (outcome == u"in place") {
-            QCOMPARE(saved.output, u"written"_qs);
-            QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_qs, newCount));
+            QCOMPARE(saved.output, u"written"_s);
+            QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_s, newCount));
             QCOMPARE(nodeOf(path).inode, node.inode);
         } else {
             QCOMPARE(saved.output,
@@ -196,7 +198,7 @@ private slots:
             QSKIP(qPrintable(why));
         // 16 KiB: the old test of two questions takes two pages, the filler the rest.
         const QString path = fs.filePath(QStringLiteral("класс.tst"));
-        WriteTestFile(path, u"Старый"_qs, questions(2));
+        WriteTestFile(path, u"Старый"_s, questions(2));
         QFile filler(fs.filePath(QStringLiteral("filler")));
         QVERIFY(filler.open(QIODevice::WriteOnly));
         while (filler.write(QByteArray(512, 'x')) == 512 && filler.flush()) {}
@@ -206,11 +208,11 @@ private slots:
         const QByteArray before = fileBytes(path);
         const Node node = nodeOf(path);
 
-        const withoutoverrides::Outcome saved = child.save(path, u"Новый"_qs, newCount);
+        const withoutoverrides::Outcome saved = child.save(path, u"Новый"_s, newCount);
         QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
         if (fits) {
-            QCOMPARE(saved.output, u"written"_qs);
-            QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_qs, newCount));
+            QCOMPARE(saved.output, u"written"_s);
+            QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_s, newCount));
         } else {
             QCOMPARE(
                 saved.output, QStringLiteral("write: Cannot write file \"%1\". %2").arg(path, qt_error_string(ENOSPC)));
@@ -254,19 +256,19 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(chmodPath(dir.path(), 0777));
         const QString path = dir.filePath(QStringLiteral("общий.tst"));
-        WriteTestFile(path, u"Старый"_qs, questions(1));
+        WriteTestFile(path, u"Старый"_s, questions(1));
         QVERIFY(chmodPath(path, 0666));
         QVERIFY(chownPath(path, fileUid, fileGid));
 
         if (asRoot) {
-            WriteTestFile(path, u"Новый"_qs, questions(3));
+            WriteTestFile(path, u"Новый"_s, questions(3));
         } else {
             const withoutoverrides::Outcome saved =
-                child.save(path, u"Новый"_qs, 3, withoutoverrides::User{1234u, 1234u, saverGroups});
+                child.save(path, u"Новый"_s, 3, withoutoverrides::User{1234u, 1234u, saverGroups});
             QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
-            QCOMPARE(saved.output, u"written"_qs);
+            QCOMPARE(saved.output, u"written"_s);
         }
-        QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_qs, 3));
+        QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_s, 3));
         const Node node = nodeOf(path);
         QCOMPARE(uint(node.uid), savedUid);
         QCOMPARE(uint(node.gid), savedGid);
@@ -280,7 +282,7 @@ private slots:
         if (const QString why = fs.mount(QStringLiteral("size=64k")); !why.isEmpty())
             QSKIP(qPrintable(why));
         const QString path = QDir(fs.path()).filePath(QStringLiteral("old.tst"));
-        WriteTestFile(path, u"Старый"_qs, questions(2));
+        WriteTestFile(path, u"Старый"_s, questions(2));
         const QByteArray before = fileBytes(path);
         QVERIFY(fs.remount(QStringLiteral("ro")));
 
@@ -291,7 +293,7 @@ private slots:
         QVERIFY(!inPlace.open(QIODevice::ReadWrite));
         const QString reason = inPlace.errorString();
         try {
-            WriteTestFile(path, u"Новый"_qs, questions(5));
+            WriteTestFile(path, u"Новый"_s, questions(5));
             QFAIL("no error");
         } catch (const platform::FileCreateError &e) {
             QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
@@ -323,13 +325,13 @@ private slots:
         const QString path = QDir(fs.path()).filePath(QStringLiteral("test.tst"));
         QByteArray before;
         if (oldFile) {
-            WriteTestFile(path, u"Старый"_qs, {});
+            WriteTestFile(path, u"Старый"_s, {});
             before = fileBytes(path);
             QCOMPARE(before.size(), 266);
         }
 
         try {
-            WriteTestFile(path, u"Новый"_qs, questions(count));
+            WriteTestFile(path, u"Новый"_s, questions(count));
             QFAIL("a file that cannot fit was reported as written");
         } catch (const platform::FileWriteError &e) {
             // The system's own reason, not Qt's "Unknown error" for a write cut short.
@@ -349,15 +351,15 @@ private slots:
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("real.tst"));
         const QString link = dir.filePath(QStringLiteral("link.tst"));
-        WriteTestFile(target, u"Старый"_qs, {});
+        WriteTestFile(target, u"Старый"_s, {});
         QVERIFY(QFile::link(target, link));
 
-        WriteTestFile(link, u"Новый"_qs, questions(2));
+        WriteTestFile(link, u"Новый"_s, questions(2));
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
         const std::optional<TestContents> read = ReadTestFile(target);
         QVERIFY(read);
-        QCOMPARE(read->TestName.text(), u"Новый"_qs);
+        QCOMPARE(read->TestName.text(), u"Новый"_s);
         QCOMPARE(read->Questions.size(), 2);
         QCOMPARE(entriesOf(dir.path()), (QStringList{QStringLiteral("link.tst"), QStringLiteral("real.tst")}));
     }
@@ -376,15 +378,15 @@ private slots:
         QFETCH(int, permissions);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("t.tst"));
-        WriteTestFile(path, u"Старый"_qs, {});
+        WriteTestFile(path, u"Старый"_s, {});
         const auto wanted = QFileDevice::Permissions::fromInt(permissions);
         QVERIFY(QFile::setPermissions(path, wanted));
         // Qt reports the owner's bits also as the user's: compare what was set.
         const auto before = QFile::permissions(path);
 
-        WriteTestFile(path, u"Новый"_qs, questions(1));
+        WriteTestFile(path, u"Новый"_s, questions(1));
         QCOMPARE(QFile::permissions(path), before);
-        QCOMPARE(ReadTestFile(path)->TestName.text(), u"Новый"_qs);
+        QCOMPARE(ReadTestFile(path)->TestName.text(), u"Новый"_s);
     }
 };
 

@@ -19,6 +19,8 @@
 #include <limits>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 using namespace quiz;
 using testbytes::Answer;
 
@@ -57,8 +59,8 @@ std::optional<TestContents> readBytes(QByteArray bytes)
 
 QList<QuestionRecord> threeQuestions()
 {
-    return {makeQuestion(u"Первый вопрос"_qs, {{u"да"_qs, 1}, {u"нет"_qs, 0}}), makeQuestion(u"Второй вопрос"_qs, {}),
-        makeQuestion(u"Третий вопрос"_qs, {{u"а"_qs, 0}, {u"б"_qs, 1}, {u"в"_qs, 1}})};
+    return {makeQuestion(u"Первый вопрос"_s, {{u"да"_s, 1}, {u"нет"_s, 0}}), makeQuestion(u"Второй вопрос"_s, {}),
+        makeQuestion(u"Третий вопрос"_s, {{u"а"_s, 0}, {u"б"_s, 1}, {u"в"_s, 1}})};
 }
 
 // A device that hands out and takes at most `chunk` bytes per call, as a pipe or a disk that
@@ -104,7 +106,7 @@ QList<QuestionRecord> numberedQuestions(int count)
 {
     QList<QuestionRecord> list;
     for (int i = 0; i < count; ++i)
-        list.append(makeQuestion(QString::number(i), {{u"да"_qs, quint8(i % 2)}, {u"нет"_qs, quint8(1 - i % 2)}}));
+        list.append(makeQuestion(QString::number(i), {{u"да"_s, quint8(i % 2)}, {u"нет"_s, quint8(1 - i % 2)}}));
     return list;
 }
 
@@ -132,7 +134,7 @@ private slots:
 
     void emptyTest_isExactly266Bytes()
     {
-        const QByteArray bytes = writeToBytes(u"Пустой"_qs, {});
+        const QByteArray bytes = writeToBytes(u"Пустой"_s, {});
         QCOMPARE(bytes.size(), 266);
         QCOMPARE(bytes.left(5), QByteArray("\x04\xD2\xE5\xF1\xF2", 5));
         QCOMPARE(bytes.mid(6, 256), testbytes::field(QByteArray("\xCF\xF3\xF1\xF2\xEE\xE9")));
@@ -141,7 +143,7 @@ private slots:
 
     void threeQuestions_are9530Bytes_inOrder()
     {
-        const QByteArray bytes = writeToBytes(u"Три"_qs, threeQuestions());
+        const QByteArray bytes = writeToBytes(u"Три"_s, threeQuestions());
         QCOMPARE(bytes.size(), 9530);
         QCOMPARE(layout::fileSize(3), qint64(9530));
         QCOMPARE(bytes.mid(262, 4), testbytes::le32(3));
@@ -152,8 +154,8 @@ private slots:
 
     void recordImage_matchesLayout()
     {
-        const QuestionRecord q = makeQuestion(u"Вопрос?"_qs, {{u"один"_qs, 1}, {u"два"_qs, 0}});
-        const QByteArray bytes = writeToBytes(u""_qs, {q});
+        const QuestionRecord q = makeQuestion(u"Вопрос?"_s, {{u"один"_s, 1}, {u"два"_s, 0}});
+        const QByteArray bytes = writeToBytes(u""_s, {q});
         QCOMPARE(bytes.size(), 266 + 3088);
         const QByteArray expected =
             testbytes::record("\xC2\xEE\xEF\xF0\xEE\xF1?", {{"\xEE\xE4\xE8\xED", 1}, {"\xE4\xE2\xE0", 0}});
@@ -165,7 +167,7 @@ private slots:
         QList<std::pair<QString, quint8>> answers;
         for (int i = 0; i < 11; ++i)
             answers.append({QString::number(i), quint8(i % 3 == 0 ? 1 : 0)});
-        const QByteArray bytes = writeToBytes(u"Т"_qs, {makeQuestion(u"Q"_qs, answers)});
+        const QByteArray bytes = writeToBytes(u"Т"_s, {makeQuestion(u"Q"_s, answers)});
         const QByteArray record = bytes.mid(266);
         QCOMPARE(record.size(), 3088);
         QCOMPARE(record.mid(256, 4), testbytes::le32(11));
@@ -177,7 +179,7 @@ private slots:
         const std::optional<TestContents> read = readBytes(bytes);
         QVERIFY(read);
         QCOMPARE(read->Questions.constFirst().AnswerCount, 11);
-        QCOMPARE(read->Questions.constFirst().Answers[10].text(), u"10"_qs);
+        QCOMPARE(read->Questions.constFirst().Answers[10].text(), u"10"_s);
         QCOMPARE(read->Questions.constFirst().RightFlags[9], quint8(1));
     }
 
@@ -187,15 +189,15 @@ private slots:
     {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QList<QuestionRecord>>("questions");
-        QTest::newRow("no questions") << u"Пустой тест"_qs << QList<QuestionRecord>{};
+        QTest::newRow("no questions") << u"Пустой тест"_s << QList<QuestionRecord>{};
         QTest::newRow("empty title") << QString() << threeQuestions();
-        QTest::newRow("three") << u"Русский язык: Ё и ё, № 1"_qs << threeQuestions();
-        QTest::newRow("all flags wrong") << u"x"_qs
-                                         << QList<QuestionRecord>{makeQuestion(u"?"_qs, {{u"a"_qs, 0}, {u"b"_qs, 0}})};
+        QTest::newRow("three") << u"Русский язык: Ё и ё, № 1"_s << threeQuestions();
+        QTest::newRow("all flags wrong") << u"x"_s
+                                         << QList<QuestionRecord>{makeQuestion(u"?"_s, {{u"a"_s, 0}, {u"b"_s, 0}})};
         QList<QuestionRecord> many;
         for (int i = 0; i < 40; ++i)
-            many.append(makeQuestion(QString::number(i), {{u"ответ"_qs, quint8(i % 2)}}));
-        QTest::newRow("forty") << u"Много"_qs << many;
+            many.append(makeQuestion(QString::number(i), {{u"ответ"_s, quint8(i % 2)}}));
+        QTest::newRow("forty") << u"Много"_s << many;
     }
 
     void writeThenRead_givesSameTest()
@@ -220,8 +222,8 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("t.tst"));
         QVERIFY(testbytes::writeAll(path, QByteArray(50000, 'x')));
-        WriteTestFile(path, u"Новый"_qs, {});
-        QCOMPARE(fileBytes(path), writeToBytes(u"Новый"_qs, {}));
+        WriteTestFile(path, u"Новый"_s, {});
+        QCOMPARE(fileBytes(path), writeToBytes(u"Новый"_s, {}));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("t.tst")});
     }
 
@@ -248,13 +250,13 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        QuestionRecord q = makeQuestion(text, {{text, 1}, {u"b"_qs, 0}});
+        QuestionRecord q = makeQuestion(text, {{text, 1}, {u"b"_s, 0}});
         const std::optional<TestContents> read = readBytes(writeToBytes(text, {q}));
         QVERIFY(read);
         QCOMPARE(read->TestName.text(), expected);
         QCOMPARE(read->Questions.constFirst().QuestionText.text(), expected);
         QCOMPARE(read->Questions.constFirst().Answers[0].text(), expected);
-        QCOMPARE(read->Questions.constFirst().Answers[1].text(), u"b"_qs);
+        QCOMPARE(read->Questions.constFirst().Answers[1].text(), u"b"_s);
         QCOMPARE(ShortString(text).length(), int(expected.size()));
     }
 
@@ -262,15 +264,15 @@ private slots:
     {
         const QByteArray f = testbytes::field("abc", 'Z');
         const ShortString s = ShortString::fromField(reinterpret_cast<const unsigned char *>(f.constData()));
-        QCOMPARE(s.text(), u"abc"_qs);
-        QCOMPARE(s, ShortString(u"abc"_qs));
+        QCOMPARE(s.text(), u"abc"_s);
+        QCOMPARE(s, ShortString(u"abc"_s));
     }
 
     void shortStringFromBytes_isTheFieldOfItsText()
     {
         // "Ёж: «ёлка»" in Windows-1251.
         const ShortString s = ShortString::fromBytes("\xA8\xE6: \xAB\xB8\xEB\xEA\xE0\xBB");
-        QCOMPARE(s.field(), ShortString(u"Ёж: «ёлка»"_qs).field());
+        QCOMPARE(s.field(), ShortString(u"Ёж: «ёлка»"_s).field());
         QCOMPARE(ShortString::fromBytes(QByteArray(300, 'x')).field(), ShortString(QString(300, u'x')).field());
         QCOMPARE(ShortString::fromBytes({}).field(), ShortString().field());
     }
@@ -305,7 +307,7 @@ private slots:
         QFETCH(qint32, count);
         const std::optional<TestContents> read = readBytes(testbytes::header("title", count));
         QVERIFY(read);
-        QCOMPARE(read->TestName.text(), u"title"_qs);
+        QCOMPARE(read->TestName.text(), u"title"_s);
         QVERIFY(read->Questions.isEmpty());
     }
 
@@ -332,7 +334,7 @@ private slots:
     {
         QFETCH(int, cut);
         QFETCH(int, kept);
-        const QByteArray whole = writeToBytes(u"t"_qs, threeQuestions());
+        const QByteArray whole = writeToBytes(u"t"_s, threeQuestions());
         const std::optional<TestContents> read = readBytes(whole.left(whole.size() - cut));
         QVERIFY(read);
         QCOMPARE(read->Questions, threeQuestions().mid(0, kept));
@@ -343,7 +345,7 @@ private slots:
     {
         QByteArray bytes = testbytes::header("t", std::numeric_limits<qint32>::max());
         for (const QuestionRecord &q : threeQuestions())
-            bytes += writeToBytes(u""_qs, {q}).mid(266);
+            bytes += writeToBytes(u""_s, {q}).mid(266);
         const std::optional<TestContents> read = readBytes(bytes);
         QVERIFY(read);
         QCOMPARE(read->Questions, threeQuestions());
@@ -385,14 +387,14 @@ private slots:
         QFETCH(int, cut);
         QFETCH(int, kept);
         const QList<QuestionRecord> written = numberedQuestions(count);
-        QByteArray bytes = writeToBytes(u"t"_qs, written);
+        QByteArray bytes = writeToBytes(u"t"_s, written);
         bytes.replace(262, 4, testbytes::le32(announced));
         bytes.chop(cut);
         ChunkedDevice device(bytes, chunk, sequential);
         QVERIFY(device.open(QIODevice::ReadOnly));
         const std::optional<TestContents> read = ReadTestFile(device);
         QVERIFY(read);
-        QCOMPARE(read->TestName.text(), u"t"_qs);
+        QCOMPARE(read->TestName.text(), u"t"_s);
         QCOMPARE(read->Questions.size(), kept);
         QCOMPARE(read->Questions, written.mid(0, kept));
         QCOMPARE(read->Questions.capacity(), read->Questions.size());
@@ -405,8 +407,8 @@ private slots:
         for (const qint64 chunk : {qint64(1), qint64(1000), qint64(3088 * 7 + 5)}) {
             ChunkedDevice device({}, chunk, true);
             QVERIFY(device.open(QIODevice::WriteOnly));
-            QVERIFY(WriteTestFile(device, u"t"_qs, questions));
-            QCOMPARE(device.bytes(), writeToBytes(u"t"_qs, questions));
+            QVERIFY(WriteTestFile(device, u"t"_s, questions));
+            QCOMPARE(device.bytes(), writeToBytes(u"t"_s, questions));
         }
     }
 
@@ -418,7 +420,7 @@ private slots:
         questions[1].AnswerCount = 15;
         questions[2].AnswerCount = -3;
         questions[5].AnswerCount = 12;
-        const std::optional<TestContents> read = readBytes(writeToBytes(u"t"_qs, questions));
+        const std::optional<TestContents> read = readBytes(writeToBytes(u"t"_s, questions));
         QVERIFY(read);
         QCOMPARE(read->Questions.size(), 6);
         const QList<qint32> counts{2, 11, 0, 2, 2, 11};
@@ -426,13 +428,13 @@ private slots:
             QCOMPARE(read->Questions[i].AnswerCount, counts[i]);
             QCOMPARE(read->Questions[i].QuestionText.text(), QString::number(i));
         }
-        QCOMPARE(read->Questions[1].Answers[1].text(), u"нет"_qs);
+        QCOMPARE(read->Questions[1].Answers[1].text(), u"нет"_s);
     }
 
     // Records after the announced count are never read.
     void recordsBeyondCount_areIgnored()
     {
-        const QByteArray three = writeToBytes(u"t"_qs, threeQuestions());
+        const QByteArray three = writeToBytes(u"t"_s, threeQuestions());
         QByteArray bytes = three;
         bytes.replace(262, 4, testbytes::le32(2));
         const std::optional<TestContents> read = readBytes(bytes + QByteArray(17, '\xFF'));
@@ -475,9 +477,9 @@ private slots:
             QCOMPARE(q.Answers[std::size_t(i)].text(), QString::number(i));
             QCOMPARE(int(q.RightFlags[std::size_t(i)]), i % 2);
         }
-        QCOMPARE(read->Questions[1].QuestionText.text(), u"next"_qs);
+        QCOMPARE(read->Questions[1].QuestionText.text(), u"next"_s);
         // What the reader kept, a writer writes as a correct record.
-        QCOMPARE(writeToBytes(u"t"_qs, {q}).mid(266 + 256, 4), testbytes::le32(kept));
+        QCOMPARE(writeToBytes(u"t"_s, {q}).mid(266 + 256, 4), testbytes::le32(kept));
     }
 
     void flagByteOtherThan0Or1_isKeptAsRead()
@@ -502,7 +504,7 @@ private slots:
         const QString cut = dir.filePath(QStringLiteral("cut.tst"));
         const qsizetype before = openFiles();
 
-        WriteTestFile(good, u"t"_qs, threeQuestions());
+        WriteTestFile(good, u"t"_s, threeQuestions());
         QVERIFY(testbytes::writeAll(cut, fileBytes(good).left(1000)));
         QCOMPARE(openFiles(), before);
         QVERIFY(ReadTestFile(good));
@@ -510,7 +512,7 @@ private slots:
         QVERIFY(ReadTestFile(cut));
         QVERIFY_THROWS_EXCEPTION(platform::FileOpenError, ReadTestFile(dir.filePath(QStringLiteral("none.tst"))));
         QVERIFY_THROWS_EXCEPTION(
-            platform::FileCreateError, WriteTestFile(dir.filePath(QStringLiteral("no/x.tst")), u"t"_qs, {}));
+            platform::FileCreateError, WriteTestFile(dir.filePath(QStringLiteral("no/x.tst")), u"t"_s, {}));
         QCOMPARE(openFiles(), before);
         QVERIFY(QFile::remove(good));
     }
@@ -573,7 +575,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("no such folder/t.tst"));
         try {
-            WriteTestFile(path, u"t"_qs, threeQuestions());
+            WriteTestFile(path, u"t"_s, threeQuestions());
             QFAIL("no error");
         } catch (const platform::FileCreateError &e) {
             QVERIFY(!createReason(path).isEmpty());
@@ -587,7 +589,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("sub"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
-        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"t"_qs, {}));
+        QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, WriteTestFile(path, u"t"_s, {}));
         QVERIFY(QFileInfo(path).isDir());
     }
 };

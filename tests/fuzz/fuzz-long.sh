@@ -4,8 +4,8 @@
 #
 #   tests/fuzz/fuzz-long.sh [SECONDS]
 #
-# The corpus lives in build-fuzz/corpus (outside git); every run also reads the shared
-# fixtures and the committed seeds (tests/fuzz/seeds), and at the end the corpus is merged
+# The corpus lives in build-fuzz/corpus (outside git); every run also reads the
+# fixtures (tests/fixtures) and the committed seeds (tests/fuzz/seeds), and at the end the corpus is merged
 # down to the inputs that add coverage. What the fuzzer finds goes to
 # build-fuzz/fuzz-long/artifacts; replay a file with build-fuzz/tests/fuzz/fuzz_read_test_file <file>.
 # CI keeps its bounded run (./quiz fuzz 60), which starts from the seeds afresh each time.
@@ -20,7 +20,7 @@ if [[ ! $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
     exit 2
 fi
 
-FIXTURES=$(readlink -m "${QUIZ_FIXTURES_DIR:-$ROOT/../shared/fixtures}")
+FIXTURES=$ROOT/tests/fixtures
 SEEDS=$ROOT/tests/fuzz/seeds
 for dir in "$FIXTURES" "$SEEDS"; do
     [[ -d $dir ]] || { printf 'fuzz-long: the seed files are missing: %s\n' "$dir" >&2; exit 1; }
@@ -38,7 +38,7 @@ build=build-fuzz
 if [[ ! -f $build/build.ninja ]]; then
     say "Configuring $build"
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIZ_FUZZ=ON \
-        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DQUIZ_FIXTURES_DIR="$FIXTURES"
+        -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 fi
 say "Building the fuzz target in $build"
 cmake --build "$build" --target fuzz_read_test_file

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // An object whose event handling fails, as a handler bound past bindHandler() would.
@@ -42,7 +44,7 @@ class TestApplication : public TestCase
 
 private slots:
 
-    void name_isTheProgramName() { QCOMPARE(QCoreApplication::applicationName(), u"quiztest"_qs); }
+    void name_isTheProgramName() { QCOMPARE(QCoreApplication::applicationName(), u"quiztest"_s); }
 
     void qtTexts_areRussian()
     {
@@ -66,8 +68,8 @@ private slots:
         QCOMPARE(faulty.events, 1);
         const QList<platform::Prompts::Shown> shown = platform::Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].caption, u"quiztest"_qs);
-        QCOMPARE(shown[0].text, u"List index out of bounds (3)"_qs);
+        QCOMPARE(shown[0].caption, u"quiztest"_s);
+        QCOMPARE(shown[0].text, u"List index out of bounds (3)"_s);
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 

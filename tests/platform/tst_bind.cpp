@@ -15,6 +15,8 @@
 #include <functional>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(std::function<void()>)
 
 namespace {
@@ -35,11 +37,11 @@ public:
     }
 };
 
-const QString kOpenMessage = u"Cannot open file \"/нет/тест.tst\". No such file or directory"_qs;
+const QString kOpenMessage = u"Cannot open file \"/нет/тест.tst\". No such file or directory"_s;
 
 void throwOpenError()
 {
-    throw platform::FileOpenError(u"/нет/тест.tst"_qs, u"No such file or directory"_qs);
+    throw platform::FileOpenError(u"/нет/тест.tst"_s, u"No such file or directory"_s);
 }
 
 } // namespace
@@ -67,7 +69,7 @@ private slots:
         QCOMPARE(laterSlots, 1);
         const QList<platform::Prompts::Shown> shown = platform::Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].caption, u"quiztest"_qs);
+        QCOMPARE(shown[0].caption, u"quiztest"_s);
         QCOMPARE(shown[0].text, kOpenMessage);
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
         QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
@@ -85,10 +87,10 @@ private slots:
         QTest::addColumn<std::function<void()>>("raise");
         QTest::addColumn<QString>("message");
         QTest::newRow("list index") << std::function<void()>([] { throw platform::ListIndexError(0); })
-                                    << u"List index out of bounds (0)"_qs;
+                                    << u"List index out of bounds (0)"_s;
         QTest::newRow("std::exception") << std::function<void()>([] { throw std::runtime_error("broken"); })
-                                        << u"broken"_qs;
-        QTest::newRow("anything") << std::function<void()>([] { throw 42; }) << u"Unknown error"_qs;
+                                        << u"broken"_s;
+        QTest::newRow("anything") << std::function<void()>([] { throw 42; }) << u"Unknown error"_s;
     }
 
     void otherExceptions_areShownToo()
@@ -164,7 +166,7 @@ private slots:
         platform::bindHandler(&button, &QPushButton::clicked, &receiver, &Receiver::ButtonClick);
         button.click();
         QVERIFY(watcher.acted());
-        QCOMPARE(title, u"quiztest"_qs);
+        QCOMPARE(title, u"quiztest"_s);
         QCOMPARE(text, kOpenMessage);
         QCOMPARE(icon, QMessageBox::Critical);
         QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 // A test's title goes into a window caption as it is, whatever characters it holds.
 class TestCaption : public QObject
 {
@@ -13,9 +15,9 @@ private slots:
     void literalTitle_isShownAsItIs_data()
     {
         QTest::addColumn<QString>("title");
-        QTest::newRow("modified mark") << u"Тест [*] по & истории"_qs;
-        QTest::newRow("two marks") << u"[*][*]"_qs;
-        QTest::newRow("plain") << u"История, 5 класс"_qs;
+        QTest::newRow("modified mark") << u"Тест [*] по & истории"_s;
+        QTest::newRow("two marks") << u"[*][*]"_s;
+        QTest::newRow("plain") << u"История, 5 класс"_s;
     }
     void literalTitle_isShownAsItIs()
     {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(std::function<void()>)
 
 class TestErrors : public QObject
@@ -18,24 +20,24 @@ private slots:
         QTest::addColumn<std::function<void()>>("raise");
         QTest::addColumn<QString>("message");
         QTest::newRow("open") << std::function<void()>([] {
-            throw platform::FileOpenError(u"/home/учитель/тест.tst"_qs, u"No such file or directory"_qs);
-        }) << u"Cannot open file \"/home/учитель/тест.tst\". No such file or directory"_qs;
+            throw platform::FileOpenError(u"/home/учитель/тест.tst"_s, u"No such file or directory"_s);
+        }) << u"Cannot open file \"/home/учитель/тест.tst\". No such file or directory"_s;
         QTest::newRow("create") << std::function<void()>([] {
-            throw platform::FileCreateError(u"/media/usb/a.tst"_qs, u"Permission denied"_qs);
-        }) << u"Cannot create file \"/media/usb/a.tst\". Permission denied"_qs;
+            throw platform::FileCreateError(u"/media/usb/a.tst"_s, u"Permission denied"_s);
+        }) << u"Cannot create file \"/media/usb/a.tst\". Permission denied"_s;
         QTest::newRow("write") << std::function<void()>([] {
-            throw platform::FileWriteError(u"/media/usb/a.tst"_qs, u"No space left on device"_qs);
-        }) << u"Cannot write file \"/media/usb/a.tst\". No space left on device"_qs;
+            throw platform::FileWriteError(u"/media/usb/a.tst"_s, u"No space left on device"_s);
+        }) << u"Cannot write file \"/media/usb/a.tst\". No space left on device"_s;
         // A path holding %1 or %2 must come through as it is.
         QTest::newRow("open, placeholders in path")
-            << std::function<void()>([] { throw platform::FileOpenError(u"/tmp/%1 %2.tst"_qs, u"Нет доступа"_qs); })
-            << u"Cannot open file \"/tmp/%1 %2.tst\". Нет доступа"_qs;
+            << std::function<void()>([] { throw platform::FileOpenError(u"/tmp/%1 %2.tst"_s, u"Нет доступа"_s); })
+            << u"Cannot open file \"/tmp/%1 %2.tst\". Нет доступа"_s;
         QTest::newRow("list index 0") << std::function<void()>([] { throw platform::ListIndexError(0); })
-                                      << u"List index out of bounds (0)"_qs;
+                                      << u"List index out of bounds (0)"_s;
         QTest::newRow("list index 7") << std::function<void()>([] { throw platform::ListIndexError(7); })
-                                      << u"List index out of bounds (7)"_qs;
+                                      << u"List index out of bounds (7)"_s;
         QTest::newRow("list index -1") << std::function<void()>([] { throw platform::ListIndexError(-1); })
-                                       << u"List index out of bounds (-1)"_qs;
+                                       << u"List index out of bounds (-1)"_s;
     }
 
     // Every error is a platform::Error and a std::exception with the same text.

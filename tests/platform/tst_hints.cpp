@@ -13,6 +13,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 using platform::HintRoute;
 
 namespace {
@@ -21,25 +23,25 @@ struct Windows
 {
     QWidget a;
     QWidget b;
-    QPushButton *openButton = new QPushButton(u"Открыть"_qs, &a);
+    QPushButton *openButton = new QPushButton(u"Открыть"_s, &a);
     QFrame *panel = new QFrame(&a);
-    QLabel *inner = new QLabel(u"внутри"_qs, panel);
-    QLabel *plain = new QLabel(u"без подсказки"_qs, &a);
-    QPushButton *runButton = new QPushButton(u"Запуск"_qs, &b);
-    QLabel *plainB = new QLabel(u"тоже без"_qs, &b);
+    QLabel *inner = new QLabel(u"внутри"_s, panel);
+    QLabel *plain = new QLabel(u"без подсказки"_s, &a);
+    QPushButton *runButton = new QPushButton(u"Запуск"_s, &b);
+    QLabel *plainB = new QLabel(u"тоже без"_s, &b);
 
     Windows()
     {
         a.setGeometry(50, 50, 300, 200);
         b.setGeometry(450, 50, 300, 200);
         openButton->setGeometry(10, 10, 100, 30);
-        openButton->setToolTip(u"Открыть файл теста"_qs);
+        openButton->setToolTip(u"Открыть файл теста"_s);
         panel->setGeometry(10, 50, 200, 100);
-        panel->setToolTip(u"Панель вопросов"_qs);
+        panel->setToolTip(u"Панель вопросов"_s);
         inner->setGeometry(10, 10, 80, 30);
         plain->setGeometry(220, 10, 70, 30);
         runButton->setGeometry(10, 10, 100, 30);
-        runButton->setToolTip(u"Запустить тест"_qs);
+        runButton->setToolTip(u"Запустить тест"_s);
         plainB->setGeometry(150, 10, 70, 30);
         a.show();
         b.show();
@@ -91,19 +93,19 @@ private slots:
 
         // Onto a widget with a hint: that hint, told once.
         moveTo(w.openButton);
-        QCOMPARE(platform::currentHint(), u"Открыть файл теста"_qs);
+        QCOMPARE(platform::currentHint(), u"Открыть файл теста"_s);
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), u"Открыть файл теста"_qs);
+        QCOMPARE(spy.at(0).at(0).toString(), u"Открыть файл теста"_s);
         moveTo(w.openButton, QPoint(50, 20));
         moveTo(w.openButton, QPoint(90, 25));
         QCOMPARE(spy.count(), 1);
 
         // Onto a child without a hint inside a parent with one: the parent's.
         moveTo(w.inner);
-        QCOMPARE(platform::currentHint(), u"Панель вопросов"_qs);
+        QCOMPARE(platform::currentHint(), u"Панель вопросов"_s);
         QCOMPARE(spy.count(), 2);
         moveTo(w.panel, QPoint(150, 80));
-        QCOMPARE(platform::currentHint(), u"Панель вопросов"_qs);
+        QCOMPARE(platform::currentHint(), u"Панель вопросов"_s);
         QCOMPARE(spy.count(), 2);
 
         // Onto a widget with none: empty.
@@ -114,10 +116,10 @@ private slots:
 
         // Across to the other window and back.
         moveTo(w.runButton);
-        QCOMPARE(platform::currentHint(), u"Запустить тест"_qs);
+        QCOMPARE(platform::currentHint(), u"Запустить тест"_s);
         QCOMPARE(spy.count(), 4);
         moveTo(w.openButton);
-        QCOMPARE(platform::currentHint(), u"Открыть файл теста"_qs);
+        QCOMPARE(platform::currentHint(), u"Открыть файл теста"_s);
         QCOMPARE(spy.count(), 5);
         moveTo(w.plainB);
         QCOMPARE(platform::currentHint(), QString());
@@ -131,13 +133,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w.a));
         QVERIFY(QTest::qWaitForWindowExposed(&w.b));
         QCursor::setPos(w.openButton->mapToGlobal(QPoint(5, 5)));
-        QTRY_COMPARE(platform::currentHint(), u"Открыть файл теста"_qs);
+        QTRY_COMPARE(platform::currentHint(), u"Открыть файл теста"_s);
         const QPoint between(400, 400);
         QVERIFY(!w.a.geometry().contains(between) && !w.b.geometry().contains(between));
         QCursor::setPos(between);
         QTRY_COMPARE(platform::currentHint(), QString());
         QCursor::setPos(w.runButton->mapToGlobal(QPoint(5, 5)));
-        QTRY_COMPARE(platform::currentHint(), u"Запустить тест"_qs);
+        QTRY_COMPARE(platform::currentHint(), u"Запустить тест"_s);
     }
 
     void applicationEvents_hint_firesOnChange()
@@ -158,15 +160,15 @@ private slots:
     void hintOf_nearestAncestorWithinWindow()
     {
         Windows w;
-        QCOMPARE(HintRoute::hintOf(w.inner), u"Панель вопросов"_qs);
-        QCOMPARE(HintRoute::hintOf(w.openButton), u"Открыть файл теста"_qs);
+        QCOMPARE(HintRoute::hintOf(w.inner), u"Панель вопросов"_s);
+        QCOMPARE(HintRoute::hintOf(w.openButton), u"Открыть файл теста"_s);
         QCOMPARE(HintRoute::hintOf(w.plain), QString());
         QCOMPARE(HintRoute::hintOf(nullptr), QString());
         // A window's hint is not inherited by another window.
         QWidget dialog(&w.a, Qt::Dialog);
-        w.a.setToolTip(u"окно"_qs);
+        w.a.setToolTip(u"окно"_s);
         QCOMPARE(HintRoute::hintOf(&dialog), QString());
-        QCOMPARE(HintRoute::hintOf(w.plain), u"окно"_qs);
+        QCOMPARE(HintRoute::hintOf(w.plain), u"окно"_s);
     }
 };
 

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 using platform::PictureBox;
 
 namespace {
@@ -116,7 +118,7 @@ private slots:
         QFETCH(QSize, box);
         QFETCH(QSize, expected);
         QTemporaryDir dir;
-        const QString path = makePicture(dir, u"p."_qs + format, natural);
+        const QString path = makePicture(dir, u"p."_s + format, natural);
         QVERIFY(!path.isEmpty());
         PictureBox picture;
         picture.setSource(path);
@@ -132,7 +134,7 @@ private slots:
     void box_missingFile_showsNothing()
     {
         QTemporaryDir dir;
-        for (const QString &path : {dir.filePath(u"none.jpg"_qs), u":/no/such/picture.jpg"_qs}) {
+        for (const QString &path : {dir.filePath(u"none.jpg"_s), u":/no/such/picture.jpg"_s}) {
             PictureBox picture;
             picture.setSource(path);
             picture.resize(100, 100);
@@ -145,15 +147,15 @@ private slots:
     void box_shrinksFromTopLeft_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::newRow("jpg") << u"jpg"_qs;
-        QTest::newRow("png") << u"png"_qs;
+        QTest::newRow("jpg") << u"jpg"_s;
+        QTest::newRow("png") << u"png"_s;
     }
 
     void box_shrinksFromTopLeft()
     {
         QFETCH(QString, format);
         QTemporaryDir dir;
-        const QString path = makePicture(dir, u"p."_qs + format, QSize(400, 200));
+        const QString path = makePicture(dir, u"p."_s + format, QSize(400, 200));
         PictureBox box;
         box.setSource(path);
         box.resize(200, 200);
@@ -180,7 +182,7 @@ private slots:
     {
         // 170x232 fits 162x225 as 162x221; fitting that again would give 161x221.
         QTemporaryDir dir;
-        const QString path = makePicture(dir, u"p.jpg"_qs, QSize(170, 232));
+        const QString path = makePicture(dir, u"p.jpg"_s, QSize(170, 232));
         PictureBox box;
         box.setSource(path);
         box.resize(162, 225);
@@ -199,7 +201,7 @@ private slots:
     void box_neverEnlarges()
     {
         QTemporaryDir dir;
-        const QString path = makePicture(dir, u"small.png"_qs, QSize(100, 50));
+        const QString path = makePicture(dir, u"small.png"_s, QSize(100, 50));
         PictureBox box;
         box.setSource(path);
         box.resize(300, 300);
@@ -215,7 +217,7 @@ private slots:
     void box_otherPlacements()
     {
         QTemporaryDir dir;
-        const QString path = makePicture(dir, u"p.png"_qs, QSize(400, 200));
+        const QString path = makePicture(dir, u"p.png"_s, QSize(400, 200));
         PictureBox box;
         box.setSource(path);
         box.resize(200, 200);
@@ -253,7 +255,7 @@ private slots:
         QFETCH(int, format);
         QFETCH(QSize, visible);
         QTemporaryDir dir;
-        const QString path = makePhoto(dir, u"photo.jpg"_qs, natural, QImage::Format(format));
+        const QString path = makePhoto(dir, u"photo.jpg"_s, natural, QImage::Format(format));
         QVERIFY(!path.isEmpty());
         const QImage expected = clippedByQt(path, visible);
         QVERIFY(!expected.isNull());
@@ -274,10 +276,10 @@ private slots:
     void box_partSource_decodedWhileWhatShowsLiesInside()
     {
         QTemporaryDir dir;
-        const QString picture = makePicture(dir, u"whole.jpg"_qs, QSize(400, 200)); // red, then blue
+        const QString picture = makePicture(dir, u"whole.jpg"_s, QSize(400, 200)); // red, then blue
         QImage green(120, 90, QImage::Format_RGB32);
         green.fill(Qt::green);
-        const QString part = dir.filePath(u"part.jpg"_qs);
+        const QString part = dir.filePath(u"part.jpg"_s);
         QVERIFY(green.save(part, "JPEG", 95));
         const auto shownColour = [](const PictureBox &box) {
             const QImage image = box.shownPixmap().toImage();
@@ -322,7 +324,7 @@ private slots:
         QFETCH(QSize, natural);
         QFETCH(QSize, box);
         QTemporaryDir dir;
-        const QString path = makePhoto(dir, u"photo.jpg"_qs, natural, QImage::Format_RGB32);
+        const QString path = makePhoto(dir, u"photo.jpg"_s, natural, QImage::Format_RGB32);
         QVERIFY(!path.isEmpty());
         PictureBox picture;
         picture.setSource(path);
@@ -345,13 +347,13 @@ private slots:
     void box_naturalSize_isQtsReaders()
     {
         QTemporaryDir dir;
-        QFile garbage(dir.filePath(u"garbage.jpg"_qs));
+        QFile garbage(dir.filePath(u"garbage.jpg"_s));
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray("\xFF\xD8") + QByteArray(500, 'x'));
         garbage.close();
-        const QStringList files = {makePhoto(dir, u"colour.jpg"_qs, QSize(301, 203), QImage::Format_RGB32),
-            makePhoto(dir, u"grey.jpg"_qs, QSize(120, 80), QImage::Format_Grayscale8),
-            makePicture(dir, u"p.png"_qs, QSize(40, 30)), garbage.fileName(), dir.filePath(u"missing.jpg"_qs)};
+        const QStringList files = {makePhoto(dir, u"colour.jpg"_s, QSize(301, 203), QImage::Format_RGB32),
+            makePhoto(dir, u"grey.jpg"_s, QSize(120, 80), QImage::Format_Grayscale8),
+            makePicture(dir, u"p.png"_s, QSize(40, 30)), garbage.fileName(), dir.filePath(u"missing.jpg"_s)};
         for (const QString &file : files) {
             PictureBox picture;
             picture.setSource(file);
@@ -363,7 +365,7 @@ private slots:
     void loadTopLeft_damagedFiles()
     {
         QTemporaryDir dir;
-        const QString good = makePhoto(dir, u"good.jpg"_qs, QSize(200, 100), QImage::Format_RGB32);
+        const QString good = makePhoto(dir, u"good.jpg"_s, QSize(200, 100), QImage::Format_RGB32);
         QFile file(good);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
@@ -373,11 +375,11 @@ private slots:
             return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() ? out.fileName() : QString();
         };
         // Only the start of the JPEG marker, then nothing libjpeg can read.
-        const QString garbage = write(u"garbage.jpg"_qs, QByteArray("\xFF\xD8") + QByteArray(500, 'x'));
+        const QString garbage = write(u"garbage.jpg"_s, QByteArray("\xFF\xD8") + QByteArray(500, 'x'));
         QVERIFY(platform::loadTopLeft(garbage, QSize(50, 50)).isNull());
-        QVERIFY(platform::loadTopLeft(dir.filePath(u"missing.jpg"_qs), QSize(50, 50)).isNull());
+        QVERIFY(platform::loadTopLeft(dir.filePath(u"missing.jpg"_s), QSize(50, 50)).isNull());
         // Cut short: what there is of it, at the size asked for, as a picture of some kind.
-        const QString cut = write(u"cut.jpg"_qs, bytes.left(bytes.size() / 2));
+        const QString cut = write(u"cut.jpg"_s, bytes.left(bytes.size() / 2));
         const QImage image = platform::loadTopLeft(cut, QSize(150, 80));
         QVERIFY(image.isNull() || image.size() == QSize(150, 80));
         // Shrunk into a box, the cut and the garbage show what Qt's reader makes of them.
@@ -406,7 +408,7 @@ private slots:
     {
         QFETCH(QByteArray, damage);
         QTemporaryDir dir;
-        QFile file(makePhoto(dir, u"good.jpg"_qs, QSize(200, 100), QImage::Format_RGB32));
+        QFile file(makePhoto(dir, u"good.jpg"_s, QSize(200, 100), QImage::Format_RGB32));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QByteArray bytes = file.readAll();
         file.close();
@@ -431,7 +433,7 @@ private slots:
             bytes[frame + 7] = side;
             bytes[frame + 8] = low;
         }
-        QFile out(dir.filePath(u"damaged.jpg"_qs));
+        QFile out(dir.filePath(u"damaged.jpg"_s));
         QVERIFY(out.open(QIODevice::WriteOnly));
         QCOMPARE(out.write(bytes), bytes.size());
         out.close();
@@ -454,7 +456,7 @@ private slots:
         box.resize(50, 50);
         box.grab();
         QVERIFY(box.shownPixmap().isNull());
-        box.setSource(dir.filePath(u"missing.jpg"_qs));
+        box.setSource(dir.filePath(u"missing.jpg"_s));
         QVERIFY(box.naturalSize().isEmpty());
         box.grab();
         QVERIFY(box.pictureRect().isEmpty());

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 Q_DECLARE_METATYPE(std::optional<QString>)
 
 using platform::FileDialog;
@@ -51,9 +53,9 @@ struct Folder
     bool make()
     {
         const QDir d(dir.path());
-        return dir.isValid() && makeFile(dir.filePath(u"Лес.tst"_qs)) && makeFile(dir.filePath(u"есть.tst"_qs)) &&
-               makeFile(dir.filePath(u"заметки.txt"_qs)) && makeFile(dir.filePath(u"без расширения"_qs)) &&
-               d.mkdir(u"fx"_qs) && d.mkdir(u"папка.tst"_qs);
+        return dir.isValid() && makeFile(dir.filePath(u"Лес.tst"_s)) && makeFile(dir.filePath(u"есть.tst"_s)) &&
+               makeFile(dir.filePath(u"заметки.txt"_s)) && makeFile(dir.filePath(u"без расширения"_s)) &&
+               d.mkdir(u"fx"_s) && d.mkdir(u"папка.tst"_s);
     }
     QString path(const QString &name) const { return QDir(dir.path()).absoluteFilePath(name); }
 };
@@ -117,19 +119,19 @@ private slots:
     {
         Prompts::answerNextMessage(QMessageBox::Yes);
         Prompts::answerNextMessage(QMessageBox::No);
-        QCOMPARE(Prompts::message(nullptr, u"Внимание!!!"_qs, u"Удалить?"_qs, QMessageBox::Question,
+        QCOMPARE(Prompts::message(nullptr, u"Внимание!!!"_s, u"Удалить?"_s, QMessageBox::Question,
                      QMessageBox::Yes | QMessageBox::No),
             QMessageBox::Yes);
-        QCOMPARE(Prompts::message(nullptr, u"Внимание!!!"_qs, u"Ещё раз?"_qs, QMessageBox::Question,
+        QCOMPARE(Prompts::message(nullptr, u"Внимание!!!"_s, u"Ещё раз?"_s, QMessageBox::Question,
                      QMessageBox::Yes | QMessageBox::No),
             QMessageBox::No);
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[0].caption, u"Внимание!!!"_qs);
-        QCOMPARE(shown[0].text, u"Удалить?"_qs);
+        QCOMPARE(shown[0].caption, u"Внимание!!!"_s);
+        QCOMPARE(shown[0].text, u"Удалить?"_s);
         QCOMPARE(shown[0].icon, QMessageBox::Question);
         QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No);
-        QCOMPARE(shown[1].text, u"Ещё раз?"_qs);
+        QCOMPARE(shown[1].text, u"Ещё раз?"_s);
         QVERIFY(Prompts::takeShownMessages().isEmpty());
     }
 
@@ -138,26 +140,26 @@ private slots:
     {
         Prompts::keepShownMessages(false);
         Prompts::answerNextMessage(QMessageBox::Ok);
-        Prompts::message(nullptr, u"Внимание!!!"_qs, u"Результат"_qs, QMessageBox::NoIcon, QMessageBox::Ok);
+        Prompts::message(nullptr, u"Внимание!!!"_s, u"Результат"_s, QMessageBox::NoIcon, QMessageBox::Ok);
         Prompts::keepShownMessages(true);
         QVERIFY(Prompts::takeShownMessages().isEmpty());
 
         Prompts::answerNextMessage(QMessageBox::Ok);
-        Prompts::message(nullptr, u"Внимание!!!"_qs, u"Результат"_qs, QMessageBox::NoIcon, QMessageBox::Ok);
+        Prompts::message(nullptr, u"Внимание!!!"_s, u"Результат"_s, QMessageBox::NoIcon, QMessageBox::Ok);
         QCOMPARE(Prompts::takeShownMessages().size(), 1);
     }
 
     void reset_dropsQueuedAnswers()
     {
         Prompts::answerNextMessage(QMessageBox::No);
-        Prompts::answerNextInput(u"x"_qs);
+        Prompts::answerNextInput(u"x"_s);
         Prompts::resetForTesting();
         // Without an answer the real box comes up; the watcher presses its button.
         ModalWatcher watcher([](QWidget *modal) {
             if (auto *box = qobject_cast<QMessageBox *>(modal))
                 box->button(QMessageBox::Ok)->click();
         });
-        QCOMPARE(Prompts::message(nullptr, u"c"_qs, u"t"_qs, QMessageBox::NoIcon, QMessageBox::Ok), QMessageBox::Ok);
+        QCOMPARE(Prompts::message(nullptr, u"c"_s, u"t"_s, QMessageBox::NoIcon, QMessageBox::Ok), QMessageBox::Ok);
         QVERIFY(watcher.acted());
     }
 
@@ -193,19 +195,19 @@ private slots:
             else
                 box->close();
         });
-        const auto result = Prompts::message(nullptr, u"Внимание!!!"_qs, u"Текст"_qs, QMessageBox::Warning,
+        const auto result = Prompts::message(nullptr, u"Внимание!!!"_s, u"Текст"_s, QMessageBox::Warning,
             QMessageBox::StandardButtons::fromInt(buttons));
         QVERIFY(watcher.acted());
         QCOMPARE(int(result), expected);
-        QCOMPARE(title, u"Внимание!!!"_qs);
-        QCOMPARE(text, u"Текст"_qs);
+        QCOMPARE(title, u"Внимание!!!"_s);
+        QCOMPARE(text, u"Текст"_s);
         QCOMPARE(icon, QMessageBox::Warning);
     }
 
     // A file name or question text that looks like markup is shown as it is.
     void realMessageBox_showsTextAsTyped()
     {
-        const QString typed = u"Cannot open file \"/tmp/<b>жирный</b> & Co.tst\"."_qs;
+        const QString typed = u"Cannot open file \"/tmp/<b>жирный</b> & Co.tst\"."_s;
         QString shown;
         ModalWatcher watcher([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
@@ -218,7 +220,7 @@ private slots:
             }
             box->button(QMessageBox::Ok)->click();
         });
-        Prompts::message(nullptr, u"quiz"_qs, typed, QMessageBox::Critical, QMessageBox::Ok);
+        Prompts::message(nullptr, u"quiz"_s, typed, QMessageBox::Critical, QMessageBox::Ok);
         QVERIFY(watcher.acted());
         QCOMPARE(shown, typed);
     }
@@ -227,17 +229,17 @@ private slots:
 
     void answeredInput_isCutToMaxLength()
     {
-        Prompts::answerNextInput(u"ответ длиннее предела"_qs);
+        Prompts::answerNextInput(u"ответ длиннее предела"_s);
         Prompts::answerNextInput(std::nullopt);
-        QCOMPARE(Prompts::inputBox(nullptr, u"c"_qs, u"p"_qs, QString(), 5), std::optional<QString>(u"ответ"_qs));
-        QCOMPARE(Prompts::inputBox(nullptr, u"c"_qs, u"p"_qs, QString(), 5), std::nullopt);
+        QCOMPARE(Prompts::inputBox(nullptr, u"c"_s, u"p"_s, QString(), 5), std::optional<QString>(u"ответ"_s));
+        QCOMPARE(Prompts::inputBox(nullptr, u"c"_s, u"p"_s, QString(), 5), std::nullopt);
     }
 
     void realInputBox_typedAndCancelled_data()
     {
         QTest::addColumn<bool>("accept");
         QTest::addColumn<std::optional<QString>>("expected");
-        QTest::newRow("accepted") << true << std::optional<QString>(u"Москв"_qs);
+        QTest::newRow("accepted") << true << std::optional<QString>(u"Москв"_s);
         QTest::newRow("cancelled") << false << std::optional<QString>();
     }
 
@@ -255,16 +257,15 @@ private slots:
             QLineEdit *edit = dialog->findChild<QLineEdit *>();
             initial = edit->text();
             edit->clear();
-            edit->insert(u"Москва"_qs); // as typed: the edit keeps to its maximum length
+            edit->insert(u"Москва"_s); // as typed: the edit keeps to its maximum length
             accept ? dialog->accept() : dialog->reject();
         });
-        const std::optional<QString> result =
-            Prompts::inputBox(nullptr, u"Ввод ответа"_qs, u"Ответ:"_qs, u"было"_qs, 5);
+        const std::optional<QString> result = Prompts::inputBox(nullptr, u"Ввод ответа"_s, u"Ответ:"_s, u"было"_s, 5);
         QVERIFY(watcher.acted());
         QCOMPARE(result, expected);
-        QCOMPARE(title, u"Ввод ответа"_qs);
-        QCOMPARE(label, u"Ответ:"_qs);
-        QCOMPARE(initial, u"было"_qs);
+        QCOMPARE(title, u"Ввод ответа"_s);
+        QCOMPARE(label, u"Ответ:"_s);
+        QCOMPARE(initial, u"было"_s);
     }
 
     // ---- file dialogs through the hook ----
@@ -276,14 +277,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         const int open = int(FileDialog::Mode::Open);
         const int save = int(FileDialog::Mode::Save);
-        QTest::newRow("save, no extension") << save << u"/tmp/тест"_qs << u"/tmp/тест.tst"_qs;
-        QTest::newRow("save, .tst") << save << u"/tmp/тест.tst"_qs << u"/tmp/тест.tst"_qs;
-        QTest::newRow("save, other extension") << save << u"/tmp/тест.txt"_qs << u"/tmp/тест.txt"_qs;
-        QTest::newRow("save, dotted folder") << save << u"/tmp/a.b/тест"_qs << u"/tmp/a.b/тест.tst"_qs;
-        QTest::newRow("save, trailing dot") << save << u"/tmp/тест."_qs << u"/tmp/тест.tst"_qs;
-        QTest::newRow("save, quotes") << save << u"/tmp/Тест \"Лес\""_qs << u"/tmp/Тест \"Лес\".tst"_qs;
-        QTest::newRow("open, no extension") << open << u"/tmp/тест"_qs << u"/tmp/тест"_qs;
-        QTest::newRow("open, .tst") << open << u"/tmp/тест.tst"_qs << u"/tmp/тест.tst"_qs;
+        QTest::newRow("save, no extension") << save << u"/tmp/тест"_s << u"/tmp/тест.tst"_s;
+        QTest::newRow("save, .tst") << save << u"/tmp/тест.tst"_s << u"/tmp/тест.tst"_s;
+        QTest::newRow("save, other extension") << save << u"/tmp/тест.txt"_s << u"/tmp/тест.txt"_s;
+        QTest::newRow("save, dotted folder") << save << u"/tmp/a.b/тест"_s << u"/tmp/a.b/тест.tst"_s;
+        QTest::newRow("save, trailing dot") << save << u"/tmp/тест."_s << u"/tmp/тест.tst"_s;
+        QTest::newRow("save, quotes") << save << u"/tmp/Тест \"Лес\""_s << u"/tmp/Тест \"Лес\".tst"_s;
+        QTest::newRow("open, no extension") << open << u"/tmp/тест"_s << u"/tmp/тест"_s;
+        QTest::newRow("open, .tst") << open << u"/tmp/тест.tst"_s << u"/tmp/тест.tst"_s;
     }
 
     void fileDialog_hook()
@@ -291,7 +292,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, answer);
         QFETCH(QString, expected);
-        FileDialog dialog(FileDialog::Mode(mode), u"Файлы тестов (*.tst)"_qs, u"tst"_qs);
+        FileDialog dialog(FileDialog::Mode(mode), u"Файлы тестов (*.tst)"_s, u"tst"_s);
         FileDialog::answerNext(answer);
         QCOMPARE(dialog.exec(nullptr), std::optional<QString>(expected));
         QCOMPARE(dialog.lastFileName(), expected);
@@ -299,22 +300,22 @@ private slots:
 
     void fileDialog_hook_relativeNameBecomesAbsolute()
     {
-        FileDialog dialog(FileDialog::Mode::Save, u"Файлы тестов (*.tst)"_qs, u"tst"_qs);
-        FileDialog::answerNext(u"мой"_qs);
-        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(QDir::current().absoluteFilePath(u"мой.tst"_qs)));
+        FileDialog dialog(FileDialog::Mode::Save, u"Файлы тестов (*.tst)"_s, u"tst"_s);
+        FileDialog::answerNext(u"мой"_s);
+        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(QDir::current().absoluteFilePath(u"мой.tst"_s)));
     }
 
     void fileDialog_cancelled_keepsLastName()
     {
-        FileDialog dialog(FileDialog::Mode::Open, u"Файлы тестов (*.tst)"_qs);
-        FileDialog::answerNext(u"/tmp/первый.tst"_qs);
+        FileDialog dialog(FileDialog::Mode::Open, u"Файлы тестов (*.tst)"_s);
+        FileDialog::answerNext(u"/tmp/первый.tst"_s);
         FileDialog::answerNext(std::nullopt);
-        FileDialog::answerNext(u"/tmp/второй.tst"_qs);
-        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(u"/tmp/первый.tst"_qs));
+        FileDialog::answerNext(u"/tmp/второй.tst"_s);
+        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(u"/tmp/первый.tst"_s));
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
-        QCOMPARE(dialog.lastFileName(), u"/tmp/первый.tst"_qs);
-        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(u"/tmp/второй.tst"_qs));
-        QCOMPARE(dialog.lastFileName(), u"/tmp/второй.tst"_qs);
+        QCOMPARE(dialog.lastFileName(), u"/tmp/первый.tst"_s);
+        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(u"/tmp/второй.tst"_s));
+        QCOMPARE(dialog.lastFileName(), u"/tmp/второй.tst"_s);
     }
 
     // ---- the real file dialog ----
@@ -325,8 +326,8 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        FileDialog dialog(FileDialog::Mode::Save, u"Файлы тестов (*.tst)"_qs, u"tst"_qs);
-        FileDialog::answerNext(dir.filePath(u"прошлый.tst"_qs));
+        FileDialog dialog(FileDialog::Mode::Save, u"Файлы тестов (*.tst)"_s, u"tst"_s);
+        FileDialog::answerNext(dir.filePath(u"прошлый.tst"_s));
         QVERIFY(dialog.exec(nullptr));
 
         QString offeredFolder, offeredName;
@@ -339,22 +340,22 @@ private slots:
             filters = fd->nameFilters();
             if (QLineEdit *edit = fileNameEdit(fd)) {
                 offeredName = edit->text();
-                edit->setText(u"новый"_qs);
+                edit->setText(u"новый"_s);
             }
             static_cast<QDialog *>(fd)->accept(); // QFileDialog hides accept(); it still overrides it
         });
         const std::optional<QString> chosen = dialog.exec(nullptr);
         QVERIFY(watcher.acted());
         QCOMPARE(offeredFolder, QDir(dir.path()).absolutePath());
-        QCOMPARE(offeredName, u"прошлый.tst"_qs);
-        QCOMPARE(filters, QStringList{u"Файлы тестов (*.tst)"_qs});
-        QCOMPARE(chosen, std::optional<QString>(QDir(dir.path()).absoluteFilePath(u"новый.tst"_qs)));
+        QCOMPARE(offeredName, u"прошлый.tst"_s);
+        QCOMPARE(filters, QStringList{u"Файлы тестов (*.tst)"_s});
+        QCOMPARE(chosen, std::optional<QString>(QDir(dir.path()).absoluteFilePath(u"новый.tst"_s)));
         QCOMPARE(dialog.lastFileName(), *chosen);
     }
 
     void realOpenDialog_cancelled_givesNothing()
     {
-        FileDialog dialog(FileDialog::Mode::Open, u"Файлы тестов (*.tst)"_qs);
+        FileDialog dialog(FileDialog::Mode::Open, u"Файлы тестов (*.tst)"_s);
         ModalWatcher watcher([](QWidget *modal) {
             if (auto *fd = qobject_cast<QFileDialog *>(modal))
                 fd->reject();
@@ -377,32 +378,32 @@ private slots:
         using T = FileDialog::Typed;
         const QString home = QDir::homePath();
 
-        QTest::newRow("save, quotes inside") << save << u"Тест \"Лес\""_qs << int(T::File) << u"Тест \"Лес\".tst"_qs;
-        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_qs << int(T::File) << u"\"Лес\".tst"_qs;
-        QTest::newRow("save, a lone quote") << save << u"\""_qs << int(T::File) << u"\".tst"_qs;
-        QTest::newRow("save, spaces around") << save << u" Лес "_qs << int(T::File) << u" Лес .tst"_qs;
-        QTest::newRow("save, leading dash") << save << u"-Лес"_qs << int(T::File) << u"-Лес.tst"_qs;
-        QTest::newRow("save, trailing dot") << save << u"Лес."_qs << int(T::File) << u"Лес.tst"_qs;
-        QTest::newRow("save, with .tst") << save << u"есть.tst"_qs << int(T::File) << u"есть.tst"_qs;
-        QTest::newRow("save, other extension") << save << u"заметки.txt"_qs << int(T::File) << u"заметки.txt"_qs;
-        QTest::newRow("save, a folder") << save << u"fx"_qs << int(T::Folder) << u"fx"_qs;
-        QTest::newRow("save, a folder with slash") << save << u"fx/"_qs << int(T::Folder) << u"fx/"_qs;
-        QTest::newRow("save, the folder above") << save << u".."_qs << int(T::Folder) << u".."_qs;
-        QTest::newRow("save, a folder once suffixed") << save << u"папка"_qs << int(T::Folder) << u"папка.tst"_qs;
-        QTest::newRow("save, into a folder") << save << u"fx/fx"_qs << int(T::File) << u"fx/fx.tst"_qs;
-        QTest::newRow("save, missing folder") << save << u"нет/тест"_qs << int(T::MissingFolder) << u"нет"_qs;
-        QTest::newRow("save, missing folder with slash") << save << u"нет/"_qs << int(T::MissingFolder) << u"нет/"_qs;
-        QTest::newRow("save, home") << save << u"~/x"_qs << int(T::File) << home + u"/x.tst"_qs;
+        QTest::newRow("save, quotes inside") << save << u"Тест \"Лес\""_s << int(T::File) << u"Тест \"Лес\".tst"_s;
+        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_s << int(T::File) << u"\"Лес\".tst"_s;
+        QTest::newRow("save, a lone quote") << save << u"\""_s << int(T::File) << u"\".tst"_s;
+        QTest::newRow("save, spaces around") << save << u" Лес "_s << int(T::File) << u" Лес .tst"_s;
+        QTest::newRow("save, leading dash") << save << u"-Лес"_s << int(T::File) << u"-Лес.tst"_s;
+        QTest::newRow("save, trailing dot") << save << u"Лес."_s << int(T::File) << u"Лес.tst"_s;
+        QTest::newRow("save, with .tst") << save << u"есть.tst"_s << int(T::File) << u"есть.tst"_s;
+        QTest::newRow("save, other extension") << save << u"заметки.txt"_s << int(T::File) << u"заметки.txt"_s;
+        QTest::newRow("save, a folder") << save << u"fx"_s << int(T::Folder) << u"fx"_s;
+        QTest::newRow("save, a folder with slash") << save << u"fx/"_s << int(T::Folder) << u"fx/"_s;
+        QTest::newRow("save, the folder above") << save << u".."_s << int(T::Folder) << u".."_s;
+        QTest::newRow("save, a folder once suffixed") << save << u"папка"_s << int(T::Folder) << u"папка.tst"_s;
+        QTest::newRow("save, into a folder") << save << u"fx/fx"_s << int(T::File) << u"fx/fx.tst"_s;
+        QTest::newRow("save, missing folder") << save << u"нет/тест"_s << int(T::MissingFolder) << u"нет"_s;
+        QTest::newRow("save, missing folder with slash") << save << u"нет/"_s << int(T::MissingFolder) << u"нет/"_s;
+        QTest::newRow("save, home") << save << u"~/x"_s << int(T::File) << home + u"/x.tst"_s;
         // 125 Cyrillic letters and ".tst" are 254 bytes; 126 and ".tst", 256.
         QTest::newRow("save, longest name")
-            << save << QString(125, u'ж') << int(T::File) << QString(125, u'ж') + u".tst"_qs;
+            << save << QString(125, u'ж') << int(T::File) << QString(125, u'ж') + u".tst"_s;
         QTest::newRow("save, too long") << save << QString(126, u'ж') << int(T::TooLong)
-                                        << QString(126, u'ж') + u".tst"_qs;
+                                        << QString(126, u'ж') + u".tst"_s;
         QTest::newRow("save, nothing") << save << QString() << int(T::Nothing) << QString();
-        QTest::newRow("open, quotes inside") << open << u"Тест \"Лес\""_qs << int(T::File) << u"Тест \"Лес\""_qs;
-        QTest::newRow("open, trailing dot") << open << u"Лес."_qs << int(T::File) << u"Лес."_qs;
-        QTest::newRow("open, a folder") << open << u"fx"_qs << int(T::Folder) << u"fx"_qs;
-        QTest::newRow("open, missing folder") << open << u"нет/тест"_qs << int(T::File) << u"нет/тест"_qs;
+        QTest::newRow("open, quotes inside") << open << u"Тест \"Лес\""_s << int(T::File) << u"Тест \"Лес\""_s;
+        QTest::newRow("open, trailing dot") << open << u"Лес."_s << int(T::File) << u"Лес."_s;
+        QTest::newRow("open, a folder") << open << u"fx"_s << int(T::Folder) << u"fx"_s;
+        QTest::newRow("open, missing folder") << open << u"нет/тест"_s << int(T::File) << u"нет/тест"_s;
     }
 
     void interpret()
@@ -413,8 +414,7 @@ private slots:
         QFETCH(QString, path);
         Folder folder;
         QVERIFY(folder.make());
-        const FileDialog::Typed got =
-            FileDialog::interpret(typed, folder.dir.path(), FileDialog::Mode(mode), u"tst"_qs);
+        const FileDialog::Typed got = FileDialog::interpret(typed, folder.dir.path(), FileDialog::Mode(mode), u"tst"_s);
         QCOMPARE(int(got.kind), kind);
         QCOMPARE(got.path, path.isEmpty() ? QString() : folder.path(path));
     }
@@ -434,8 +434,8 @@ private slots:
         QFETCH(int, mode);
         Folder folder;
         QVERIFY(folder.make());
-        FileDialog dialog(FileDialog::Mode(mode), TestFilter, u"tst"_qs);
-        FileDialog::answerNext(folder.path(u"есть.tst"_qs)); // the next dialog opens in the folder
+        FileDialog dialog(FileDialog::Mode(mode), TestFilter, u"tst"_s);
+        FileDialog::answerNext(folder.path(u"есть.tst"_s)); // the next dialog opens in the folder
         QVERIFY(dialog.exec(nullptr));
 
         QString shown;
@@ -450,9 +450,9 @@ private slots:
         });
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
         QVERIFY(watcher->acted());
-        QCOMPARE(shown, u"Файлы тестов"_qs);
+        QCOMPARE(shown, u"Файлы тестов"_s);
         QCOMPARE(filters, QStringList{TestFilter});
-        QCOMPARE(listed, (QStringList{u"fx"_qs, u"Лес.tst"_qs, u"есть.tst"_qs, u"папка.tst"_qs}));
+        QCOMPARE(listed, (QStringList{u"fx"_s, u"Лес.tst"_s, u"есть.tst"_s, u"папка.tst"_s}));
     }
 
     // Whatever is typed names one file, in the folder shown or typed.
@@ -464,16 +464,16 @@ private slots:
         const int open = int(FileDialog::Mode::Open);
         const int save = int(FileDialog::Mode::Save);
         // "Лес.tst" is there: Qt's own dialog took the first name for it.
-        QTest::newRow("save, quotes") << save << u"Тест \"Лес\""_qs << u"Тест \"Лес\".tst"_qs;
-        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_qs << u"\"Лес\".tst"_qs;
-        QTest::newRow("save, spaces") << save << u"  два  пробела "_qs << u"  два  пробела .tst"_qs;
-        QTest::newRow("save, leading dash") << save << u"-f"_qs << u"-f.tst"_qs;
-        QTest::newRow("save, trailing dot") << save << u"Итог."_qs << u"Итог.tst"_qs;
-        QTest::newRow("save, Cyrillic") << save << u"Контрольная № 2 (ё)"_qs << u"Контрольная № 2 (ё).tst"_qs;
-        QTest::newRow("save, into a folder typed") << save << u"fx/Лес"_qs << u"fx/Лес.tst"_qs;
-        QTest::newRow("open, quotes") << open << u"Тест \"Лес\".tst"_qs << u"Тест \"Лес\".tst"_qs;
-        QTest::newRow("open, no extension") << open << u"Лес"_qs << u"Лес"_qs;
-        QTest::newRow("open, trailing dot") << open << u"Лес."_qs << u"Лес."_qs;
+        QTest::newRow("save, quotes") << save << u"Тест \"Лес\""_s << u"Тест \"Лес\".tst"_s;
+        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_s << u"\"Лес\".tst"_s;
+        QTest::newRow("save, spaces") << save << u"  два  пробела "_s << u"  два  пробела .tst"_s;
+        QTest::newRow("save, leading dash") << save << u"-f"_s << u"-f.tst"_s;
+        QTest::newRow("save, trailing dot") << save << u"Итог."_s << u"Итог.tst"_s;
+        QTest::newRow("save, Cyrillic") << save << u"Контрольная № 2 (ё)"_s << u"Контрольная № 2 (ё).tst"_s;
+        QTest::newRow("save, into a folder typed") << save << u"fx/Лес"_s << u"fx/Лес.tst"_s;
+        QTest::newRow("open, quotes") << open << u"Тест \"Лес\".tst"_s << u"Тест \"Лес\".tst"_s;
+        QTest::newRow("open, no extension") << open << u"Лес"_s << u"Лес"_s;
+        QTest::newRow("open, trailing dot") << open << u"Лес."_s << u"Лес."_s;
     }
 
     void realDialog_typedNameIsTheFile()
@@ -483,8 +483,8 @@ private slots:
         QFETCH(QString, chosen);
         Folder folder;
         QVERIFY(folder.make());
-        FileDialog dialog(FileDialog::Mode(mode), TestFilter, u"tst"_qs);
-        FileDialog::answerNext(folder.path(u"fx"_qs)); // a first use leaves the dialog in the folder
+        FileDialog dialog(FileDialog::Mode(mode), TestFilter, u"tst"_s);
+        FileDialog::answerNext(folder.path(u"fx"_s)); // a first use leaves the dialog in the folder
         QVERIFY(dialog.exec(nullptr));
         bool typedIn = false;
         auto watcher = onFileDialog([&](QFileDialog *fd) {
@@ -507,23 +507,23 @@ private slots:
     {
         Folder folder;
         QVERIFY(folder.make());
-        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_qs);
-        FileDialog::answerNext(folder.path(u"есть.tst"_qs));
+        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_s);
+        FileDialog::answerNext(folder.path(u"есть.tst"_s));
         QVERIFY(dialog.exec(nullptr));
         QString entered;
         QString boxAfter;
         auto watcher = onFileDialog([&](QFileDialog *fd) {
-            QVERIFY(typed::typeNameAndEnter(fd, u"fx"_qs));
+            QVERIFY(typed::typeNameAndEnter(fd, u"fx"_s));
             QVERIFY(fd->isVisible());
             entered = fd->directory().absolutePath();
             boxAfter = typed::nameBox(fd)->text();
-            QVERIFY(typed::typeNameAndEnter(fd, u"fx"_qs));
+            QVERIFY(typed::typeNameAndEnter(fd, u"fx"_s));
         });
         const std::optional<QString> result = dialog.exec(nullptr);
         QVERIFY(watcher->acted());
-        QCOMPARE(entered, folder.path(u"fx"_qs));
+        QCOMPARE(entered, folder.path(u"fx"_s));
         QCOMPARE(boxAfter, QString());
-        QCOMPARE(result, std::optional<QString>(folder.path(u"fx/fx.tst"_qs)));
+        QCOMPARE(result, std::optional<QString>(folder.path(u"fx/fx.tst"_s)));
     }
 
     // Before a file that is there is replaced, the dialog asks; "Нет", the default, returns
@@ -535,13 +535,13 @@ private slots:
         QTest::addColumn<int>("answer"); // 0: Enter, the default
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QString>("chosen"); // empty: back in the dialog, then cancelled
-        QTest::newRow("Да") << u"есть"_qs << QString() << int(QMessageBox::Yes) << true << u"есть.tst"_qs;
-        QTest::newRow("Нет") << u"есть"_qs << QString() << int(QMessageBox::No) << true << QString();
-        QTest::newRow("Enter") << u"есть.tst"_qs << QString() << 0 << true << QString();
+        QTest::newRow("Да") << u"есть"_s << QString() << int(QMessageBox::Yes) << true << u"есть.tst"_s;
+        QTest::newRow("Нет") << u"есть"_s << QString() << int(QMessageBox::No) << true << QString();
+        QTest::newRow("Enter") << u"есть.tst"_s << QString() << 0 << true << QString();
         QTest::newRow("another test's own file")
-            << u"есть"_qs << u"Лес.tst"_qs << int(QMessageBox::Yes) << true << u"есть.tst"_qs;
-        QTest::newRow("its own file") << u"есть"_qs << u"есть.tst"_qs << 0 << false << u"есть.tst"_qs;
-        QTest::newRow("a new file") << u"новый"_qs << QString() << 0 << false << u"новый.tst"_qs;
+            << u"есть"_s << u"Лес.tst"_s << int(QMessageBox::Yes) << true << u"есть.tst"_s;
+        QTest::newRow("its own file") << u"есть"_s << u"есть.tst"_s << 0 << false << u"есть.tst"_s;
+        QTest::newRow("a new file") << u"новый"_s << QString() << 0 << false << u"новый.tst"_s;
     }
 
     void realSaveDialog_asksBeforeReplacing()
@@ -553,8 +553,8 @@ private slots:
         QFETCH(QString, chosen);
         Folder folder;
         QVERIFY(folder.make());
-        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_qs);
-        FileDialog::answerNext(folder.path(u"fx"_qs));
+        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_s);
+        FileDialog::answerNext(folder.path(u"fx"_s));
         QVERIFY(dialog.exec(nullptr));
 
         std::shared_ptr<BoxSeen> box;
@@ -579,15 +579,15 @@ private slots:
         QVERIFY(watcher->acted());
         QCOMPARE(box->came, asked);
         if (asked) {
-            QCOMPARE(box->caption, u"Сохранить как"_qs);
-            QCOMPARE(box->text, u"есть.tst уже существует.\nЗаменить его?"_qs);
+            QCOMPARE(box->caption, u"Сохранить как"_s);
+            QCOMPARE(box->text, u"есть.tst уже существует.\nЗаменить его?"_s);
             QCOMPARE(box->icon, QMessageBox::Warning);
-            QCOMPARE(box->defaultButtonText, u"&Нет"_qs);
+            QCOMPARE(box->defaultButtonText, u"&Нет"_s);
             QCOMPARE(Prompts::takeShownMessages().constFirst().buttons, QMessageBox::Yes | QMessageBox::No);
         }
         QCOMPARE(stayed, chosen.isEmpty());
         QCOMPARE(result, chosen.isEmpty() ? std::nullopt : std::optional<QString>(folder.path(chosen)));
-        QCOMPARE(QFile(folder.path(u"есть.tst"_qs)).size(), 3); // a dialog writes nothing
+        QCOMPARE(QFile(folder.path(u"есть.tst"_s)).size(), 3); // a dialog writes nothing
     }
 
     // A save into a folder that is not there is refused with Qt's own message.
@@ -595,14 +595,14 @@ private slots:
     {
         Folder folder;
         QVERIFY(folder.make());
-        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_qs);
-        FileDialog::answerNext(folder.path(u"есть.tst"_qs));
+        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_s);
+        FileDialog::answerNext(folder.path(u"есть.tst"_s));
         QVERIFY(dialog.exec(nullptr));
         std::shared_ptr<BoxSeen> box;
         bool stayed = false;
         auto watcher = onFileDialog([&](QFileDialog *fd) {
             box = answerBox([](QMessageBox *b) { b->button(QMessageBox::Ok)->click(); });
-            QVERIFY(typed::typeNameAndEnter(fd, u"нет/тест"_qs));
+            QVERIFY(typed::typeNameAndEnter(fd, u"нет/тест"_s));
             if (box->watch)
                 box->watch->stop();
             stayed = fd->isVisible();
@@ -611,11 +611,11 @@ private slots:
         QVERIFY(watcher->acted());
         QVERIFY(box->came);
         QCOMPARE(box->text,
-            folder.path(u"нет"_qs) + u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_qs);
+            folder.path(u"нет"_s) + u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_s);
         QVERIFY(stayed);
         QVERIFY(watcher->leftOpen());
         QCOMPARE(Prompts::takeShownMessages().size(), 1);
-        QVERIFY(!QFileInfo::exists(folder.path(u"нет"_qs)));
+        QVERIFY(!QFileInfo::exists(folder.path(u"нет"_s)));
     }
 };
 

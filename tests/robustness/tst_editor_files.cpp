@@ -30,6 +30,8 @@
 
 #include <cstring>
 
+using namespace Qt::StringLiterals;
+
 using namespace editor;
 
 using platform::FileDialog;
@@ -61,7 +63,7 @@ QStringList expectedRows(const hostile::Question &question)
 {
     QStringList rows;
     for (int i = 0; i < question.answers.size(); ++i)
-        rows << question.answers[i] + QLatin1Char('|') + (question.flags[i] == 1 ? u"Да"_qs : u"Нет"_qs);
+        rows << question.answers[i] + QLatin1Char('|') + (question.flags[i] == 1 ? u"Да"_s : u"Нет"_s);
     return rows;
 }
 

@@ -30,6 +30,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+using namespace Qt::StringLiterals;
+
 using namespace runner;
 
 using platform::FileDialog;
@@ -141,7 +143,7 @@ private slots:
             QWidget *target = m_dice.oneOf(controls);
             if (target == openButton) {
                 // A click, not one of act()'s keys, so that the choice surely runs and can be checked.
-                m_dice.note(QStringLiteral("clicked OpenButton, answered %1").arg(fileAnswer.value_or(u"(cancel)"_qs)));
+                m_dice.note(QStringLiteral("clicked OpenButton, answered %1").arg(fileAnswer.value_or(u"(cancel)"_s)));
                 QTest::mouseClick(openButton, Qt::LeftButton);
             } else {
                 m_dice.note(walk::act(target, m_dice));

@@ -31,6 +31,8 @@
 
 #include <sys/stat.h>
 
+using namespace Qt::StringLiterals;
+
 using namespace editor;
 
 using editortest::give;
@@ -108,7 +110,7 @@ struct Setting
         target = disk.filePath(QStringLiteral("test.tst"));
         link = QDir(linkDir.path()).absoluteFilePath(QStringLiteral("link.tst"));
         filler = disk.filePath(QStringLiteral("filler"));
-        quiz::WriteTestFile(target, u"Старый"_qs, {});
+        quiz::WriteTestFile(target, u"Старый"_s, {});
         QFile::setPermissions(target, TeacherPermissions);
         QFile::link(target, link);
         return {};
@@ -152,7 +154,7 @@ private slots:
         for (int round = 0, fill = 0; fill <= LargestFiller; ++round, fill += FillerStep) {
             // Each round starts from a small old file, then fills the disk.
             QFile::remove(s.filler);
-            quiz::WriteTestFile(s.link, u"Старый"_qs, {});
+            quiz::WriteTestFile(s.link, u"Старый"_s, {});
             writeFiller(s.filler, fill);
             for (int count = 1; count <= LargestTest; ++count) {
                 const QString title = QStringLiteral("Заход %1").arg(round);
@@ -188,7 +190,7 @@ private slots:
         // The root folder and the test file take both inodes; the link lives elsewhere.
         if (const QString why = s.make(SmallDisk + QStringLiteral(",nr_inodes=2")); !why.isEmpty())
             QSKIP(qPrintable(why));
-        QCOMPARE(fileBytes(s.target), fileOf(u"Старый"_qs, {}));
+        QCOMPARE(fileBytes(s.target), fileOf(u"Старый"_s, {}));
         struct stat before = {};
         QCOMPARE(::stat(QFile::encodeName(s.target).constData(), &before), 0);
 
@@ -288,7 +290,7 @@ private slots:
         };
 
         try {
-            quiz::WriteTestFile(pipe, u"Тест"_qs, questions(0, 1));
+            quiz::WriteTestFile(pipe, u"Тест"_s, questions(0, 1));
             QFAIL("a save over a named pipe was reported as written");
         } catch (const platform::FileCreateError &e) {
             QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));

@@ -124,48 +124,48 @@ private slots:
     {
         addColumns();
         const QStringList none;
-        const QStringList ab{u"Q{+a|-b}"_qs};
-        QTest::newRow("one right answer") << u"Столица России?{=Москва ~Казань ~Самара}"_qs.toUtf8()
-                                          << QStringList{u"Столица России?{+Москва|-Казань|-Самара}"_qs} << none;
+        const QStringList ab{u"Q{+a|-b}"_s};
+        QTest::newRow("one right answer") << u"Столица России?{=Москва ~Казань ~Самара}"_s.toUtf8()
+                                          << QStringList{u"Столица России?{+Москва|-Казань|-Самара}"_s} << none;
         QTest::newRow("weights: several right")
-            << u"Простые?{~%50%2 ~%50%3 ~%-100%4}"_qs.toUtf8() << QStringList{u"Простые?{+2|+3|-4}"_qs} << none;
-        QTest::newRow("weight on a lone answer") << "Q{~%100%a}"_ba << QStringList{u"Q{+a}"_qs} << none;
+            << u"Простые?{~%50%2 ~%50%3 ~%-100%4}"_s.toUtf8() << QStringList{u"Простые?{+2|+3|-4}"_s} << none;
+        QTest::newRow("weight on a lone answer") << "Q{~%100%a}"_ba << QStringList{u"Q{+a}"_s} << none;
         QTest::newRow("comments") << "// about\nQ{=a ~b}\n  // after\n"_ba << ab << none;
         QTest::newRow("comment inside the answers") << "Q{\n=a\n// not an answer\n~b\n}"_ba << ab << none;
-        QTest::newRow("name") << u"::Имя вопроса::Q{=a ~b}"_qs.toUtf8() << ab << none;
+        QTest::newRow("name") << u"::Имя вопроса::Q{=a ~b}"_s.toUtf8() << ab << none;
         QTest::newRow("escaped specials")
-            << "2\\=2\\: \\{x\\} \\~ \\#?{=a\\=b\\~c ~d\\}}"_ba << QStringList{u"2=2: {x} ~ #?{+a=b~c|-d}}"_qs} << none;
+            << "2\\=2\\: \\{x\\} \\~ \\#?{=a\\=b\\~c ~d\\}}"_ba << QStringList{u"2=2: {x} ~ #?{+a=b~c|-d}}"_s} << none;
         QTest::newRow("escaped line break and backslash")
-            << "one\\ntwo C:\\\\dir{=a ~b}"_ba << QStringList{u"one\ntwo C:\\dir{+a|-b}"_qs} << none;
+            << "one\\ntwo C:\\\\dir{=a ~b}"_ba << QStringList{u"one\ntwo C:\\dir{+a|-b}"_s} << none;
         QTest::newRow("a backslash before anything else stays")
-            << "a\\b{=a ~b}"_ba << QStringList{u"a\\b{+a|-b}"_qs} << none;
+            << "a\\b{=a ~b}"_ba << QStringList{u"a\\b{+a|-b}"_s} << none;
         QTest::newRow("feedback dropped") << "Q{=a#Верно! ~b#Нет.}"_ba << ab << none;
         QTest::newRow("general feedback dropped") << "Q{=a ~b ####Общий отзыв}"_ba << ab << none;
         QTest::newRow("html made plain")
-            << u"[html]<p>Сколько &laquo;2&raquo;&nbsp;&amp; <b>3</b>?</p>{=<i>два</i> ~[plain]<b>}"_qs.toUtf8()
-            << QStringList{u"Сколько «2»\u00A0& 3?{+два|-<b>}"_qs} << none;
+            << u"[html]<p>Сколько &laquo;2&raquo;&nbsp;&amp; <b>3</b>?</p>{=<i>два</i> ~[plain]<b>}"_s.toUtf8()
+            << QStringList{u"Сколько «2»\u00A0& 3?{+два|-<b>}"_s} << none;
         QTest::newRow("markdown, moodle and plain prefixes taken off")
             << "[markdown]**Q**{=a ~b}\n\n[moodle]R{=a ~b}\n\n[plain]<b>S</b>{=a ~b}"_ba
-            << QStringList{u"**Q**{+a|-b}"_qs, u"R{+a|-b}"_qs, u"<b>S</b>{+a|-b}"_qs} << none;
+            << QStringList{u"**Q**{+a|-b}"_s, u"R{+a|-b}"_s, u"<b>S</b>{+a|-b}"_s} << none;
         QTest::newRow("several lines") << "First line\nsecond {\n   =a\n   ~b\n}"_ba
-                                       << QStringList{u"First line\nsecond{+a|-b}"_qs} << none;
+                                       << QStringList{u"First line\nsecond{+a|-b}"_s} << none;
         QTest::newRow("answers inside the sentence")
-            << u"Москва — {=столица ~деревня} России."_qs.toUtf8()
-            << QStringList{u"Москва — _____ России.{+столица|-деревня}"_qs} << none;
-        QTest::newRow("true") << u"Земля круглая.{T}"_qs.toUtf8() << QStringList{u"Земля круглая.{+Верно|-Неверно}"_qs}
+            << u"Москва — {=столица ~деревня} России."_s.toUtf8()
+            << QStringList{u"Москва — _____ России.{+столица|-деревня}"_s} << none;
+        QTest::newRow("true") << u"Земля круглая.{T}"_s.toUtf8() << QStringList{u"Земля круглая.{+Верно|-Неверно}"_s}
                               << none;
-        QTest::newRow("FALSE with feedback") << "Q{FALSE#no#yes}"_ba << QStringList{u"Q{-Верно|+Неверно}"_qs} << none;
+        QTest::newRow("FALSE with feedback") << "Q{FALSE#no#yes}"_ba << QStringList{u"Q{-Верно|+Неверно}"_s} << none;
         QTest::newRow("category names the test")
             << "$CATEGORY: $course$/top/Физика//Химия\n\nQ{=a ~b}"_ba << ab << none;
         QTest::newRow("blank lines part questions; CR LF and a byte-order mark")
-            << "\xEF\xBB\xBFQ{=a ~b}\r\n\r\n\r\nR{=c ~d}\r\n"_ba << QStringList{u"Q{+a|-b}"_qs, u"R{+c|-d}"_qs} << none;
+            << "\xEF\xBB\xBFQ{=a ~b}\r\n\r\n\r\nR{=c ~d}\r\n"_ba << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s} << none;
         QTest::newRow("other types skipped, each with its line")
             << "Essay{}\n\nNumber{#3:1}\n\nShort{=a =b}\n\nMatch{=a -> 1 =b -> 2}\n\nJust a text.\n\nQ{=a ~b}"_ba << ab
             << QStringList{"SkippedType@1", "SkippedType@3", "SkippedType@5", "SkippedType@7", "SkippedType@9"};
         QTest::newRow("twelve answers skipped")
             << ("Many{" + twelveGiftAnswers() + "}\n\nQ{=a ~b}").toUtf8() << ab << QStringList{"TooManyAnswers@1"};
         QTest::newRow("eleven answers kept") << "Q{=1 ~2 ~3 ~4 ~5 ~6 ~7 ~8 ~9 ~10 ~11}"_ba
-                                             << QStringList{u"Q{+1|-2|-3|-4|-5|-6|-7|-8|-9|-10|-11}"_qs} << none;
+                                             << QStringList{u"Q{+1|-2|-3|-4|-5|-6|-7|-8|-9|-10|-11}"_s} << none;
         QTest::newRow("long text cut") << (repeated(QStringLiteral("x"), 300) + QStringLiteral("{=a ~b}")).toUtf8()
                                        << QStringList{repeated(QStringLiteral("x"), 255) + QStringLiteral("{+a|-b}")}
                                        << QStringList{"TextStored@1"};
@@ -174,29 +174,29 @@ private slots:
             << QStringList{repeated(QStringLiteral("x"), 254) + QStringLiteral("{+a|-b}")}
             << QStringList{"TextStored@1"};
         QTest::newRow("characters Windows-1251 lacks")
-            << u"日本?{=a ~Äpfel}"_qs.toUtf8() << QStringList{u"???{+a|-?pfel}"_qs}
+            << u"日本?{=a ~Äpfel}"_s.toUtf8() << QStringList{u"???{+a|-?pfel}"_s}
             << QStringList{"TextStored@1", "TextStored@1"};
         QTest::newRow("no right answer: imported, reported")
-            << "Q{~a ~b}"_ba << QStringList{u"Q{-a|-b}"_qs} << QStringList{"NoRightAnswer@1"};
+            << "Q{~a ~b}"_ba << QStringList{u"Q{-a|-b}"_s} << QStringList{"NoRightAnswer@1"};
         QTest::newRow("partial credit beside =")
-            << "Q{=a ~%50%b ~c}"_ba << QStringList{u"Q{+a|-b|-c}"_qs} << QStringList{"MeaningChanged@1"};
-        QTest::newRow("two = beside ~") << "Q{=a =b ~c}"_ba << QStringList{u"Q{+a|+b|-c}"_qs}
+            << "Q{=a ~%50%b ~c}"_ba << QStringList{u"Q{+a|-b|-c}"_s} << QStringList{"MeaningChanged@1"};
+        QTest::newRow("two = beside ~") << "Q{=a =b ~c}"_ba << QStringList{u"Q{+a|+b|-c}"_s}
                                         << QStringList{"MeaningChanged@1"};
         QTest::newRow("a weight that is no number is text")
-            << "Q{=a ~%x%b}"_ba << QStringList{u"Q{+a|-%x%b}"_qs} << none;
-        QTest::newRow("no weight after =") << "Q{=%50%a ~b}"_ba << QStringList{u"Q{+%50%a|-b}"_qs} << none;
+            << "Q{=a ~%x%b}"_ba << QStringList{u"Q{+a|-%x%b}"_s} << none;
+        QTest::newRow("no weight after =") << "Q{=%50%a ~b}"_ba << QStringList{u"Q{+%50%a|-b}"_s} << none;
         QTest::newRow("empty answer dropped") << "Q{=a ~ ~b}"_ba << ab << QStringList{"EmptyAnswerDropped@1"};
         QTest::newRow("control characters are blanks, ends trimmed")
             << "Q\x01\x11 {=a\x7f\x02 ~\x11 ~b\tc}"_ba << QStringList{u"Q{+a\x7f|-b\tc}"_s}
             << QStringList{"EmptyAnswerDropped@1"};
         QTest::newRow("no closing brace")
-            << "Q{=a ~b\n\nR{=a ~b}"_ba << QStringList{u"R{+a|-b}"_qs} << QStringList{"Malformed@1"};
+            << "Q{=a ~b\n\nR{=a ~b}"_ba << QStringList{u"R{+a|-b}"_s} << QStringList{"Malformed@1"};
         QTest::newRow("no closing ::") << "::name Q{=a ~b}"_ba << none << QStringList{"Malformed@1"};
         QTest::newRow("two answer blocks") << "Q{=a ~b} and {=c ~d}"_ba << none << QStringList{"Malformed@1"};
         QTest::newRow("image dropped") << "[html]<img src=\"x.png\">Q{=a ~b}"_ba << ab << QStringList{"ImageDropped@1"};
         QTest::newRow("Windows-1251 instead of UTF-8")
             << "Q{=a ~b}\n\n\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}"_ba
-            << QStringList{u"Q{+a|-b}"_qs, u"Вопрос{+да|-нет}"_qs} << QStringList{"NotUtf8@3"};
+            << QStringList{u"Q{+a|-b}"_s, u"Вопрос{+да|-нет}"_s} << QStringList{"NotUtf8@3"};
         QTest::newRow("nothing but comments and blank lines") << "// a\n\n\n// b\n"_ba << none << none;
         QTest::newRow("binary") << QByteArray("\x00\x01{\xFF\xFE}\x00", 7) << none
                                 << QStringList{"SkippedType@1", "NotUtf8@1"};
@@ -207,9 +207,9 @@ private slots:
     void giftCategory()
     {
         QCOMPARE(importBytes(Format::Gift, "$CATEGORY: $course$/top/Физика//Химия\n\nQ{=a ~b}"_ba).category,
-            u"Физика/Химия"_qs);
+            u"Физика/Химия"_s);
         // The first category names the test.
-        QCOMPARE(importBytes(Format::Gift, "$CATEGORY: A\n\nQ{=a ~b}\n\n$CATEGORY: B"_ba).category, u"A"_qs);
+        QCOMPARE(importBytes(Format::Gift, "$CATEGORY: A\n\nQ{=a ~b}\n\n$CATEGORY: B"_ba).category, u"A"_s);
         QCOMPARE(importBytes(Format::Gift, "$CATEGORY: $course$/top\n\nQ{=a ~b}"_ba).category, QString());
         // A slash at the end of a name cannot be told from the path's own: names have none there.
         QCOMPARE(importBytes(Format::Gift, "$CATEGORY: ///Физика//\n\nQ{=a ~b}"_ba).category, u"Физика"_s);
@@ -224,44 +224,44 @@ private slots:
         QTest::newRow("single answer, html with entities")
             << xml(xmlQuestion("multichoice", "N", "<![CDATA[<p dir=\"ltr\">Сколько&nbsp;&laquo;2+2&raquo;?</p>]]>",
                    "<single>true</single>" + four))
-            << QStringList{u"Сколько\u00A0«2+2»?{+4|-5}"_qs} << none;
+            << QStringList{u"Сколько\u00A0«2+2»?{+4|-5}"_s} << none;
         QTest::newRow("html escaped in the XML")
             << xml(xmlQuestion("multichoice", "N", "&lt;p&gt;a &amp;lt; b&lt;/p&gt;", four))
-            << QStringList{u"a < b{+4|-5}"_qs} << none;
+            << QStringList{u"a < b{+4|-5}"_s} << none;
         QTest::newRow("plain text keeps what looks like markup")
             << xml(xmlQuestion("multichoice", "N", "a &lt;b&gt; &amp;amp;", four, "plain_text"))
-            << QStringList{u"a <b> &amp;{+4|-5}"_qs} << none;
+            << QStringList{u"a <b> &amp;{+4|-5}"_s} << none;
         QTest::newRow("several right: positive shares")
             << xml(xmlQuestion("multichoice", "N", "Простые?",
                    "<single>false</single>" + xmlAnswer("50", "2") + xmlAnswer("50", "3") + xmlAnswer("-100", "4")))
-            << QStringList{u"Простые?{+2|+3|-4}"_qs} << none;
+            << QStringList{u"Простые?{+2|+3|-4}"_s} << none;
         QTest::newRow("all or nothing") << xml(xmlQuestion("multichoiceset", "N", "Q",
                                                xmlAnswer("100", "a") + xmlAnswer("0", "b") + xmlAnswer("100", "c")))
-                                        << QStringList{u"Q{+a|-b|+c}"_qs} << none;
+                                        << QStringList{u"Q{+a|-b|+c}"_s} << none;
         QTest::newRow("without <single> one answer is right")
             << xml(xmlQuestion("multichoice", "N", "Q", xmlAnswer("100", "a") + xmlAnswer("50", "b")))
-            << QStringList{u"Q{+a|-b}"_qs} << QStringList{"MeaningChanged@3"};
+            << QStringList{u"Q{+a|-b}"_s} << QStringList{"MeaningChanged@3"};
         QTest::newRow("true") << xml(xmlQuestion("truefalse", "N", "Земля круглая.",
                                      xmlAnswer("100", "true") + xmlAnswer("0", "false")))
-                              << QStringList{u"Земля круглая.{+Верно|-Неверно}"_qs} << none;
+                              << QStringList{u"Земля круглая.{+Верно|-Неверно}"_s} << none;
         QTest::newRow("false") << xml(xmlQuestion(
                                       "truefalse", "N", "Q", xmlAnswer("0", "true") + xmlAnswer("100", "false")))
-                               << QStringList{u"Q{-Верно|+Неверно}"_qs} << none;
+                               << QStringList{u"Q{-Верно|+Неверно}"_s} << none;
         QTest::newRow("other types skipped by name")
             << xml(xmlQuestion("shortanswer", "Короткий", "Q", xmlAnswer("100", "a")) +
                    xmlQuestion("essay", "Эссе", "Q", QString()) + xmlQuestion("multichoice", "N", "Q", four))
-            << QStringList{u"Q{+4|-5}"_qs} << QStringList{"SkippedType@3", "SkippedType@4"};
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"SkippedType@3", "SkippedType@4"};
         QTest::newRow("image in the html dropped")
             << xml(xmlQuestion("multichoice", "N", "<![CDATA[<p>Q<img src=\"@@PLUGINFILE@@/a.png\"></p>]]>", four))
-            << QStringList{u"Q{+4|-5}"_qs} << QStringList{"ImageDropped@3"};
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
         QTest::newRow("embedded file dropped")
             << xml("<question type=\"multichoice\"><questiontext format=\"plain_text\"><text>Q</text>"
                    "<file name=\"a.png\" encoding=\"base64\">iVBORw0K</file></questiontext>" +
                    four + "</question>\n")
-            << QStringList{u"Q{+4|-5}"_qs} << QStringList{"ImageDropped@3"};
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
         QTest::newRow("empty answer dropped") << xml(xmlQuestion("multichoice", "N", "Q",
                                                      xmlAnswer("100", "a") + xmlAnswer("0", " ") + xmlAnswer("0", "b")))
-                                              << QStringList{u"Q{+a|-b}"_qs} << QStringList{"EmptyAnswerDropped@3"};
+                                              << QStringList{u"Q{+a|-b}"_s} << QStringList{"EmptyAnswerDropped@3"};
         QString twelve;
         for (int i = 1; i <= 12; ++i)
             twelve += xmlAnswer(i == 12 ? "100" : "0", QString::number(i));
@@ -271,12 +271,12 @@ private slots:
             << xml(xmlQuestion("multichoice", "N", "Q", QString())) << none << QStringList{"NoAnswers@3"};
         QTest::newRow("unknown elements skipped")
             << xml(xmlQuestion("multichoice", "N", "Q", "<penalty>0.3</penalty><hint><text>h</text></hint>" + four))
-            << QStringList{u"Q{+4|-5}"_qs} << none;
+            << QStringList{u"Q{+4|-5}"_s} << none;
         QTest::newRow("cut inside the first question")
             << xml(xmlQuestion("multichoice", "N", "Q", four)).left(60) << none << QStringList{"Malformed@3"};
         QTest::newRow("cut after a whole question")
             << xml(xmlQuestion("multichoice", "N", "Q", four) + xmlQuestion("multichoice", "N", "R", four)).chopped(20)
-            << QStringList{u"Q{+4|-5}"_qs} << QStringList{"Malformed@4"};
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"Malformed@4"};
         QTest::newRow("a DTD is refused")
             << "<?xml version=\"1.0\"?><!DOCTYPE quiz [<!ENTITY a \"aaaa\">]><quiz></quiz>"_ba << none
             << QStringList{"Malformed@1"};
@@ -294,7 +294,7 @@ private slots:
             xml("<question "
                 "type=\"category\"><category><text>$course$/top/Физика/Механика</text></category></question>\n" +
                 xmlQuestion("multichoice", "N", "Q", xmlAnswer("100", "a") + xmlAnswer("0", "b"))));
-        QCOMPARE(got.category, u"Механика"_qs);
+        QCOMPARE(got.category, u"Механика"_s);
         QCOMPARE(got.records.size(), 1);
     }
 
@@ -302,30 +302,30 @@ private slots:
     {
         addColumns();
         const QStringList none;
-        QTest::newRow("dot and bracket") << u"Столица?\nA. Москва\nB) Казань\nANSWER: A\n"_qs.toUtf8()
-                                         << QStringList{u"Столица?{+Москва|-Казань}"_qs} << none;
+        QTest::newRow("dot and bracket") << u"Столица?\nA. Москва\nB) Казань\nANSWER: A\n"_s.toUtf8()
+                                         << QStringList{u"Столица?{+Москва|-Казань}"_s} << none;
         QTest::newRow("no blank line between questions") << "Q\nA. a\nB. b\nANSWER: B\nR\nA. c\nB. d\nANSWER: A"_ba
-                                                         << QStringList{u"Q{-a|+b}"_qs, u"R{+c|-d}"_qs} << none;
+                                                         << QStringList{u"Q{-a|+b}"_s, u"R{+c|-d}"_s} << none;
         QTest::newRow("question over two lines")
-            << "First\nsecond\nA. a\nB. b\nANSWER: A\n"_ba << QStringList{u"First\nsecond{+a|-b}"_qs} << none;
+            << "First\nsecond\nA. a\nB. b\nANSWER: A\n"_ba << QStringList{u"First\nsecond{+a|-b}"_s} << none;
         QTest::newRow("small letter in the answer line")
-            << "Q\nA. a\nB. b\nanswer: b\n"_ba << QStringList{u"Q{-a|+b}"_qs} << none;
+            << "Q\nA. a\nB. b\nanswer: b\n"_ba << QStringList{u"Q{-a|+b}"_s} << none;
         QTest::newRow("answer letter of no option") << "Q\nA. a\nB. b\nANSWER: C\n\nR\nA. c\nANSWER: A\n"_ba
-                                                    << QStringList{u"R{+c}"_qs} << QStringList{"Malformed@1"};
-        QTest::newRow("no answer line") << "Q\nA. a\nB. b\n\nR\nA. c\nANSWER: A\n"_ba << QStringList{u"R{+c}"_qs}
+                                                    << QStringList{u"R{+c}"_s} << QStringList{"Malformed@1"};
+        QTest::newRow("no answer line") << "Q\nA. a\nB. b\n\nR\nA. c\nANSWER: A\n"_ba << QStringList{u"R{+c}"_s}
                                         << QStringList{"Malformed@1"};
         QTest::newRow("no answer line at the end") << "Q\nA. a\nB. b\n"_ba << none << QStringList{"Malformed@1"};
         QTest::newRow("text among the options") << "Q\nA. a\nmore\nB. b\nANSWER: A\nR\nA. c\nANSWER: A\n"_ba
-                                                << QStringList{u"R{+c}"_qs} << QStringList{"Malformed@1"};
+                                                << QStringList{u"R{+c}"_s} << QStringList{"Malformed@1"};
         QTest::newRow("a question line that looks like an option")
-            << "A) is first\nA. a\nB. b\nANSWER: B\n"_ba << QStringList{u"A) is first{-a|+b}"_qs} << none;
+            << "A) is first\nA. a\nB. b\nANSWER: B\n"_ba << QStringList{u"A) is first{-a|+b}"_s} << none;
         QString twelve = QStringLiteral("Q\n");
         for (int i = 0; i < 12; ++i)
             twelve += QStringLiteral("%1. x\n").arg(QChar(u'A' + i));
         QTest::newRow("twelve options skipped")
             << (twelve + "ANSWER: L\n").toUtf8() << none << QStringList{"TooManyAnswers@1"};
         QTest::newRow("Windows-1251") << "\xC2\xEE\xEF\xF0\xEE\xF1\nA. \xE4\xE0\nB. \xED\xE5\xF2\nANSWER: A\n"_ba
-                                      << QStringList{u"Вопрос{+да|-нет}"_qs} << QStringList{"NotUtf8@1"};
+                                      << QStringList{u"Вопрос{+да|-нет}"_s} << QStringList{"NotUtf8@1"};
     }
 
     void aiken() { compareImport(Format::Aiken); }
@@ -336,7 +336,7 @@ private slots:
         Diagnostics diagnostics;
         quiztool::ImportSink sink(diagnostics, 3);
         quiztool::importGift("A{=a ~b}\n\nB{=a ~b}\n\nC{=a ~b}\n\nD{=a ~b}\n\nE{=a ~b}"_ba, sink);
-        QCOMPARE(describe(sink.records()), (QStringList{u"A{+a|-b}"_qs, u"B{+a|-b}"_qs, u"C{+a|-b}"_qs}));
+        QCOMPARE(describe(sink.records()), (QStringList{u"A{+a|-b}"_s, u"B{+a|-b}"_s, u"C{+a|-b}"_s}));
         QCOMPARE(problems(diagnostics), QStringList{"LimitReached@7"});
     }
 
@@ -346,17 +346,17 @@ private slots:
         quiztool::ImportSink sink(diagnostics);
         quiztool::importGift("\n\n::Эссе::Напишите{}\n\nЧто?{=a ~b}"_ba, sink);
         QCOMPARE(diagnostics.size(), 1);
-        QCOMPARE(quiztool::formatDiagnostic(u"банк.gift"_qs, diagnostics.first()),
-            u"банк.gift:3: вопрос «Эссе»: вопрос типа «эссе» в тест не перенести; пропущен"_qs);
+        QCOMPARE(quiztool::formatDiagnostic(u"банк.gift"_s, diagnostics.first()),
+            u"банк.gift:3: вопрос «Эссе»: вопрос типа «эссе» в тест не перенести; пропущен"_s);
     }
 
     void storedText_isReportedWithWhatIsStored()
     {
         Diagnostics diagnostics;
         quiztool::ImportSink sink(diagnostics);
-        quiztool::importGift(u"Что такое ∑?{=сумма ~ничто}"_qs.toUtf8(), sink);
+        quiztool::importGift(u"Что такое ∑?{=сумма ~ничто}"_s.toUtf8(), sink);
         QCOMPARE(diagnostics.size(), 1);
-        QVERIFY2(diagnostics.first().text.endsWith(u"будет сохранено: «Что такое ??»"_qs),
+        QVERIFY2(diagnostics.first().text.endsWith(u"будет сохранено: «Что такое ??»"_s),
             qPrintable(diagnostics.first().text));
     }
 
