@@ -348,6 +348,7 @@ void TestEditorCommands::saveOpenedTest()
     const QString path = copyFixture(m_editor->dir(), "three_questions.tst");
     FileDialog::answerNext(path);
     give("OpenButton");
+    QCOMPARE(questionWindows().size(), 1);
     TQuestionResultForm *window = questionWindows().constFirst();
     window->document().AddQuestion(QStringLiteral("Четвёртый?"), {{QStringLiteral("Да"), true}});
     give("SaveButton");
@@ -424,6 +425,7 @@ void TestEditorCommands::saveAsOfOpenedTest()
     const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
+    QCOMPARE(questionWindows().size(), 1);
     TQuestionResultForm *window = questionWindows().constFirst();
 
     // Saved unchanged under a new name: the same test, byte for byte.
@@ -447,6 +449,7 @@ void TestEditorCommands::saveAsCancelled()
     const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
+    QCOMPARE(questionWindows().size(), 1);
     TQuestionResultForm *window = questionWindows().constFirst();
     window->document().AddQuestion(QStringLiteral("Не сохранится?"), {});
 
