@@ -293,8 +293,8 @@ private slots:
         QTest::addColumn<int>("font");
         for (const Window &w : windows())
             for (int i = 0; i < w.fonts.size(); ++i)
-                QTest::addRow("%s/%s", qPrintable(w.row),
-                    w.fonts[i].name.isEmpty() ? "the window" : qPrintable(w.fonts[i].name))
+                QTest::addRow(
+                    "%s/%s", qPrintable(w.row), w.fonts[i].name.isEmpty() ? "the window" : qPrintable(w.fonts[i].name))
                     << w.row << i;
     }
 
@@ -311,7 +311,8 @@ private slots:
         QCOMPARE(control->font().pixelSize(), f.pixelSize);
         QCOMPARE(control->font().bold(), f.bold);
         QCOMPARE(control->font().italic(), f.italic);
-        const QPalette::ColorRole role = qobject_cast<QPushButton *>(control) ? QPalette::ButtonText : QPalette::WindowText;
+        const QPalette::ColorRole role =
+            qobject_cast<QPushButton *>(control) ? QPalette::ButtonText : QPalette::WindowText;
         if (f.teal)
             QCOMPARE(control->palette().color(role), Teal);
     }

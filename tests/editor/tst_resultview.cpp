@@ -410,7 +410,8 @@ private slots:
     void createEmpty()
     {
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QString());
-        auto edit = onNextModal<QDialog>([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
+        auto edit = onNextModal<QDialog>(
+            [](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
         QVERIFY(edit->acted);
         QCOMPARE(window->document().questions().size(), 1);
@@ -493,7 +494,8 @@ private slots:
         clickEntry(window, 2);
         const QuestionRecord before = window->document().questions().at(2);
         const QList<Row> shown = rows(window);
-        auto edit = onNextModal<QDialog>([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
+        auto edit = onNextModal<QDialog>(
+            [](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
         QVERIFY(edit->acted);
         QCOMPARE(window->document().questions().at(2), before);

@@ -190,7 +190,8 @@ private slots:
         QCOMPARE(window->document().fileName(), written);
         QCOMPARE(quiz::ReadTestFile(written)->TestName.text(), QStringLiteral("Про лес"));
         QCOMPARE(fileBytes(forest), forestBytes);
-        QCOMPARE(entries(m_editor->dir().path()), (QStringList{QStringLiteral("Лес.tst"), QStringLiteral("Тест \"Лес\".tst")}));
+        QCOMPARE(entries(m_editor->dir().path()),
+            (QStringList{QStringLiteral("Лес.tst"), QStringLiteral("Тест \"Лес\".tst")}));
     }
 
     // The dialog offers the name chosen last; Enter on it in a new test's dialog asks before

@@ -53,8 +53,8 @@ private slots:
         QDialog dialog;
         dialog.setWindowTitle(u"Ожидаемое окно"_s);
         auto claim = onNextModal([](QWidget *) {
-            Prompts::message(nullptr, u"Ящик поверх"_s, u"Поверх ожидаемого окна"_s, QMessageBox::Information,
-                QMessageBox::Ok);
+            Prompts::message(
+                nullptr, u"Ящик поверх"_s, u"Поверх ожидаемого окна"_s, QMessageBox::Information, QMessageBox::Ok);
         });
         QCOMPARE(dialog.exec(), int(QDialog::Rejected));
         QVERIFY(claim->acted);
@@ -70,8 +70,8 @@ private slots:
     void claimedBox_passes()
     {
         auto claim = onNextModal<QMessageBox>([](QMessageBox *box) { box->button(QMessageBox::Ok)->click(); });
-        QCOMPARE(Prompts::message(nullptr, u"Ожидаемый ящик"_s, u"Этого ждали"_s, QMessageBox::Information,
-                     QMessageBox::Ok),
+        QCOMPARE(
+            Prompts::message(nullptr, u"Ожидаемый ящик"_s, u"Этого ждали"_s, QMessageBox::Information, QMessageBox::Ok),
             QMessageBox::Ok);
         QVERIFY(claim->acted);
         QCOMPARE(claim->caption, u"Ожидаемый ящик"_s);

@@ -76,7 +76,8 @@ private slots:
         QVERIFY2(lines.contains(u"FAIL!  : ModalGuardChild::"_s + function + u"()"_s), qPrintable(lines));
         QVERIFY2(lines.contains(named), qPrintable(lines));
         if (function != u"claimNoWindowCameFor")
-            QVERIFY2(lines.contains(u"a modal window came up that no step of the test expected: "_s), qPrintable(lines));
+            QVERIFY2(
+                lines.contains(u"a modal window came up that no step of the test expected: "_s), qPrintable(lines));
         else
             QVERIFY2(lines.contains(u"no modal window came for the claim made at "_s), qPrintable(lines));
         // Closed, the box let the function go on: its own checks ran and passed.
@@ -103,7 +104,8 @@ private slots:
     void claimedAndWithdrawnPass()
     {
         QFETCH(QString, function);
-        QVERIFY2(m_output.contains(u"PASS   : ModalGuardChild::"_s + function + u"()"_s), qPrintable(linesOf(function)));
+        QVERIFY2(
+            m_output.contains(u"PASS   : ModalGuardChild::"_s + function + u"()"_s), qPrintable(linesOf(function)));
     }
 };
 
