@@ -374,7 +374,7 @@ private slots:
         QFETCH(int, result);
         const Window &w = make(window);
         const QPointer<QWidget> form(m_form);
-        const auto close = [how](QWidget *shown) {
+        const auto closeIt = [how](QWidget *shown) {
             if (how == u"close")
                 shown->close();
             else
@@ -382,7 +382,7 @@ private slots:
         };
         for (int round = 0; round < (w.modal ? 1 : 2); ++round) {
             if (w.modal) {
-                auto seen = onNextModal(close);
+                auto seen = onNextModal(closeIt);
                 QCOMPARE(static_cast<QDialog *>(m_form)->exec(), result);
                 QVERIFY(seen->acted);
                 QCOMPARE(seen->window.data(), m_form);
@@ -390,7 +390,7 @@ private slots:
                 m_form->show();
                 QVERIFY(QTest::qWaitForWindowExposed(m_form));
                 QVERIFY(!m_form->isModal());
-                close(m_form);
+                closeIt(m_form);
             }
             QVERIFY(form);
             QVERIFY(!m_form->isVisible());
