@@ -99,9 +99,9 @@ inline void walkWindow(QWidget *window, Findings &found, bool hasControls = true
 // closes it.
 inline void walkNextModal(Findings &found, const std::function<void()> &show)
 {
-    ModalWatcher watcher([&found](QWidget *modal) { walkWindow(modal, found); });
+    auto watcher = onNextModal([&found](QWidget *modal) { walkWindow(modal, found); });
     show();
-    QTRY_VERIFY(watcher.acted());
+    QTRY_VERIFY(watcher->acted);
     QTRY_VERIFY(!QApplication::activeModalWidget());
 }
 

@@ -9,6 +9,7 @@
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
 #include "support/Controls.h"
+#include "support/EditorSession.h"
 #include "support/Files.h"
 
 #include "common/TestFile.h"
@@ -48,9 +49,9 @@ void activate(TQuestionResultForm *window)
 enum class Close { Yes, No, CloseButton };
 
 // Answers the next new test dialog: types the title (when given) and chooses the type.
-std::shared_ptr<ModalWatcher::Record> answerNewTest(const std::optional<QString> &title, bool chooseType, Close how)
+std::shared_ptr<ModalClaim> answerNewTest(const std::optional<QString> &title, bool chooseType, Close how)
 {
-    return ModalWatcher::detached([=](QWidget *modal) {
+    return onNextModal([=](QWidget *modal) {
         QVERIFY(modal == NewTestForm);
         if (title)
             NewTestForm->TestNameEdit()->setText(*title);
@@ -111,26 +112,22 @@ private slots:
     void exitWithUnsavedTests();
 
 private:
-    std::unique_ptr<editor::EditorWindows> m_windows;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorSession> m_editor;
 };
 
 void TestEditorCommands::init()
 {
     resetPlatform();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_windows = std::make_unique<editor::EditorWindows>();
-    editor::showMainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
+    m_editor = std::make_unique<EditorSession>();
+    QVERIFY(m_editor->start());
 }
 
 void TestEditorCommands::cleanup()
 {
-    m_windows.reset();
-    m_dir.reset();
+    m_editor.reset();
     // No box was asked for that a test did not take.
     QVERIFY(Prompts::takeShownMessages().isEmpty());
+    resetPlatform();
 }
 
 void TestEditorCommands::newTest_data()
@@ -179,7 +176,7 @@ void TestEditorCommands::newWithoutTypeKeepsTheName()
 
     // The next New shows the name still typed; choosing the type now makes the test.
     QString shownName;
-    ModalWatcher::detached([&shownName](QWidget *) {
+    onNextModal([&shownName](QWidget *) {
         shownName = NewTestForm->TestNameEdit()->text();
         NewTestForm->TestTypeBox()->setCurrentIndex(0);
         QTest::mouseClick(findControl<QPushButton>(NewTestForm, "BitBtn1"), Qt::LeftButton);
@@ -216,7 +213,7 @@ void TestEditorCommands::openGoodFile()
 {
     QFETCH(QString, command);
 
-    const QString path = copyFixture(*m_dir, "three_questions.tst");
+    const QString path = copyFixture(m_editor->dir(), "three_questions.tst");
     QVERIFY(!path.isEmpty());
     FileDialog::answerNext(path);
     give(command);
@@ -245,12 +242,11 @@ void TestEditorCommands::openWrongSignature()
 {
     QFETCH(QString, fixture);
 
-    const QString path = copyFixture(*m_dir, fixture);
+    const QString path = copyFixture(m_editor->dir(), fixture);
     const QByteArray before = fileBytes(path);
     FileDialog::answerNext(path);
-    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give("OpenButton");
-    QVERIFY(guard->stopAndNoneCame());
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     // Nothing: no window, no message, the file as it was.
     QVERIFY(questionWindows().isEmpty());
     QVERIFY(Prompts::takeShownMessages().isEmpty());
@@ -260,7 +256,7 @@ void TestEditorCommands::openWrongSignature()
 void TestEditorCommands::openMissingFile()
 {
     TQuestionResultForm *before = newQuestionWindow(frame(), QStringLiteral("Был открыт"));
-    const QString path = m_dir->filePath("нет такого.tst");
+    const QString path = m_editor->dir().filePath("нет такого.tst");
     FileDialog::answerNext(path);
     Prompts::answerNextMessage(QMessageBox::Ok);
     give("OpenButton");
@@ -277,7 +273,7 @@ void TestEditorCommands::openMissingFile()
 
     // The program goes on.
     QVERIFY(TestEditorForm->isVisible());
-    const QString good = copyFixture(*m_dir, "empty.tst");
+    const QString good = copyFixture(m_editor->dir(), "empty.tst");
     FileDialog::answerNext(good);
     give("OpenButton");
     QCOMPARE(questionWindows().size(), 2);
@@ -292,7 +288,7 @@ void TestEditorCommands::openCancelled()
 
 void TestEditorCommands::openSameFileTwice()
 {
-    const QString path = copyFixture(*m_dir, "no_answers.tst");
+    const QString path = copyFixture(m_editor->dir(), "no_answers.tst");
     FileDialog::answerNext(path);
     give("OpenButton");
     FileDialog::answerNext(path);
@@ -325,12 +321,12 @@ void TestEditorCommands::saveNewTest()
     FileDialog::answerNext(std::nullopt);
     give(command);
     QVERIFY(window->document().fileName().isEmpty());
-    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_editor->dir().path()).entryList(QDir::Files).isEmpty());
 
     // Confirmed with a name typed without an extension: the file is written as .tst.
-    FileDialog::answerNext(m_dir->filePath("drobi"));
+    FileDialog::answerNext(m_editor->dir().filePath("drobi"));
     give(command);
-    const QString path = m_dir->filePath("drobi.tst");
+    const QString path = m_editor->dir().filePath("drobi.tst");
     QCOMPARE(window->document().fileName(), path);
     std::optional<quiz::TestContents> saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
@@ -339,9 +335,8 @@ void TestEditorCommands::saveNewTest()
 
     // The next Save writes at once, without a dialog.
     window->document().AddQuestion(QStringLiteral("1/3 + 1/3 = ?"), {{QStringLiteral("2/3"), true}});
-    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(guard->stopAndNoneCame());
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
     QCOMPARE(saved->Questions.size(), 2);
@@ -350,15 +345,14 @@ void TestEditorCommands::saveNewTest()
 
 void TestEditorCommands::saveOpenedTest()
 {
-    const QString path = copyFixture(*m_dir, "three_questions.tst");
+    const QString path = copyFixture(m_editor->dir(), "three_questions.tst");
     FileDialog::answerNext(path);
     give("OpenButton");
+    QCOMPARE(questionWindows().size(), 1);
     TQuestionResultForm *window = questionWindows().constFirst();
     window->document().AddQuestion(QStringLiteral("Четвёртый?"), {{QStringLiteral("Да"), true}});
-
-    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give("SaveButton");
-    QVERIFY(guard->stopAndNoneCame());
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     const std::optional<quiz::TestContents> saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
     QCOMPARE(saved->TestName.text(), QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
@@ -386,7 +380,7 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
     QFETCH(bool, opened);
 
     // Three question windows, each made while another was open.
-    const QString source = copyFixture(*m_dir, "no_answers.tst", "source.tst");
+    const QString source = copyFixture(m_editor->dir(), "no_answers.tst", "source.tst");
     for (int i = 0; i < 3; ++i) {
         if (opened) {
             FileDialog::answerNext(source);
@@ -406,12 +400,11 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
 
     // An opened test's Save overwrites its file; everything else asks for a name.
     const bool asks = !(opened && command != QLatin1String("SaveAsMenu"));
-    const QString target = asks ? m_dir->filePath("saved.tst") : source;
+    const QString target = asks ? m_editor->dir().filePath("saved.tst") : source;
     if (asks)
         FileDialog::answerNext(target);
-    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(guard->stopAndNoneCame());
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
 
     QCOMPARE(window->document().fileName(), target);
     QVERIFY(QFile::exists(target));
@@ -428,14 +421,15 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
 
 void TestEditorCommands::saveAsOfOpenedTest()
 {
-    const QString path = copyFixture(*m_dir, "three_questions.tst");
+    const QString path = copyFixture(m_editor->dir(), "three_questions.tst");
     const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
+    QCOMPARE(questionWindows().size(), 1);
     TQuestionResultForm *window = questionWindows().constFirst();
 
     // Saved unchanged under a new name: the same test, byte for byte.
-    const QString copy = m_dir->filePath("копия.tst");
+    const QString copy = m_editor->dir().filePath("копия.tst");
     FileDialog::answerNext(copy);
     give("SaveAsMenu");
     QCOMPARE(window->document().fileName(), copy);
@@ -443,19 +437,19 @@ void TestEditorCommands::saveAsOfOpenedTest()
 
     // From now on Save writes the new file; the old one stays as it was.
     window->document().AddQuestion(QStringLiteral("Ещё?"), {});
-    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give("SaveButton");
-    QVERIFY(guard->stopAndNoneCame());
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     QCOMPARE(quiz::ReadTestFile(copy)->Questions.size(), 4);
     QCOMPARE(fileBytes(path), original);
 }
 
 void TestEditorCommands::saveAsCancelled()
 {
-    const QString path = copyFixture(*m_dir, "empty.tst");
+    const QString path = copyFixture(m_editor->dir(), "empty.tst");
     const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
+    QCOMPARE(questionWindows().size(), 1);
     TQuestionResultForm *window = questionWindows().constFirst();
     window->document().AddQuestion(QStringLiteral("Не сохранится?"), {});
 
@@ -463,7 +457,7 @@ void TestEditorCommands::saveAsCancelled()
     give("SaveAsMenu");
     QCOMPARE(window->document().fileName(), path);
     QCOMPARE(fileBytes(path), original);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(m_editor->dir().path()).entryList(QDir::Files).size(), 1);
 }
 
 void TestEditorCommands::saveWithNoChildWindow_data()
@@ -482,12 +476,10 @@ void TestEditorCommands::saveWithNoChildWindow()
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Закрыт"));
     window->subWindow()->close();
     QTRY_VERIFY(frame()->subWindowList().isEmpty());
-
-    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(guard->stopAndNoneCame());
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     QVERIFY(Prompts::takeShownMessages().isEmpty());
-    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(m_editor->dir().path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestEditorCommands::saveThatFailsGoesOn()
@@ -495,7 +487,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Не записать"));
     TQuestionResultForm *other = newQuestionWindow(frame(), QStringLiteral("Другой"));
     activate(window);
-    const QString nowhere = m_dir->filePath("нет папки/тест.tst");
+    const QString nowhere = m_editor->dir().filePath("нет папки/тест.tst");
     FileDialog::answerNext(nowhere);
     Prompts::answerNextMessage(QMessageBox::Ok);
     give("SaveButton");
@@ -512,7 +504,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
 
     // The program goes on: the next Save asks for a name again, and one in a folder that
     // exists writes the test.
-    const QString good = m_dir->filePath("тест.tst");
+    const QString good = m_editor->dir().filePath("тест.tst");
     FileDialog::answerNext(good);
     give("SaveButton");
     QCOMPARE(window->document().fileName(), good);
@@ -533,7 +525,7 @@ void TestEditorCommands::aboutIsModal()
 
     newQuestionWindow(frame(), QStringLiteral("Остаётся"));
     bool modal = false;
-    auto seen = ModalWatcher::detached([&modal](QWidget *window) {
+    auto seen = onNextModal([&modal](QWidget *window) {
         modal = window == AboutProgram && AboutProgram->isModal() && AboutProgram->isVisible();
         QTest::mouseClick(findControl<QPushButton>(AboutProgram, "OKBitBtn"), Qt::LeftButton);
     });
@@ -596,9 +588,8 @@ void TestEditorCommands::exitWithUnsavedTests()
 
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Не сохранён"));
     window->document().AddQuestion(QStringLiteral("Пропадёт?"), {{QStringLiteral("Да"), true}});
-    auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
     give(command);
-    QVERIFY(guard->stopAndNoneCame());
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     QVERIFY(!TestEditorForm->isVisible());
     QVERIFY(Prompts::takeShownMessages().isEmpty());
 }

@@ -161,6 +161,7 @@ void TestEditorMain::cleanup()
         hover(frame());
     m_windows.reset();
     QVERIFY(platform::Prompts::takeShownMessages().isEmpty());
+    resetPlatform();
 }
 
 void TestEditorMain::windowsOfTheProgram()
@@ -471,16 +472,14 @@ void TestEditorMain::menuBarByKeyboard_helpRuns()
     QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
     QWidget *focusBefore = QApplication::focusWidget();
     QVERIFY(focusBefore);
-    // Should the key reach a tool-bar button instead, no dialog it opens may hang the test.
-    auto dialog = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
+    // Should the key reach a tool-bar button instead, the guard closes the dialog it opens and fails the test.
     highlightHelp(way);
     hover(frame(), QPoint(400, 300));
     press(Qt::Key(key));
     QTRY_VERIFY(HelpForm->isVisible());
     QVERIFY(!QApplication::activePopupWidget());
     QCOMPARE(highlighted(), QString());
-    dialog->stop();
-    QVERIFY2(!dialog->acted, qPrintable(dialog->window ? dialog->window->windowTitle() : QString()));
+    QVERIFY2(unexpectedModals().isEmpty(), qPrintable(unexpectedModals().join(u", ")));
     // The keys are back with the control that had them.
     QCOMPARE(TestEditorForm->focusWidget(), focusBefore);
     HelpForm->close();
@@ -518,7 +517,7 @@ void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack()
     QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Создать"));
     // Space goes to the control that has the keys again: the focused tool-bar button runs.
     QCOMPARE(focusBefore->objectName(), QStringLiteral("BitBtn1"));
-    auto dialog = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
+    auto dialog = onNextModal([](QWidget *modal) { modal->close(); });
     press(Qt::Key_Space);
     QTRY_VERIFY(dialog->acted);
     QCOMPARE(dialog->window.data(), NewTestForm);
@@ -657,7 +656,7 @@ void TestEditorMain::hintOfModalQuestionDialog()
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Подсказки"));
     auto *create = findControl<QToolButton>(window, "BitBtn1");
     QString shown;
-    auto seen = ModalWatcher::detached([&shown](QWidget *modal) {
+    auto seen = onNextModal([&shown](QWidget *modal) {
         auto *add = findControl<QWidget>(modal, "NewResultButton");
         hover(add);
         QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Добавить вариант ответа"));

@@ -167,7 +167,7 @@ private slots:
         m_dialog->show();
         QString prompt;
         int maxLength = 0;
-        ModalWatcher input([&](QDialog *box) {
+        auto input = onNextModal<QDialog>([&](QDialog *box) {
             auto *dialog = qobject_cast<QInputDialog *>(box);
             QVERIFY(dialog != nullptr);
             prompt = dialog->labelText();
@@ -179,9 +179,9 @@ private slots:
             dialog->accept();
         });
         QTest::mouseClick(addButton(), Qt::LeftButton);
-        QVERIFY(input.acted());
-        QVERIFY(!input.leftOpen());
-        QCOMPARE(input.title(), QStringLiteral("Новый ответ"));
+        QVERIFY(input->acted);
+        QVERIFY(!input->leftOpen);
+        QCOMPARE(input->caption, QStringLiteral("Новый ответ"));
         QCOMPARE(prompt, QStringLiteral("Введите текст ответа:"));
         QCOMPARE(maxLength, 255);
         QCOMPARE(texts(), QStringList{QString(255, QLatin1Char('x'))});
@@ -292,7 +292,7 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(int, result);
-        ModalWatcher driver([&](QDialog *dialog) {
+        auto driver = onNextModal<QDialog>([&](QDialog *dialog) {
             QCOMPARE(dialog, m_dialog.get());
             if (how == QLatin1String("close"))
                 dialog->close();
@@ -300,8 +300,8 @@ private slots:
                 QTest::mouseClick(findControl<QPushButton>(dialog, how), Qt::LeftButton);
         });
         QCOMPARE(m_dialog->exec(), result);
-        QVERIFY(driver.acted());
-        QVERIFY(!driver.leftOpen());
+        QVERIFY(driver->acted);
+        QVERIFY(!driver->leftOpen);
     }
 
     // Neither button is the default or the cancel button.
@@ -322,7 +322,7 @@ private slots:
         QFETCH(QString, focus);
         QFETCH(int, key);
         bool stayedOpen = false;
-        ModalWatcher driver([&](QDialog *dialog) {
+        auto driver = onNextModal<QDialog>([&](QDialog *dialog) {
             auto *target = findControl<QWidget>(dialog, focus);
             target->setFocus();
             QTest::keyClick(target, Qt::Key(key));
@@ -331,15 +331,15 @@ private slots:
             QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
         });
         QCOMPARE(m_dialog->exec(), int(QDialog::Rejected));
-        QVERIFY(driver.acted());
+        QVERIFY(driver->acted);
         QVERIFY(stayedOpen);
-        QVERIFY(!driver.leftOpen());
+        QVERIFY(!driver->leftOpen);
     }
 
     // "Да" validates nothing: an empty question without answers is handed back as it is.
     void acceptsAnEmptyQuestion()
     {
-        ModalWatcher driver([](QDialog *dialog) {
+        auto driver = onNextModal<QDialog>([](QDialog *dialog) {
             QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn1")), Qt::LeftButton);
         });
         QCOMPARE(m_dialog->exec(), int(QDialog::Accepted));

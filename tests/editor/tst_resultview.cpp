@@ -375,7 +375,7 @@ private slots:
         for (const char *answer : {"Москва", "Казань", "Самара"})
             Prompts::answerNextInput(QString::fromUtf8(answer));
         bool cameEmpty = false;
-        ModalWatcher edit([&](QDialog *dialog) {
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
             cameEmpty = dialogQuestion(dialog)->text().isEmpty() && dialogList(dialog)->count() == 0;
             typeText(dialogQuestion(dialog), QStringLiteral("Столица России?"));
             for (int i = 0; i < 3; ++i)
@@ -384,9 +384,9 @@ private slots:
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.acted());
-        QVERIFY(!edit.leftOpen());
-        QCOMPARE(edit.title(), QStringLiteral("Редактирование вопроса"));
+        QVERIFY(edit->acted);
+        QVERIFY(!edit->leftOpen);
+        QCOMPARE(edit->caption, QStringLiteral("Редактирование вопроса"));
         QVERIFY(cameEmpty);
         verifyNothingShown();
 
@@ -410,9 +410,10 @@ private slots:
     void createEmpty()
     {
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QString());
-        ModalWatcher edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
+        auto edit = onNextModal<QDialog>(
+            [](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.acted());
+        QVERIFY(edit->acted);
         QCOMPARE(window->document().questions().size(), 1);
         QVERIFY(window->document().questions().at(0).QuestionText.isEmpty());
         QCOMPARE(window->document().questions().at(0).AnswerCount, 0);
@@ -431,7 +432,7 @@ private slots:
         TQuestionResultForm *window = open(QStringLiteral("no_answers.tst"));
         const QList<QuestionRecord> before = window->document().questions();
         Prompts::answerNextInput(QStringLiteral("ответ"));
-        ModalWatcher edit([&](QDialog *dialog) {
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
             typeText(dialogQuestion(dialog), QStringLiteral("не будет"));
             QTest::mouseClick(dialogButton(dialog, "NewResultButton"), Qt::LeftButton);
             if (how == QLatin1String("close"))
@@ -440,8 +441,8 @@ private slots:
                 QTest::mouseClick(dialogButton(dialog, qPrintable(how)), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.acted());
-        QVERIFY(!edit.leftOpen());
+        QVERIFY(edit->acted);
+        QVERIFY(!edit->leftOpen);
         QCOMPARE(window->document().questions(), before);
         QCOMPARE(treeOf(window)->topLevelItemCount(), before.size());
         QVERIFY(treeLinkHolds(window));
@@ -457,7 +458,7 @@ private slots:
         QString shownQuestion;
         QList<AnswerItem> shownAnswers;
         Prompts::answerNextInput(QStringLiteral("Новый ответ"));
-        ModalWatcher edit([&](QDialog *dialog) {
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
             shownQuestion = m_dialog->questionText();
             shownAnswers = dialogAnswers(*m_dialog);
             dialogQuestion(dialog)->selectAll();
@@ -469,8 +470,8 @@ private slots:
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.acted());
-        QVERIFY(!edit.leftOpen());
+        QVERIFY(edit->acted);
+        QVERIFY(!edit->leftOpen);
         verifyNothingShown();
         QCOMPARE(shownQuestion, before.QuestionText.text());
         QCOMPARE(shownAnswers, answerItemsOf(before));
@@ -493,9 +494,10 @@ private slots:
         clickEntry(window, 2);
         const QuestionRecord before = window->document().questions().at(2);
         const QList<Row> shown = rows(window);
-        ModalWatcher edit([](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
+        auto edit = onNextModal<QDialog>(
+            [](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton); });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.acted());
+        QVERIFY(edit->acted);
         QCOMPARE(window->document().questions().at(2), before);
         QCOMPARE(rows(window), shown);
     }
@@ -515,7 +517,7 @@ private slots:
         const QStringList texts = entryTexts(window);
         const QList<Row> shown = rows(window);
         Prompts::answerNextInput(QStringLiteral("лишний"));
-        ModalWatcher edit([&](QDialog *dialog) {
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
             dialogQuestion(dialog)->clear();
             removeInDialog(dialog, 0);
             QTest::mouseClick(dialogButton(dialog, "NewResultButton"), Qt::LeftButton);
@@ -526,8 +528,8 @@ private slots:
                 QTest::mouseClick(dialogButton(dialog, qPrintable(how)), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.acted());
-        QVERIFY(!edit.leftOpen());
+        QVERIFY(edit->acted);
+        QVERIFY(!edit->leftOpen);
         QCOMPARE(window->document().questions(), before);
         QCOMPARE(entryTexts(window), texts);
         QCOMPARE(rows(window), shown);
@@ -546,12 +548,12 @@ private slots:
                                    {QStringLiteral("Второй"), QStringLiteral("Нет"), wrong},
                                    {QStringLiteral("Третий"), QStringLiteral("Нет"), wrong}}));
         QList<AnswerItem> inDialog;
-        ModalWatcher edit([&](QDialog *dialog) {
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
             inDialog = dialogAnswers(*m_dialog);
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.acted());
+        QVERIFY(edit->acted);
         QCOMPARE(inDialog, answersOf({{u"Первый", true}, {u"Второй", false}, {u"Третий", false}}));
         const QuestionRecord &stored = window->document().questions().at(0);
         QCOMPARE(int(stored.RightFlags[0]), 1);
@@ -632,16 +634,16 @@ private slots:
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
         clickEntry(window, 2);
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        ModalWatcher box([&](QDialog *dialog) {
+        auto box = onNextModal<QDialog>([&](QDialog *dialog) {
             auto *message = qobject_cast<QMessageBox *>(dialog);
             QVERIFY(message != nullptr);
             icon = message->icon();
             dialog->close();
         });
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
-        QVERIFY(box.acted());
-        QVERIFY(!box.leftOpen());
-        QCOMPARE(box.title(), QStringLiteral("Внимание!!!"));
+        QVERIFY(box->acted);
+        QVERIFY(!box->leftOpen);
+        QCOMPARE(box->caption, QStringLiteral("Внимание!!!"));
         QCOMPARE(icon, QMessageBox::Information);
         QCOMPARE(window->document().questions().size(), 3);
     }
@@ -651,12 +653,11 @@ private slots:
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
         QVERIFY(treeOf(window)->selectedItems().isEmpty());
         const QList<QuestionRecord> before = window->document().questions();
-        // Should any dialog come up, it is rejected at once and the test fails.
-        ModalWatcher guard([](QDialog *) {}, 500);
+        // Should any dialog come up, the guard rejects it at once and fails the test.
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
         QCoreApplication::processEvents();
-        QVERIFY(!guard.acted());
+        QVERIFY(unexpectedModals().isEmpty());
         QVERIFY(!m_dialog->isVisible());
         verifyNothingShown();
         QCOMPARE(window->document().questions(), before);
@@ -695,7 +696,7 @@ private slots:
         bool offeredAtTen = false;
         bool refusedAgain = false;
         Prompts::answerNextInput(QStringLiteral("одиннадцатый"));
-        ModalWatcher edit([&](QDialog *dialog) {
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
             QPushButton *add = dialogButton(dialog, "NewResultButton");
             refusedAtEleven = dialogList(dialog)->count() == 11 && !add->isEnabled();
             removeInDialog(dialog, 10);
@@ -705,7 +706,7 @@ private slots:
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
-        QVERIFY(edit.acted());
+        QVERIFY(edit->acted);
         QVERIFY(refusedAtEleven);
         QVERIFY(offeredAtTen);
         QVERIFY(refusedAgain);
@@ -721,13 +722,13 @@ private slots:
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
         for (int i = 0; i < 12; ++i)
             Prompts::answerNextInput(QString::number(i));
-        ModalWatcher edit([&](QDialog *dialog) {
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
             for (int i = 0; i < 12; ++i)
                 QTest::mouseClick(dialogButton(dialog, "NewResultButton"), Qt::LeftButton);
             QTest::mouseClick(dialogButton(dialog, "BitBtn1"), Qt::LeftButton);
         });
         QTest::mouseClick(button(window, "BitBtn1"), Qt::LeftButton);
-        QVERIFY(edit.acted());
+        QVERIFY(edit->acted);
         QCOMPARE(window->document().questions().at(0).AnswerCount, 11);
         QCOMPARE(window->document().questions().at(0).Answers[10].text(), QStringLiteral("10"));
     }

@@ -103,6 +103,7 @@ void TestRoadOfATest::init()
 void TestRoadOfATest::cleanup()
 {
     m_windows.reset();
+    resetPlatform();
 }
 
 void TestRoadOfATest::writtenSavedAndTaken()
@@ -113,7 +114,7 @@ void TestRoadOfATest::writtenSavedAndTaken()
     // 1. "Создать новый тест": the title, the type, "Да".
     auto *newButton = findControl<QToolButton>(TestEditorForm, "BitBtn1");
     QCOMPARE(newButton->toolTip(), QStringLiteral("Создать новый тест"));
-    ModalWatcher::detached([](QWidget *dialog) {
+    onNextModal([](QWidget *dialog) {
         findControl<QLineEdit>(dialog, "TestNameEdit")->setText(Title);
         findControl<QComboBox>(dialog, "TestTypeBox")->setCurrentIndex(0);
         QTest::mouseClick(findControl<QPushButton>(dialog, "BitBtn1"), Qt::LeftButton);
@@ -127,7 +128,7 @@ void TestRoadOfATest::writtenSavedAndTaken()
     auto *create = findControl<QToolButton>(window, "BitBtn1");
     QCOMPARE(create->toolTip(), QStringLiteral("Создание вопроса"));
     for (const Question &q : Questions) {
-        auto seen = ModalWatcher::detached([q](QWidget *dialog) {
+        auto seen = onNextModal([q](QWidget *dialog) {
             QVERIFY(dialog == EditQuestionForm);
             writeQuestion(dialog, q);
         });

@@ -6,6 +6,7 @@
 #include "EditorSupport.h"
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
+#include "support/EditorSession.h"
 #include "support/Files.h"
 
 #include "common/TestFile.h"
@@ -70,7 +71,7 @@ struct DialogSeen
 std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
 {
     auto seen = std::make_shared<DialogSeen>();
-    ModalWatcher::detached([seen, steps](QWidget *modal) {
+    onNextModal([seen, steps](QWidget *modal) {
         auto *dialog = qobject_cast<QFileDialog *>(modal);
         if (dialog == nullptr) {
             seen->failures << QStringLiteral("not a file dialog: ") + modal->windowTitle();
@@ -89,10 +90,7 @@ std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
                 continue;
             }
             // A box that Enter brings up runs its own loop inside the dialog's.
-            auto box = ModalWatcher::detached([seen, step](QWidget *m) {
-                auto *b = qobject_cast<QMessageBox *>(m);
-                if (b == nullptr)
-                    return;
+            auto box = onNextModal<QMessageBox>([seen, step](QMessageBox *b) {
                 seen->boxes.append(
                     {b->windowTitle(), b->text(), b->defaultButton() ? b->defaultButton()->text() : QString()});
                 if (!step.box)
@@ -102,10 +100,9 @@ std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
                 else
                     b->button(QMessageBox::StandardButton(*step.box))->click();
             });
-            box->watcher->actOnlyOn([](QWidget *m) { return qobject_cast<QMessageBox *>(m) != nullptr; });
             if (!typed::typeNameAndEnter(dialog, step.name))
                 seen->failures << QStringLiteral("could not type \"%1\"").arg(step.name);
-            box->stop();
+            box->withdraw();
             if (step.box && !box->acted)
                 seen->failures << QStringLiteral("no box came after \"%1\"").arg(step.name);
         }
@@ -119,15 +116,12 @@ std::shared_ptr<DialogSeen> inNextFileDialog(QList<Step> steps)
 std::shared_ptr<QString> answerErrorBox()
 {
     auto text = std::make_shared<QString>();
-    auto seen = ModalWatcher::detached([text](QWidget *modal) {
-        auto *box = static_cast<QMessageBox *>(modal);
-        *text = box->text();
-        box->button(QMessageBox::Ok)->click();
-    });
-    seen->watcher->actOnlyOn([](QWidget *m) {
-        auto *box = qobject_cast<QMessageBox *>(m);
-        return box && box->icon() == QMessageBox::Critical;
-    });
+    onNextModal<QMessageBox>(
+        [text](QMessageBox *box) {
+            *text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        },
+        [](QMessageBox *box) { return box->icon() == QMessageBox::Critical; });
     return text;
 }
 
@@ -145,10 +139,9 @@ class TestSaveTyped : public TestCase
     Q_OBJECT
 
 private:
-    std::unique_ptr<editor::EditorWindows> m_windows;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorSession> m_editor;
 
-    QString path(const QString &name) const { return QDir(m_dir->path()).absoluteFilePath(name); }
+    QString path(const QString &name) const { return m_editor->path(name); }
     // A finished test of three questions in the folder.
     QString finishedTest(const QString &name) const
     {
@@ -168,18 +161,15 @@ private slots:
     void init()
     {
         resetPlatform();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_windows = std::make_unique<editor::EditorWindows>();
-        editor::showMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->start());
     }
 
     void cleanup()
     {
-        m_windows.reset();
-        m_dir.reset();
+        m_editor.reset();
         QVERIFY(Prompts::takeShownMessages().isEmpty());
+        resetPlatform();
     }
 
     // A name with double quotes is one file, not Qt's list of names: the test of the last
@@ -191,7 +181,7 @@ private slots:
         TQuestionResultForm *window = newTest(QStringLiteral("Про лес"));
 
         // The folder typed first (the dialog enters it), then the name.
-        auto seen = inNextFileDialog({{m_dir->path()}, {QStringLiteral("Тест \"Лес\"")}});
+        auto seen = inNextFileDialog({{m_editor->dir().path()}, {QStringLiteral("Тест \"Лес\"")}});
         give("SaveButton");
         VERIFY_DIALOG(seen);
         QCOMPARE(seen->filter, QStringLiteral("Файлы тестов"));
@@ -200,7 +190,8 @@ private slots:
         QCOMPARE(window->document().fileName(), written);
         QCOMPARE(quiz::ReadTestFile(written)->TestName.text(), QStringLiteral("Про лес"));
         QCOMPARE(fileBytes(forest), forestBytes);
-        QCOMPARE(entries(m_dir->path()), (QStringList{QStringLiteral("Лес.tst"), QStringLiteral("Тест \"Лес\".tst")}));
+        QCOMPARE(entries(m_editor->dir().path()),
+            (QStringList{QStringLiteral("Лес.tst"), QStringLiteral("Тест \"Лес\".tst")}));
     }
 
     // The dialog offers the name chosen last; Enter on it in a new test's dialog asks before
@@ -282,9 +273,9 @@ private slots:
     // the extension, which the open dialog then lists and opens.
     void folderThenSameName_savesATestTheOpenDialogLists()
     {
-        QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("fx")));
+        QVERIFY(QDir(m_editor->dir().path()).mkdir(QStringLiteral("fx")));
         TQuestionResultForm *window = newTest(QStringLiteral("В папке"));
-        auto seen = inNextFileDialog({{m_dir->path()}, {QStringLiteral("fx")}, {QStringLiteral("fx")}});
+        auto seen = inNextFileDialog({{m_editor->dir().path()}, {QStringLiteral("fx")}, {QStringLiteral("fx")}});
         give("SaveButton");
         VERIFY_DIALOG(seen);
         const QString saved = path(QStringLiteral("fx/fx.tst"));
@@ -292,7 +283,7 @@ private slots:
         QCOMPARE(entries(path(QStringLiteral("fx"))), QStringList{QStringLiteral("fx.tst")});
 
         QStringList listed;
-        ModalWatcher::detached([&listed, this](QWidget *modal) {
+        onNextModal([&listed, this](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
             dialog->setDirectory(path(QStringLiteral("fx")));
@@ -311,7 +302,7 @@ private slots:
     {
         quiz::WriteTestFile(path(QStringLiteral("Тест \"Лес\".tst")), QStringLiteral("Тот, что в кавычках"), {});
         quiz::WriteTestFile(path(QStringLiteral("Лес.tst")), QStringLiteral("Другой"), {});
-        auto seen = inNextFileDialog({{m_dir->path()}, {QStringLiteral("Тест \"Лес\".tst")}});
+        auto seen = inNextFileDialog({{m_editor->dir().path()}, {QStringLiteral("Тест \"Лес\".tst")}});
         give("OpenButton");
         VERIFY_DIALOG(seen);
         QCOMPARE(seen->filter, QStringLiteral("Файлы тестов"));
@@ -362,9 +353,8 @@ private slots:
         QCOMPARE(window->document().fileName(), own);
 
         if (opened) {
-            auto guard = ModalWatcher::detached([](QWidget *modal) { modal->close(); });
             give("SaveButton");
-            QVERIFY(guard->stopAndNoneCame());
+            QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
             QCOMPARE(quiz::ReadTestFile(own)->Questions.size(), 4);
         } else {
             auto again = inNextFileDialog({{QString()}});

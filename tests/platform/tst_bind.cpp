@@ -150,7 +150,7 @@ private slots:
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QMessageBox::StandardButtons buttons;
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             if (!box)
                 return;
@@ -165,7 +165,7 @@ private slots:
         receiver.body = throwOpenError;
         platform::bindHandler(&button, &QPushButton::clicked, &receiver, &Receiver::ButtonClick);
         button.click();
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(title, u"quiztest"_s);
         QCOMPARE(text, kOpenMessage);
         QCOMPARE(icon, QMessageBox::Critical);

@@ -62,12 +62,9 @@ struct Folder
 
 // Waits for the file dialog that exec() is about to show and runs steps on it; whatever
 // the steps leave open is cancelled.
-std::unique_ptr<ModalWatcher> onFileDialog(std::function<void(QFileDialog *)> steps)
+std::shared_ptr<ModalClaim> onFileDialog(std::function<void(QFileDialog *)> steps)
 {
-    return std::make_unique<ModalWatcher>([steps = std::move(steps)](QWidget *modal) {
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal))
-            steps(dialog);
-    });
+    return onNextModal<QFileDialog>(std::move(steps));
 }
 
 // Answers the message box that the next step brings up, from inside the dialog's loop, and
@@ -79,16 +76,13 @@ struct BoxSeen
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString defaultButtonText;
-    QPointer<ModalWatcher> watch;
+    std::shared_ptr<ModalClaim> claim;
 };
 
 std::shared_ptr<BoxSeen> answerBox(std::function<void(QMessageBox *)> press)
 {
     auto seen = std::make_shared<BoxSeen>();
-    seen->watch = ModalWatcher::detached([seen, press = std::move(press)](QWidget *modal) {
-        auto *box = qobject_cast<QMessageBox *>(modal);
-        if (box == nullptr)
-            return;
+    seen->claim = onNextModal<QMessageBox>([seen, press = std::move(press)](QMessageBox *box) {
         seen->came = true;
         seen->caption = box->windowTitle();
         seen->text = box->text();
@@ -96,8 +90,7 @@ std::shared_ptr<BoxSeen> answerBox(std::function<void(QMessageBox *)> press)
         if (box->defaultButton())
             seen->defaultButtonText = box->defaultButton()->text();
         press(box);
-    })->watcher;
-    seen->watch->actOnlyOn([](QWidget *modal) { return qobject_cast<QMessageBox *>(modal) != nullptr; });
+    });
     return seen;
 }
 
@@ -155,12 +148,12 @@ private slots:
         Prompts::answerNextInput(u"x"_s);
         Prompts::resetForTesting();
         // Without an answer the real box comes up; the watcher presses its button.
-        ModalWatcher watcher([](QWidget *modal) {
+        auto watcher = onNextModal([](QWidget *modal) {
             if (auto *box = qobject_cast<QMessageBox *>(modal))
                 box->button(QMessageBox::Ok)->click();
         });
         QCOMPARE(Prompts::message(nullptr, u"c"_s, u"t"_s, QMessageBox::NoIcon, QMessageBox::Ok), QMessageBox::Ok);
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
     }
 
     void realMessageBox_givesButtonPressed_data()
@@ -183,7 +176,7 @@ private slots:
         QFETCH(int, expected);
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             if (!box)
                 return;
@@ -197,7 +190,7 @@ private slots:
         });
         const auto result = Prompts::message(nullptr, u"Внимание!!!"_s, u"Текст"_s, QMessageBox::Warning,
             QMessageBox::StandardButtons::fromInt(buttons));
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(int(result), expected);
         QCOMPARE(title, u"Внимание!!!"_s);
         QCOMPARE(text, u"Текст"_s);
@@ -209,7 +202,7 @@ private slots:
     {
         const QString typed = u"Cannot open file \"/tmp/<b>жирный</b> & Co.tst\"."_s;
         QString shown;
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             if (!box)
                 return;
@@ -221,7 +214,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         Prompts::message(nullptr, u"quiz"_s, typed, QMessageBox::Critical, QMessageBox::Ok);
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(shown, typed);
     }
 
@@ -248,7 +241,7 @@ private slots:
         QFETCH(bool, accept);
         QFETCH(std::optional<QString>, expected);
         QString title, label, initial;
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QInputDialog *>(modal);
             if (!dialog)
                 return;
@@ -261,7 +254,7 @@ private slots:
             accept ? dialog->accept() : dialog->reject();
         });
         const std::optional<QString> result = Prompts::inputBox(nullptr, u"Ввод ответа"_s, u"Ответ:"_s, u"было"_s, 5);
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(result, expected);
         QCOMPARE(title, u"Ввод ответа"_s);
         QCOMPARE(label, u"Ответ:"_s);
@@ -332,7 +325,7 @@ private slots:
 
         QString offeredFolder, offeredName;
         QStringList filters;
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *fd = qobject_cast<QFileDialog *>(modal);
             if (!fd)
                 return;
@@ -345,7 +338,7 @@ private slots:
             static_cast<QDialog *>(fd)->accept(); // QFileDialog hides accept(); it still overrides it
         });
         const std::optional<QString> chosen = dialog.exec(nullptr);
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(offeredFolder, QDir(dir.path()).absolutePath());
         QCOMPARE(offeredName, u"прошлый.tst"_s);
         QCOMPARE(filters, QStringList{u"Файлы тестов (*.tst)"_s});
@@ -356,12 +349,12 @@ private slots:
     void realOpenDialog_cancelled_givesNothing()
     {
         FileDialog dialog(FileDialog::Mode::Open, u"Файлы тестов (*.tst)"_s);
-        ModalWatcher watcher([](QWidget *modal) {
+        auto watcher = onNextModal([](QWidget *modal) {
             if (auto *fd = qobject_cast<QFileDialog *>(modal))
                 fd->reject();
         });
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QVERIFY(dialog.lastFileName().isEmpty());
     }
 
@@ -449,7 +442,7 @@ private slots:
             fd->reject();
         });
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
-        QVERIFY(watcher->acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(shown, u"Файлы тестов"_s);
         QCOMPARE(filters, QStringList{TestFilter});
         QCOMPARE(listed, (QStringList{u"fx"_s, u"Лес.tst"_s, u"есть.tst"_s, u"папка.tst"_s}));
@@ -493,12 +486,12 @@ private slots:
         });
         const auto guard = answerBox([](QMessageBox *box) { box->reject(); });
         const std::optional<QString> result = dialog.exec(nullptr);
-        QVERIFY(watcher->acted());
+        QVERIFY(watcher->acted);
         QVERIFY(typedIn);
         QVERIFY2(!guard->came, qPrintable(guard->text));
-        QVERIFY(guard->watch);
-        guard->watch->stop();
-        QVERIFY(!watcher->leftOpen());
+        QVERIFY(!guard->claim->acted);
+        guard->claim->withdraw();
+        QVERIFY(!watcher->leftOpen);
         QCOMPARE(result, std::optional<QString>(folder.path(chosen)));
     }
 
@@ -520,7 +513,7 @@ private slots:
             QVERIFY(typed::typeNameAndEnter(fd, u"fx"_s));
         });
         const std::optional<QString> result = dialog.exec(nullptr);
-        QVERIFY(watcher->acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(entered, folder.path(u"fx"_s));
         QCOMPARE(boxAfter, QString());
         QCOMPARE(result, std::optional<QString>(folder.path(u"fx/fx.tst"_s)));
@@ -568,15 +561,14 @@ private slots:
                     QTest::keyClick(b, Qt::Key_Return);
             });
             QVERIFY(typed::typeNameAndEnter(fd, typed));
-            if (box->watch)
-                box->watch->stop();
+            box->claim->withdraw();
             stayed = fd->isVisible();
             if (stayed)
                 fd->reject();
         });
         const std::optional<QString> result =
             dialog.exec(nullptr, ownFile.isEmpty() ? QString() : folder.path(ownFile));
-        QVERIFY(watcher->acted());
+        QVERIFY(watcher->acted);
         QCOMPARE(box->came, asked);
         if (asked) {
             QCOMPARE(box->caption, u"Сохранить как"_s);
@@ -603,17 +595,16 @@ private slots:
         auto watcher = onFileDialog([&](QFileDialog *fd) {
             box = answerBox([](QMessageBox *b) { b->button(QMessageBox::Ok)->click(); });
             QVERIFY(typed::typeNameAndEnter(fd, u"нет/тест"_s));
-            if (box->watch)
-                box->watch->stop();
+            box->claim->withdraw();
             stayed = fd->isVisible();
         });
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
-        QVERIFY(watcher->acted());
+        QVERIFY(watcher->acted);
         QVERIFY(box->came);
         QCOMPARE(box->text,
             folder.path(u"нет"_s) + u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_s);
         QVERIFY(stayed);
-        QVERIFY(watcher->leftOpen());
+        QVERIFY(watcher->leftOpen);
         QCOMPARE(Prompts::takeShownMessages().size(), 1);
         QVERIFY(!QFileInfo::exists(folder.path(u"нет"_s)));
     }

@@ -5,7 +5,9 @@
 // reader; and paths that cannot be opened as a test file at all.
 
 #include "common/Cp1251.h"
+#include "platform/gui/Prompts.h"
 #include "support/Files.h"
+#include "support/ModalWatcher.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -203,6 +205,67 @@ inline Case prepare(const QString &path, int unopenable, const QDir &dir)
     if (!c.path.isEmpty() && Unopenable(unopenable) == Unopenable::Fifo)
         c.releaser = std::make_unique<PipeReleaser>(c.path);
     return c;
+}
+
+// What the shared body below needs of a program's real windows.
+class Program
+{
+public:
+    virtual ~Program() = default;
+    // The caption of its error box.
+    virtual QString name() const = 0;
+    // Opens the path as the user would (the open dialog answered with it) and gives the boxes
+    // that were asked for, any error box answered.
+    virtual QList<platform::Prompts::Shown> open(const QString &path) = 0;
+    // Its windows are up and usable after an open, whatever the file was.
+    virtual void verifyAlive() = 0;
+    // Nothing was opened: what the program shows is as before.
+    virtual void verifyNothingOpened() = 0;
+    // The test opened and shows as the file holds it (the runner runs it to the end).
+    virtual void verifyOpened(const QString &path, const Test &test) = 0;
+};
+
+// One row of addRows() given to the program: the error box for a path that cannot be
+// opened, nothing for a file that is no test, else the test; and a good file afterwards.
+inline void verifyHostileFile(Program &program, const QString &rowPath, int unopenable, const QDir &dir)
+{
+    const Case hostileCase = prepare(rowPath, unopenable, dir);
+    if (hostileCase.path.isEmpty())
+        QSKIP("this kind of path cannot be made here");
+    const QString &path = hostileCase.path;
+    const QList<platform::Prompts::Shown> shown = program.open(path);
+    QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
+    if (hostileCase.releaser)
+        QVERIFY2(!hostileCase.releaser->released(), "the program blocked on opening a named pipe");
+    program.verifyAlive();
+    if (QTest::currentTestFailed())
+        return;
+
+    if (unopenable >= 0) {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].caption, program.name());
+        QCOMPARE(shown[0].icon, QMessageBox::Critical);
+        const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(path);
+        QVERIFY2(shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(), qPrintable(shown[0].text));
+        program.verifyNothingOpened();
+    } else if (!hostileCase.expected) {
+        // Refused silently.
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+        program.verifyNothingOpened();
+    } else {
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
+        program.verifyOpened(path, *hostileCase.expected);
+    }
+    if (QTest::currentTestFailed())
+        return;
+
+    // A good file opens normally afterwards.
+    const QString good = QDir(fixturesDir()).absoluteFilePath(QStringLiteral("three_questions.tst"));
+    const std::optional<Test> goodTest = judge(fileBytes(good));
+    QVERIFY(goodTest && goodTest->questions.size() == 3);
+    const QList<platform::Prompts::Shown> afterwards = program.open(good);
+    QVERIFY2(afterwards.isEmpty(), qPrintable(afterwards.value(0).text));
+    program.verifyOpened(good, *goodTest);
 }
 
 } // namespace hostile

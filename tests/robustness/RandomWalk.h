@@ -3,19 +3,25 @@
 // A random walk through a program's windows: clicks and keys on controls chosen at random
 // among the enabled, visible ones, from a fixed seed, so that a walk that fails can be walked
 // again step by step. Modal dialogs that the program runs itself are driven from inside
-// their own event loop by ModalWatcher::everyWindow(); message boxes, input boxes and file dialogs are
-// answered through the test hooks.
+// their own event loop (the step's onNextModal claim); message boxes, input boxes and file
+// dialogs are answered through the test hooks. walkThrough() is the walk both programs share.
 //
 // QUIZ_WALK_SEED and QUIZ_WALK_STEPS override the seed and the length of a walk (for a
 // longer walk by hand; the tests run with the defaults).
 
+#include "HostileFiles.h"
 #include "support/Controls.h"
+#include "support/ModalWatcher.h"
+
+#include "platform/gui/Prompts.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -23,12 +29,16 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <utility>
+
+#include <sys/stat.h>
 
 // A check of the walk: on failure the last steps are printed before the failure itself,
 // whose message Qt Test keeps short.
@@ -172,15 +182,17 @@ inline QString act(QWidget *w, Dice &dice)
             QTest::keyClick(list, Qt::Key_Space); // ticks or unticks the line
         return QStringLiteral("line %1 of %2").arg(row).arg(name);
     }
-    if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
-        if (tree->topLevelItemCount() == 0 || dice.chance(10)) {
+    if (auto *tree = qobject_cast<QTreeView *>(w)) {
+        // The top-level entries through the view's model, whichever kind of tree it is.
+        const int entries = tree->model() ? tree->model()->rowCount(tree->rootIndex()) : 0;
+        if (entries == 0 || dice.chance(10)) {
             QTest::keyClick(tree, dice.chance(50) ? Qt::Key_Down : Qt::Key_Up);
             return QStringLiteral("arrow key in %1").arg(name);
         }
-        const int row = dice.below(tree->topLevelItemCount());
-        QTreeWidgetItem *item = tree->topLevelItem(row);
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        const int row = dice.below(entries);
+        const QModelIndex entry = tree->model()->index(row, 0, tree->rootIndex());
+        tree->scrollTo(entry);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(entry).center());
         return QStringLiteral("entry %1 of %2").arg(row).arg(name);
     }
     if (auto *table = qobject_cast<QTableWidget *>(w)) {
@@ -204,6 +216,74 @@ inline QString act(QWidget *w, Dice &dice)
         return QStringLiteral("clicked %1").arg(name);
     }
     return QStringLiteral("nothing to do with %1").arg(name);
+}
+
+// The hostile files of the fixtures and seeds copied into dir (a save of an opened file must
+// never reach the originals), then a folder and a named pipe named as tests: the file
+// dialog's answers both walks start from.
+inline QList<std::optional<QString>> hostileAnswers(const QDir &dir)
+{
+    QList<std::optional<QString>> answers;
+    for (const auto &[label, path] : hostile::files()) {
+        const QString copy = dir.absoluteFilePath(QString(label).replace(QLatin1Char('/'), QLatin1Char('-')));
+        if (!QFile::copy(path, copy) || !QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner))
+            qFatal("cannot copy %s", qPrintable(path));
+        answers << copy;
+    }
+    return answers;
+}
+
+inline QList<std::optional<QString>> unopenableAnswers(const QDir &dir)
+{
+    const QString pipe = dir.absoluteFilePath(QStringLiteral("pipe.tst"));
+    if (!dir.mkdir(QStringLiteral("folder.tst")) || ::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+        qFatal("cannot make a folder and a pipe in %s", qPrintable(dir.path()));
+    return {dir.absoluteFilePath(QStringLiteral("folder.tst")), pipe};
+}
+
+// What the walk needs of a program: the hooks' answers before a step, the step, a drive for
+// the modal windows of its own that a step brings up, and the checks after it.
+class Walker
+{
+public:
+    virtual ~Walker() = default;
+    virtual void queueAnswers() = 0;
+    virtual void takeStep() = 0;
+    // Answers a modal window of the program's own from inside its loop; false for a window it
+    // does not know, which fails the walk.
+    virtual bool driveModal(QWidget *) { return false; }
+    // The program as it must be after the step, given the boxes the step asked for.
+    virtual void verifyStep(const QList<platform::Prompts::Shown> &shown) = 0;
+};
+
+// Walks the steps, counting the modal windows driven. On a failure the walk stops with the
+// last steps printed.
+inline void walkThrough(Walker &walker, Dice &dice, int steps, int &driven)
+{
+    driven = 0;
+    for (int step = 0; step < steps; ++step) {
+        dice.nextStep();
+        walker.queueAnswers();
+        QStringList unknown;
+        const std::shared_ptr<ModalClaim> claim = onNextModal([&](QWidget *modal) {
+            if (walker.driveModal(modal))
+                ++driven;
+            else
+                unknown << modal::describe(modal) + QStringLiteral(" (%1)").arg(modal->metaObject()->className());
+        });
+        walker.takeStep();
+        claim->withdraw();
+        const QList<platform::Prompts::Shown> shown = platform::Prompts::takeShownMessages();
+        platform::Prompts::resetForTesting();
+        platform::FileDialog::resetForTesting();
+        if (claim->leftOpen)
+            unknown << QStringLiteral("left open: ") + claim->caption;
+        unknown << unexpectedModals();
+        WALK_VERIFY(dice, unknown.isEmpty(), unknown.join(QStringLiteral(", ")));
+        walker.verifyStep(shown);
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 } // namespace walk

@@ -9,7 +9,7 @@
 #include "RandomWalk.h"
 #include "editor/QuestionWindowSupport.h"
 #include "support/Controls.h"
-#include "support/ModalWatcher.h"
+#include "support/EditorSession.h"
 
 #include "editor/EditorSupport.h"
 
@@ -57,7 +57,7 @@ QString savedAs(const QString &answer)
 
 } // namespace
 
-class EditorWalk : public TestCase
+class EditorWalk : public TestCase, private walk::Walker
 {
     Q_OBJECT
 
@@ -66,6 +66,24 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<std::optional<QString>> m_fileAnswers;
     std::optional<QString> m_lastFileAnswer;
+
+    // The walk's counts, and what a step worked out before it ran.
+    QAction *m_saveItem = nullptr;
+    QAction *m_saveAsItem = nullptr;
+    QWidget *m_saveButton = nullptr;
+    int m_saves = 0;
+    int m_failedSaves = 0;
+    int m_mostWindows = 0;
+    int m_mostQuestions = 0;
+    int m_confirmations = 0;
+    int m_errorBoxes = 0;
+    TQuestionResultForm *m_active = nullptr;
+    bool m_isSave = false;
+    bool m_isSaveAs = false;
+    QString m_savePath;
+    bool m_saveCancelled = false;
+    QString m_boundBefore;
+    QByteArray m_bytesBefore;
 
     // Thing the walker can give: a control, a menu item, or a click on a question window's
     // title bar (which makes it the active one).
@@ -105,7 +123,7 @@ private:
     }
 
     // The answers of the next steps' hooks, chosen at random.
-    void queueAnswers()
+    void queueAnswers() override
     {
         m_lastFileAnswer = m_dice.oneOf(m_fileAnswers);
         FileDialog::answerNext(m_lastFileAnswer);
@@ -120,7 +138,7 @@ private:
     }
 
     // Drives the editor's own modal windows from inside their event loop; false for others.
-    bool driveDialog(QWidget *modal)
+    bool driveModal(QWidget *modal) override
     {
         QWidget *yes = nullptr;
         QWidget *no = nullptr;
@@ -193,12 +211,12 @@ private:
                     QString());
 
             // The answers list shows the selected entry's record, or nothing.
-            const auto *tree = findControl<QTreeWidget>(window, QStringLiteral("QuestionTreeView"));
             const auto *view = findControl<QTableWidget>(window, QStringLiteral("ResultView"));
-            const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+            const int selected = selectedEntry(window);
+            WALK_VERIFY(m_dice, selected >= -1, QStringLiteral("several entries selected"));
             QList<AnswerRow> rows;
-            if (!selected.isEmpty())
-                rows = answerRowsOf(document.questions().at(tree->indexOfTopLevelItem(selected.constFirst())));
+            if (selected >= 0)
+                rows = answerRowsOf(document.questions().at(selected));
             WALK_VERIFY(m_dice, view->rowCount() == rows.size(), QString());
             for (int r = 0; r < rows.size(); ++r)
                 WALK_VERIFY(m_dice,
@@ -206,24 +224,90 @@ private:
         }
     }
 
+    void takeStep() override
+    {
+        const QList<Target> all = targets();
+        QVERIFY(!all.isEmpty());
+        const Target target = m_dice.oneOf(all);
+
+        // What a save is to do, worked out before it runs.
+        m_active = TestEditorForm->activeQuestionWindow();
+        m_isSave = target.widget == m_saveButton || target.action == m_saveItem;
+        m_isSaveAs = target.action == m_saveAsItem;
+        m_savePath.clear();
+        m_saveCancelled = false;
+        if (m_active && (m_isSave || m_isSaveAs)) {
+            if (m_isSave && !m_active->document().fileName().isEmpty()) {
+                m_savePath = m_active->document().fileName();
+            } else {
+                // The answer queued for the file dialog is the one the save takes.
+                m_saveCancelled = !m_lastFileAnswer || m_lastFileAnswer->isEmpty();
+                m_savePath = m_saveCancelled ? QString() : savedAs(*m_lastFileAnswer);
+            }
+        }
+        m_boundBefore = m_active ? m_active->document().fileName() : QString();
+        m_bytesBefore = m_savePath.isEmpty() ? QByteArray() : bytesIfFile(m_savePath);
+
+        if (target.widget == m_saveButton) {
+            // A click, not one of act()'s keys, so that the save surely runs and its outcome can be checked.
+            m_dice.note(QStringLiteral("clicked SaveButton"));
+            QTest::mouseClick(m_saveButton, Qt::LeftButton);
+        } else if (target.widget) {
+            m_dice.note(walk::act(target.widget, m_dice));
+        } else if (target.action) {
+            m_dice.note(QStringLiteral("menu ") + target.action->objectName());
+            target.action->trigger();
+        } else if (target.child) {
+            m_dice.note(QStringLiteral("title bar of ") + target.child->windowTitle());
+            QTest::mouseClick(target.child, Qt::LeftButton, {}, QPoint(target.child->width() / 2, 6));
+        }
+    }
+
+    void verifyStep(const QList<Prompts::Shown> &shown) override
+    {
+        verifyBoxes(shown);
+        verifyConsistent();
+        if (QTest::currentTestFailed())
+            return;
+
+        if (m_active && (m_isSave || m_isSaveAs) && questionWindows().contains(m_active)) {
+            const TestDocument &document = m_active->document();
+            if (m_saveCancelled) {
+                WALK_VERIFY(m_dice, shown.isEmpty() && document.fileName() == m_boundBefore, QString());
+            } else {
+                ++m_saves;
+                // A save that failed leaves the test bound as it was.
+                const QString boundAfter = shown.isEmpty() ? m_savePath : m_boundBefore;
+                WALK_VERIFY(m_dice, document.fileName() == boundAfter,
+                    document.fileName() + QStringLiteral(" is not ") + boundAfter);
+                if (shown.isEmpty()) {
+                    // Written whole: the file reads back as the document.
+                    const std::optional<quiz::TestContents> read = quiz::ReadTestFile(m_savePath);
+                    WALK_VERIFY(m_dice,
+                        read && read->TestName == document.testName() && read->Questions == document.questions() &&
+                            QFileInfo(m_savePath).size() == quiz::layout::fileSize(document.questions().size()),
+                        m_savePath);
+                } else {
+                    ++m_failedSaves;
+                    WALK_VERIFY(m_dice, shown.size() == 1 && bytesIfFile(m_savePath) == m_bytesBefore, m_savePath);
+                }
+            }
+        }
+        m_mostWindows = std::max<int>(m_mostWindows, int(questionWindows().size()));
+        for (TQuestionResultForm *window : questionWindows())
+            m_mostQuestions = std::max<int>(m_mostQuestions, int(window->document().questions().size()));
+        for (const Prompts::Shown &box : shown)
+            ++(box.icon == QMessageBox::Critical ? m_errorBoxes : m_confirmations);
+    }
+
 private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
-        // Copies only: a save of an opened file must never reach the shared fixtures.
         const QDir dir(m_dir->path());
-        for (const auto &[label, path] : hostile::files()) {
-            const QString copy = dir.absoluteFilePath(QString(label).replace(QLatin1Char('/'), QLatin1Char('-')));
-            QVERIFY(QFile::copy(path, copy));
-            QVERIFY(QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner));
-            m_fileAnswers << copy;
-        }
-        QVERIFY(dir.mkdir(QStringLiteral("folder.tst")));
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.absoluteFilePath(QStringLiteral("pipe.tst"))).constData(), 0600), 0);
-        m_fileAnswers << dir.absoluteFilePath(QStringLiteral("folder.tst"))
-                      << dir.absoluteFilePath(QStringLiteral("pipe.tst"))
-                      << dir.absoluteFilePath(QStringLiteral("no folder/test.tst"));
+        m_fileAnswers = walk::hostileAnswers(dir);
+        m_fileAnswers << walk::unopenableAnswers(dir) << dir.absoluteFilePath(QStringLiteral("no folder/test.tst"));
         for (int i = 0; i < 6; ++i)
             m_fileAnswers << dir.absoluteFilePath(QStringLiteral("new-%1.tst").arg(i))
                           << dir.absoluteFilePath(QStringLiteral("plain-%1").arg(i)) << std::nullopt;
@@ -231,105 +315,20 @@ private slots:
 
     void walk()
     {
-        editor::EditorWindows windows;
-        editor::showMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
-        const std::unique_ptr<ModalWatcher> driver =
-            ModalWatcher::everyWindow([this](QWidget *modal) { return driveDialog(modal); });
-
-        QAction *saveItem = findControl<QAction>(TestEditorForm, QStringLiteral("Save"));
-        QAction *saveAsItem = findControl<QAction>(TestEditorForm, QStringLiteral("SaveAsMenu"));
-        QWidget *saveButton = findControl<QWidget>(TestEditorForm, QStringLiteral("SaveButton"));
-        int saves = 0;
-        int failedSaves = 0;
-        int mostWindows = 0;
-        int mostQuestions = 0;
-        int confirmations = 0;
-        int errorBoxes = 0;
+        EditorSession editor;
+        QVERIFY(editor.start());
+        m_saveItem = findControl<QAction>(TestEditorForm, QStringLiteral("Save"));
+        m_saveAsItem = findControl<QAction>(TestEditorForm, QStringLiteral("SaveAsMenu"));
+        m_saveButton = findControl<QWidget>(TestEditorForm, QStringLiteral("SaveButton"));
 
         const int steps = walk::steps(3000);
-        for (int step = 0; step < steps; ++step) {
-            m_dice.nextStep();
-            queueAnswers();
-
-            const QList<Target> all = targets();
-            QVERIFY(!all.isEmpty());
-            const Target target = m_dice.oneOf(all);
-
-            // What a save is to do, worked out before it runs.
-            TQuestionResultForm *active = TestEditorForm->activeQuestionWindow();
-            const bool isSave = target.widget == saveButton || target.action == saveItem;
-            const bool isSaveAs = target.action == saveAsItem;
-            QString savePath;
-            bool saveCancelled = false;
-            if (active && (isSave || isSaveAs)) {
-                if (isSave && !active->document().fileName().isEmpty()) {
-                    savePath = active->document().fileName();
-                } else {
-                    // The answer queued for the file dialog is the one the save takes.
-                    saveCancelled = !m_lastFileAnswer || m_lastFileAnswer->isEmpty();
-                    savePath = saveCancelled ? QString() : savedAs(*m_lastFileAnswer);
-                }
-            }
-            const QString boundBefore = active ? active->document().fileName() : QString();
-            const QByteArray bytesBefore = savePath.isEmpty() ? QByteArray() : bytesIfFile(savePath);
-
-            if (target.widget == saveButton) {
-                // A click, not one of act()'s keys, so that the save surely runs and its outcome can be checked.
-                m_dice.note(QStringLiteral("clicked SaveButton"));
-                QTest::mouseClick(saveButton, Qt::LeftButton);
-            } else if (target.widget) {
-                m_dice.note(walk::act(target.widget, m_dice));
-            } else if (target.action) {
-                m_dice.note(QStringLiteral("menu ") + target.action->objectName());
-                target.action->trigger();
-            } else if (target.child) {
-                m_dice.note(QStringLiteral("title bar of ") + target.child->windowTitle());
-                QTest::mouseClick(target.child, Qt::LeftButton, {}, QPoint(target.child->width() / 2, 6));
-            }
-
-            const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
-            Prompts::resetForTesting();
-            FileDialog::resetForTesting();
-            const QStringList unexpected = driver->takeUnexpected();
-            WALK_VERIFY(m_dice, unexpected.isEmpty(), unexpected.join(QStringLiteral(", ")));
-            verifyBoxes(shown);
-            verifyConsistent();
-            if (QTest::currentTestFailed())
-                return;
-
-            if (active && (isSave || isSaveAs) && questionWindows().contains(active)) {
-                const TestDocument &document = active->document();
-                if (saveCancelled) {
-                    WALK_VERIFY(m_dice, shown.isEmpty() && document.fileName() == boundBefore, QString());
-                } else {
-                    ++saves;
-                    // A save that failed leaves the test bound as it was.
-                    const QString boundAfter = shown.isEmpty() ? savePath : boundBefore;
-                    WALK_VERIFY(m_dice, document.fileName() == boundAfter,
-                        document.fileName() + QStringLiteral(" is not ") + boundAfter);
-                    if (shown.isEmpty()) {
-                        // Written whole: the file reads back as the document.
-                        const std::optional<quiz::TestContents> read = quiz::ReadTestFile(savePath);
-                        WALK_VERIFY(m_dice,
-                            read && read->TestName == document.testName() && read->Questions == document.questions() &&
-                                QFileInfo(savePath).size() == quiz::layout::fileSize(document.questions().size()),
-                            savePath);
-                    } else {
-                        ++failedSaves;
-                        WALK_VERIFY(m_dice, shown.size() == 1 && bytesIfFile(savePath) == bytesBefore, savePath);
-                    }
-                }
-            }
-            mostWindows = std::max<int>(mostWindows, int(questionWindows().size()));
-            for (TQuestionResultForm *window : questionWindows())
-                mostQuestions = std::max<int>(mostQuestions, int(window->document().questions().size()));
-            for (const Prompts::Shown &box : shown)
-                ++(box.icon == QMessageBox::Critical ? errorBoxes : confirmations);
-        }
+        int driven = 0;
+        walk::walkThrough(*this, m_dice, steps, driven);
+        if (QTest::currentTestFailed())
+            return;
         qInfo("%d steps, %d modal windows driven, %d delete confirmations, %d error boxes, %d saves (%d refused), "
               "up to %d question windows, up to %d questions in one",
-            steps, driver->driven(), confirmations, errorBoxes, saves, failedSaves, mostWindows, mostQuestions);
+            steps, driven, m_confirmations, m_errorBoxes, m_saves, m_failedSaves, m_mostWindows, m_mostQuestions);
     }
 };
 

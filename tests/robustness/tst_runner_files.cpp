@@ -1,8 +1,9 @@
-// Every hostile file given to the runner's real window: chosen in the open dialog, run, and
-// answered to the end. The window stays alive and shows what the file makes it show: nothing
-// for a file that is no test, the error box for one that cannot be opened, a test without
-// questions for a count of 0 or less, else the complete records one by one; and a good file
-// runs normally afterwards.
+// Every hostile file given to the runner's real window (the body shared with the editor's
+// test is hostile::verifyHostileFile): chosen in the open dialog, run, and answered to the
+// end. The window stays alive and shows what the file makes it show: nothing for a file that
+// is no test, the error box for one that cannot be opened, a test without questions for a
+// count of 0 or less, else the complete records one by one; and a good file runs normally
+// afterwards.
 
 #include "HostileFiles.h"
 #include "support/TestCase.h"
@@ -36,22 +37,68 @@ const QString ResultText = QStringLiteral("Вы закончили тест  с 
 
 } // namespace
 
-class RunnerHostileFiles : public TestCase
+// The runner as the shared body drives it: a file chosen in the open dialog and run, each
+// test answered to its end.
+class RunnerProgram : public hostile::Program
 {
-    Q_OBJECT
+public:
+    explicit RunnerProgram(TTestForm *form) : m_form(form) {}
+
+    QString name() const override { return QStringLiteral("quizrunner"); }
+
+    // Chooses the file and presses RunButton; the error box, if one comes, is answered.
+    QList<Prompts::Shown> open(const QString &path) override
+    {
+        FileDialog::answerNext(path);
+        if (!press("OpenButton"))
+            return {};
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        press("RunButton");
+        QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        Prompts::resetForTesting();
+        return shown;
+    }
+
+    void verifyAlive() override
+    {
+        QVERIFY(m_form->isVisible());
+        QVERIFY(control<QPushButton>("RunButton")->isEnabled());
+    }
+
+    // The run does not start: the window as it was before any test.
+    void verifyNothingOpened() override
+    {
+        QCOMPARE(m_form->windowTitle(), StartCaption);
+        QVERIFY(total().isEmpty());
+        QVERIFY(!nextEnabled());
+        QVERIFY(shownQuestion().isEmpty());
+        QVERIFY(shownAnswers().isEmpty());
+    }
+
+    // The test's title; a test without questions asks nothing, any other is answered to its end.
+    void verifyOpened(const QString &, const hostile::Test &test) override
+    {
+        QCOMPARE(m_form->windowTitle(), test.title);
+        if (test.questions.isEmpty()) {
+            QVERIFY(total().isEmpty());
+            QVERIFY(!nextEnabled());
+            QVERIFY(shownQuestion().isEmpty());
+            QVERIFY(shownAnswers().isEmpty());
+            return;
+        }
+        QCOMPARE(total(), QString::number(test.questions.size()));
+        answerToTheEnd(test);
+    }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TTestForm> m_form;
-    std::unique_ptr<ModalWatcher> m_safetyNet;
-    QStringList m_unexpectedModals;
+    TTestForm *m_form;
 
     template <typename T>
     T *control(const char *name) const
     {
         return findControl<T>(m_form, QLatin1String(name));
     }
-    bool press(const char *name) { return clickButton(m_form.get(), QLatin1String(name)); }
+    bool press(const char *name) { return clickButton(m_form, QLatin1String(name)); }
     bool nextEnabled() const { return control<QPushButton>("NextButton")->isEnabled(); }
     QString shownQuestion() const { return control<QLabel>("QuestionLabel")->text(); }
     QStringList shownAnswers() const
@@ -75,19 +122,6 @@ private:
             QTest::keyClick(list, Qt::Key_Space);
             QCOMPARE(list->item(i)->checkState(), Qt::Checked);
         }
-    }
-
-    // Chooses the file and presses RunButton; the error box, if one comes, is answered.
-    QList<Prompts::Shown> run(const QString &path)
-    {
-        FileDialog::answerNext(path);
-        if (!press("OpenButton"))
-            return {};
-        Prompts::answerNextMessage(QMessageBox::Ok);
-        press("RunButton");
-        QList<Prompts::Shown> shown = Prompts::takeShownMessages();
-        Prompts::resetForTesting();
-        return shown;
     }
 
     // Answers the run to its end (draws are fixed to the first question of the pool, so the
@@ -123,6 +157,15 @@ private:
         QVERIFY(total().isEmpty());
         QCOMPARE(m_form->windowTitle(), test.title);
     }
+};
+
+class RunnerHostileFiles : public TestCase
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TTestForm> m_form;
 
 private slots:
     void init()
@@ -131,13 +174,6 @@ private slots:
         QVERIFY(m_dir->isValid());
         resetPlatform();
         platform::setRandomIndexForTesting([](int) { return 0; });
-        m_unexpectedModals.clear();
-        m_safetyNet = std::make_unique<ModalWatcher>(
-            [this](QWidget *modal) {
-                m_unexpectedModals << modal->windowTitle();
-                modal->close();
-            },
-            120000);
         m_form = std::make_unique<TTestForm>();
         m_form->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -146,8 +182,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
-        m_safetyNet.reset();
-        QVERIFY2(m_unexpectedModals.isEmpty(), qPrintable(m_unexpectedModals.join(u", ")));
+        QVERIFY2(unexpectedModals().isEmpty(), qPrintable(unexpectedModals().join(u", ")));
         resetPlatform();
         m_dir.reset();
     }
@@ -158,65 +193,8 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(int, unopenable);
-
-        hostile::Case hostileCase = hostile::prepare(path, unopenable, QDir(m_dir->path()));
-        if (hostileCase.path.isEmpty())
-            QSKIP("this kind of path cannot be made here");
-        path = hostileCase.path;
-        const std::optional<hostile::Test> &expected = hostileCase.expected;
-        std::unique_ptr<hostile::PipeReleaser> &releaser = hostileCase.releaser;
-
-        const QList<Prompts::Shown> shown = run(path);
-        if (releaser)
-            QVERIFY2(!releaser->released(), "the window blocked on opening a named pipe");
-        QVERIFY(m_form->isVisible());
-        QVERIFY(control<QPushButton>("RunButton")->isEnabled());
-
-        if (unopenable >= 0) {
-            // The error box, and the run does not start.
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].caption, QStringLiteral("quizrunner"));
-            QCOMPARE(shown[0].icon, QMessageBox::Critical);
-            const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(path);
-            QVERIFY2(
-                shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(), qPrintable(shown[0].text));
-            QCOMPARE(m_form->windowTitle(), StartCaption);
-            QVERIFY(!nextEnabled());
-            QVERIFY(shownQuestion().isEmpty());
-        } else if (!expected) {
-            // Refused silently: nothing changes.
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
-            QCOMPARE(m_form->windowTitle(), StartCaption);
-            QVERIFY(total().isEmpty());
-            QVERIFY(!nextEnabled());
-            QVERIFY(shownQuestion().isEmpty());
-            QVERIFY(shownAnswers().isEmpty());
-        } else if (expected->questions.isEmpty()) {
-            // A test without questions: its title, and nothing to ask.
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
-            QCOMPARE(m_form->windowTitle(), expected->title);
-            QVERIFY(total().isEmpty());
-            QVERIFY(!nextEnabled());
-            QVERIFY(shownQuestion().isEmpty());
-            QVERIFY(shownAnswers().isEmpty());
-        } else {
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).text));
-            QCOMPARE(m_form->windowTitle(), expected->title);
-            QCOMPARE(total(), QString::number(expected->questions.size()));
-            answerToTheEnd(*expected);
-            if (QTest::currentTestFailed())
-                return;
-        }
-
-        // A good file runs normally afterwards.
-        const QString good = QDir(fixturesDir()).absoluteFilePath(QStringLiteral("three_questions.tst"));
-        const std::optional<hostile::Test> goodTest = hostile::judge(fileBytes(good));
-        QVERIFY(goodTest && goodTest->questions.size() == 3);
-        const QList<Prompts::Shown> afterwards = run(good);
-        QVERIFY2(afterwards.isEmpty(), qPrintable(afterwards.value(0).text));
-        QCOMPARE(m_form->windowTitle(), goodTest->title);
-        QCOMPARE(total(), QStringLiteral("3"));
-        answerToTheEnd(*goodTest);
+        RunnerProgram runner(m_form.get());
+        hostile::verifyHostileFile(runner, path, unopenable, QDir(m_dir->path()));
     }
 };
 

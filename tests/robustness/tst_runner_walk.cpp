@@ -8,7 +8,6 @@
 #include "HostileFiles.h"
 #include "RandomWalk.h"
 #include "support/Controls.h"
-#include "support/ModalWatcher.h"
 #include "support/TestCase.h"
 
 #include "runner/RunnerSupport.h"
@@ -37,7 +36,7 @@ using namespace runner;
 using platform::FileDialog;
 using platform::Prompts;
 
-class RunnerWalk : public TestCase
+class RunnerWalk : public TestCase, private walk::Walker
 {
     Q_OBJECT
 
@@ -45,6 +44,20 @@ private:
     walk::Dice m_dice{walk::seed(20240612)};
     std::unique_ptr<QTemporaryDir> m_dir;
     QList<std::optional<QString>> m_fileAnswers;
+
+    // The walk's own state, and what a step saw before it ran.
+    QWidget *m_openButton = nullptr;
+    QWidget *m_exitButton = nullptr;
+    bool m_chosen = false;
+    int m_runs = 0;
+    int m_results = 0;
+    int m_errorBoxes = 0;
+    int m_mostAsked = 0;
+    std::optional<QString> m_fileAnswer;
+    QString m_fileBefore;
+    int m_wanted = 0;
+    bool m_askingBefore = false;
+    QWidget *m_target = nullptr;
 
     template <typename T>
     static T *control(const char *name)
@@ -77,17 +90,81 @@ private:
         WALK_VERIFY(m_dice, question == record.QuestionText.text() && lines == answers, question);
     }
 
+    void queueAnswers() override
+    {
+        m_fileAnswer = m_dice.oneOf(m_fileAnswers);
+        FileDialog::answerNext(m_fileAnswer);
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        Prompts::answerNextMessage(QMessageBox::Ok);
+    }
+
+    void takeStep() override
+    {
+        m_fileBefore = TestForm->run().fileName();
+        m_wanted = platform::strToIntDef(control<QLineEdit>("CountEdit")->text(), TestRun::DefaultWantedCount);
+        m_askingBefore = TestForm->run().isAsking();
+
+        // Exit ends the program, which the walk must outlive.
+        const QList<QWidget *> controls = walk::reachable({TestForm, HelpForm}, {m_exitButton});
+        QVERIFY(!controls.isEmpty());
+        m_target = m_dice.oneOf(controls);
+        if (m_target == m_openButton) {
+            // A click, not one of act()'s keys, so that the choice surely runs and can be checked.
+            m_dice.note(QStringLiteral("clicked OpenButton, answered %1").arg(m_fileAnswer.value_or(u"(cancel)"_s)));
+            QTest::mouseClick(m_openButton, Qt::LeftButton);
+        } else {
+            m_dice.note(walk::act(m_target, m_dice));
+        }
+    }
+
+    // No modal window of the runner's own comes up: all its boxes go through the hooks, and
+    // driveModal() is left to fail any window that does.
+    void verifyStep(const QList<Prompts::Shown> &shown) override
+    {
+        static const QRegularExpression openError(QStringLiteral("^Cannot open file \".+\"\\. .+$"));
+        const TestRun &run = TestForm->run();
+        if (m_target == m_openButton) {
+            const QString expected = m_fileAnswer ? QFileInfo(*m_fileAnswer).absoluteFilePath() : m_fileBefore;
+            WALK_VERIFY(m_dice, run.fileName() == expected, run.fileName());
+            m_chosen = m_chosen || m_fileAnswer.has_value();
+        } else {
+            WALK_VERIFY(m_dice, run.fileName() == m_fileBefore, run.fileName());
+        }
+
+        WALK_VERIFY(m_dice, shown.size() <= 1, QString::number(shown.size()));
+        for (const Prompts::Shown &box : shown) {
+            if (box.icon == QMessageBox::Critical) {
+                ++m_errorBoxes;
+                WALK_VERIFY(m_dice, box.caption == u"quizrunner" && openError.match(box.text).hasMatch(), box.text);
+                WALK_VERIFY(m_dice, !run.isAsking(), QString());
+                continue;
+            }
+            // The result: it came when the run had asked enough or had nothing left.
+            ++m_results;
+            WALK_VERIFY(m_dice, m_askingBefore, box.text);
+            WALK_VERIFY(m_dice,
+                box.caption == u"Внимание!!!" && box.icon == QMessageBox::NoIcon &&
+                    box.text == TestRun::resultText(run.errorCount()),
+                box.caption + QStringLiteral(": ") + box.text);
+            WALK_VERIFY(m_dice, run.askedCount() >= m_wanted || run.questions().isEmpty(),
+                QStringLiteral("%1 asked of %2").arg(run.askedCount()).arg(m_wanted));
+            WALK_VERIFY(m_dice,
+                control<QLineEdit>("Edit1")->text().isEmpty() && control<QLineEdit>("CountEdit")->text().isEmpty(),
+                QString());
+            m_mostAsked = std::max(m_mostAsked, run.askedCount());
+        }
+        if (!m_askingBefore && run.isAsking())
+            ++m_runs;
+        verifyConsistent(m_chosen);
+    }
+
 private slots:
     void initTestCase()
     {
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dir->isValid());
         const QDir dir(m_dir->path());
-        for (const auto &[label, path] : hostile::files()) {
-            const QString copy = dir.absoluteFilePath(QString(label).replace(QLatin1Char('/'), QLatin1Char('-')));
-            QVERIFY(QFile::copy(path, copy));
-            m_fileAnswers << copy;
-        }
+        m_fileAnswers = walk::hostileAnswers(dir);
         // The good tests more often, so that there are runs to walk through, one of them
         // longer than the five questions asked when no count is typed.
         runner_test::writeTest(
@@ -96,11 +173,8 @@ private slots:
                  "fixtures-flag_two.tst", "fixtures-eleven_answers.tst", "long.tst"})
             for (int i = 0; i < 6; ++i)
                 m_fileAnswers << dir.absoluteFilePath(QLatin1String(good));
-        QVERIFY(dir.mkdir(QStringLiteral("folder.tst")));
-        QCOMPARE(::mkfifo(QFile::encodeName(dir.absoluteFilePath(QStringLiteral("pipe.tst"))).constData(), 0600), 0);
-        m_fileAnswers << dir.absoluteFilePath(QStringLiteral("folder.tst"))
-                      << dir.absoluteFilePath(QStringLiteral("pipe.tst"))
-                      << dir.absoluteFilePath(QStringLiteral("missing.tst")) << std::nullopt << std::nullopt;
+        m_fileAnswers << walk::unopenableAnswers(dir) << dir.absoluteFilePath(QStringLiteral("missing.tst"))
+                      << std::nullopt << std::nullopt;
     }
 
     void walk()
@@ -112,89 +186,18 @@ private slots:
             platform::setRandomIndexForTesting({});
         });
         QVERIFY(QTest::qWaitForWindowExposed(TestForm));
-        // No modal window of the runner's own comes up: all its boxes go through the hooks.
-        const std::unique_ptr<ModalWatcher> driver = ModalWatcher::everyWindow([](QWidget *) { return false; });
-
-        auto *openButton = control<QWidget>("OpenButton");
-        auto *exitButton = control<QWidget>("ExitButton");
-        bool chosen = false;
-        int runs = 0;
-        int results = 0;
-        int errorBoxes = 0;
-        int mostAsked = 0;
-        static const QRegularExpression openError(QStringLiteral("^Cannot open file \".+\"\\. .+$"));
+        m_openButton = control<QWidget>("OpenButton");
+        m_exitButton = control<QWidget>("ExitButton");
 
         const int steps = walk::steps(3000);
-        for (int step = 0; step < steps; ++step) {
-            m_dice.nextStep();
-            const std::optional<QString> fileAnswer = m_dice.oneOf(m_fileAnswers);
-            FileDialog::answerNext(fileAnswer);
-            Prompts::answerNextMessage(QMessageBox::Ok);
-            Prompts::answerNextMessage(QMessageBox::Ok);
-
-            const QString fileBefore = TestForm->run().fileName();
-            const int wanted =
-                platform::strToIntDef(control<QLineEdit>("CountEdit")->text(), TestRun::DefaultWantedCount);
-            const bool askingBefore = TestForm->run().isAsking();
-
-            // Exit ends the program, which the walk must outlive.
-            const QList<QWidget *> controls = walk::reachable({TestForm, HelpForm}, {exitButton});
-            QVERIFY(!controls.isEmpty());
-            QWidget *target = m_dice.oneOf(controls);
-            if (target == openButton) {
-                // A click, not one of act()'s keys, so that the choice surely runs and can be checked.
-                m_dice.note(QStringLiteral("clicked OpenButton, answered %1").arg(fileAnswer.value_or(u"(cancel)"_s)));
-                QTest::mouseClick(openButton, Qt::LeftButton);
-            } else {
-                m_dice.note(walk::act(target, m_dice));
-            }
-
-            const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
-            Prompts::resetForTesting();
-            FileDialog::resetForTesting();
-            const QStringList unexpected = driver->takeUnexpected();
-            WALK_VERIFY(m_dice, unexpected.isEmpty(), unexpected.join(QStringLiteral(", ")));
-
-            const TestRun &run = TestForm->run();
-            if (target == openButton) {
-                const QString expected = fileAnswer ? QFileInfo(*fileAnswer).absoluteFilePath() : fileBefore;
-                WALK_VERIFY(m_dice, run.fileName() == expected, run.fileName());
-                chosen = chosen || fileAnswer.has_value();
-            } else {
-                WALK_VERIFY(m_dice, run.fileName() == fileBefore, run.fileName());
-            }
-
-            WALK_VERIFY(m_dice, shown.size() <= 1, QString::number(shown.size()));
-            for (const Prompts::Shown &box : shown) {
-                if (box.icon == QMessageBox::Critical) {
-                    ++errorBoxes;
-                    WALK_VERIFY(m_dice, box.caption == u"quizrunner" && openError.match(box.text).hasMatch(), box.text);
-                    WALK_VERIFY(m_dice, !run.isAsking(), QString());
-                    continue;
-                }
-                // The result: it came when the run had asked enough or had nothing left.
-                ++results;
-                WALK_VERIFY(m_dice, askingBefore, box.text);
-                WALK_VERIFY(m_dice,
-                    box.caption == u"Внимание!!!" && box.icon == QMessageBox::NoIcon &&
-                        box.text == TestRun::resultText(run.errorCount()),
-                    box.caption + QStringLiteral(": ") + box.text);
-                WALK_VERIFY(m_dice, run.askedCount() >= wanted || run.questions().isEmpty(),
-                    QStringLiteral("%1 asked of %2").arg(run.askedCount()).arg(wanted));
-                WALK_VERIFY(m_dice,
-                    control<QLineEdit>("Edit1")->text().isEmpty() && control<QLineEdit>("CountEdit")->text().isEmpty(),
-                    QString());
-                mostAsked = std::max(mostAsked, run.askedCount());
-            }
-            if (!askingBefore && run.isAsking())
-                ++runs;
-            verifyConsistent(chosen);
-            if (QTest::currentTestFailed())
-                return;
-        }
-        qInfo("%d steps, %d runs started, %d results (up to %d questions asked), %d error boxes", steps, runs, results,
-            mostAsked, errorBoxes);
-        QVERIFY(runs > 10 && results > 5);
+        int driven = 0;
+        walk::walkThrough(*this, m_dice, steps, driven);
+        QCOMPARE(driven, 0); // every box of the runner's goes through the hooks
+        if (QTest::currentTestFailed())
+            return;
+        qInfo("%d steps, %d runs started, %d results (up to %d questions asked), %d error boxes", steps, m_runs,
+            m_results, m_mostAsked, m_errorBoxes);
+        QVERIFY(m_runs > 10 && m_results > 5);
     }
 };
 

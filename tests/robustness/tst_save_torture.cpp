@@ -5,6 +5,7 @@
 // link the teacher saves through stays a link, and the file keeps its permission bits.
 
 #include "support/Controls.h"
+#include "support/EditorSession.h"
 #include "support/Files.h"
 #include "support/Tmpfs.h"
 
@@ -226,9 +227,8 @@ private slots:
         Setting s;
         if (const QString why = s.make(SmallDisk); !why.isEmpty())
             QSKIP(qPrintable(why));
-        editor::EditorWindows windows;
-        editor::showMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
+        EditorSession editor;
+        QVERIFY(editor.start());
 
         int written = 0;
         int failed = 0;
@@ -298,9 +298,8 @@ private slots:
         QVERIFY(isPipe());
 
         // The same through the editor's Save As: the error box, and the new test stays unbound.
-        editor::EditorWindows windows;
-        editor::showMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
+        EditorSession editor;
+        QVERIFY(editor.start());
         TQuestionResultForm *window = newQuestionWindow(TestEditorForm->frame(), QStringLiteral("В трубу"));
         FileDialog::answerNext(pipe);
         Prompts::answerNextMessage(QMessageBox::Ok);

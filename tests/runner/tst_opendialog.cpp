@@ -46,7 +46,7 @@ private:
     Seen chooseByTyping(const QString &name)
     {
         Seen seen;
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (dialog == nullptr)
                 return;
@@ -89,6 +89,7 @@ private slots:
     {
         m_form.reset();
         QVERIFY(Prompts::takeShownMessages().isEmpty());
+        resetPlatform();
     }
 
     // The name typed is the file chosen, and the run reads that one.
@@ -129,7 +130,7 @@ private slots:
     {
         bool stayed = false;
         QString entered;
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             if (dialog == nullptr || !typed::typeNameAndEnter(dialog, path(QStringLiteral("-f"))))
                 return;
@@ -138,7 +139,7 @@ private slots:
             dialog->reject();
         });
         clickButton(m_form.get(), QStringLiteral("OpenButton"));
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QVERIFY(stayed);
         QCOMPARE(entered, path(QStringLiteral("-f")));
         QVERIFY(m_form->run().fileName().isEmpty());

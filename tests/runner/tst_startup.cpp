@@ -83,6 +83,7 @@ private slots:
         runner::shutDown();
         QVERIFY(!TestForm && !HelpForm && !SplashForm);
         QVERIFY(platform::Prompts::takeShownMessages().isEmpty());
+        resetPlatform();
     }
 
     // --- Start-up ----------------------------------------------------------------------

@@ -47,8 +47,6 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TTestForm> m_form;
     // Rejects at once any modal window that a test did not answer, so none can hang.
-    std::unique_ptr<ModalWatcher> m_safetyNet;
-    QStringList m_unexpectedModals;
 
     template <typename T>
     T *control(const QString &name) const
@@ -119,16 +117,6 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         resetPlatform();
-        m_unexpectedModals.clear();
-        m_safetyNet = std::make_unique<ModalWatcher>(
-            [this](QWidget *modal) {
-                m_unexpectedModals << modal->windowTitle();
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            },
-            60000); // longer than any test: it stops watching once that time is up
         parkPointer();
         m_form = std::make_unique<TTestForm>();
         m_form->show();
@@ -138,8 +126,7 @@ private slots:
     {
         parkPointer(); // the application's hint outlives the window: leave it empty
         m_form.reset();
-        m_safetyNet.reset();
-        QVERIFY2(m_unexpectedModals.isEmpty(), qPrintable(m_unexpectedModals.join(u", ")));
+        QVERIFY2(unexpectedModals().isEmpty(), qPrintable(unexpectedModals().join(u", ")));
         QVERIFY(Prompts::takeShownMessages().isEmpty()); // every box a test caused was looked at
         resetPlatform();
     }
@@ -516,8 +503,7 @@ private slots:
         int answersDuring = -1;
         QMessageBox::Icon icon = QMessageBox::Critical;
         QList<QAbstractButton *> buttons;
-        m_safetyNet.reset(); // this box is expected
-        ModalWatcher watcher([&](QWidget *modal) {
+        auto watcher = onNextModal([&](QWidget *modal) {
             auto *box = qobject_cast<QMessageBox *>(modal);
             QVERIFY(box);
             text = box->text();
@@ -529,7 +515,7 @@ private slots:
             box->button(QMessageBox::Ok)->click();
         });
         QVERIFY(press(QStringLiteral("NextButton")));
-        QVERIFY(watcher.acted());
+        QVERIFY(watcher->acted);
         QVERIFY(Prompts::takeShownMessages().size() == 1);
         QCOMPARE(text, QStringLiteral("Вы закончили тест  с количеством ошибок = 1"));
         QCOMPARE(caption, QStringLiteral("Внимание!!!"));

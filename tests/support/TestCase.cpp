@@ -1,4 +1,5 @@
 #include "support/TestCase.h"
+#include "support/ModalWatcher.h"
 
 #include "platform/core/Random.h"
 #include "platform/gui/Prompts.h"
@@ -8,4 +9,5 @@ void TestCase::resetPlatform()
     platform::Prompts::resetForTesting();
     platform::FileDialog::resetForTesting();
     platform::setRandomIndexForTesting({});
+    modal::endTest();
 }
