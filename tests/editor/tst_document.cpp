@@ -60,7 +60,7 @@ private:
         return document();
     }
     // The document's entries stand for its records, one each, in order.
-    bool treeLinkHolds() const { return ::treeLinkHolds(m_document->questions(), m_view->entries); }
+    bool treeLinkHolds() const { return ::treeLinkHolds(m_document->questions(), m_view->entries()); }
     static QStringList questionTexts(const QList<QuestionRecord> &questions)
     {
         QStringList texts;
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_view = std::make_unique<FakeDocumentView>();
         m_document = std::make_unique<TestDocument>(*m_view);
-        m_view->document = m_document.get();
+        m_view->attach(*m_document);
     }
     void cleanup()
     {
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(added, editor::makeQuestionRecord(question, answers));
         QCOMPARE(added.QuestionText.text(), stored);
         QCOMPARE(added.AnswerCount, int(answers.size()));
-        QCOMPARE(m_view->entries.constLast(), stored);
+        QCOMPARE(m_view->entries().constLast(), stored);
         QVERIFY(treeLinkHolds());
         // Adding shows nothing new in the answers list: no entry was selected by it.
         QCOMPARE(m_view->answersShown, 0);
@@ -237,7 +237,8 @@ private slots:
             QCOMPARE(int(r.RightFlags[i]), 0);
         }
         QCOMPARE(doc.questions().size(), 3);
-        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
+        QCOMPARE(
+            m_view->entries(), (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
         QVERIFY(treeLinkHolds());
 
         // Saved, the record comes back with three answers.
@@ -256,7 +257,7 @@ private slots:
         QCOMPARE(doc.questions().at(0), before.at(0));
         QCOMPARE(doc.questions().at(2), before.at(2));
         QCOMPARE(doc.questions().at(1).AnswerCount, 0);
-        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
+        QCOMPARE(m_view->entries(), (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
     }
 
     void deleteFirstOfThreeThenSave()
@@ -265,7 +266,7 @@ private slots:
         const QList<QuestionRecord> before = doc.questions();
         doc.DeleteQuestion(0);
         QCOMPARE(doc.questions(), (QList<QuestionRecord>{before.at(1), before.at(2)}));
-        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
+        QCOMPARE(m_view->entries(), (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
         QVERIFY(treeLinkHolds());
 
         const QString path = tempPath(QStringLiteral("two.tst"));
@@ -291,7 +292,7 @@ private slots:
         TestDocument &doc = newTestWith(texts);
         doc.DeleteQuestion(position);
         texts.removeAt(position);
-        QCOMPARE(m_view->entries, texts);
+        QCOMPARE(m_view->entries(), texts);
         QCOMPARE(questionTexts(doc.questions()), texts);
         QVERIFY(treeLinkHolds());
     }
@@ -338,7 +339,7 @@ private slots:
             QVERIFY(document().fileName().isEmpty());
             QVERIFY(document().testName().isEmpty());
             QVERIFY(document().questions().isEmpty());
-            QVERIFY(m_view->entries.isEmpty());
+            QVERIFY(m_view->entries().isEmpty());
             return;
         }
         QVERIFY(opened);
@@ -404,7 +405,7 @@ private slots:
                 e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
         }
         QVERIFY(document().fileName().isEmpty());
-        QVERIFY(m_view->entries.isEmpty());
+        QVERIFY(m_view->entries().isEmpty());
     }
 
     void addAfterOpen()
@@ -414,7 +415,7 @@ private slots:
         QVERIFY(doc.OpenTest(path));
         doc.AddQuestion(QStringLiteral("Новый вопрос"), answersOf({{u"да", true}}));
         QCOMPARE(doc.questions().size(), 4);
-        QCOMPARE(m_view->entries.constLast(), QStringLiteral("Новый вопрос"));
+        QCOMPARE(m_view->entries().constLast(), QStringLiteral("Новый вопрос"));
         QVERIFY(treeLinkHolds());
 
         doc.SaveTest();

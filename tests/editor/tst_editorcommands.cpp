@@ -22,7 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace editor;
 
@@ -66,7 +66,7 @@ std::shared_ptr<ModalWatcher::Record> answerNewTest(const std::optional<QString>
 
 int treeEntries(TQuestionResultForm *window)
 {
-    return findControl<QTreeWidget>(window, "QuestionTreeView")->topLevelItemCount();
+    return findControl<QTreeView>(window, "QuestionTreeView")->model()->rowCount();
 }
 
 } // namespace

@@ -120,18 +120,6 @@ private:
             expected.append({row.text, row.mark, window->images().at(row.picture).cacheKey()});
         return expected;
     }
-    static void clickEntry(TQuestionResultForm *window, int position)
-    {
-        QTreeWidget *tree = treeOf(window);
-        QTreeWidgetItem *entry = tree->topLevelItem(position);
-        tree->scrollToItem(entry);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
-    }
-    static int selectedPosition(TQuestionResultForm *window)
-    {
-        const QList<QTreeWidgetItem *> selected = treeOf(window)->selectedItems();
-        return selected.isEmpty() ? -1 : treeOf(window)->indexOfTopLevelItem(selected.constFirst());
-    }
     TQuestionResultForm *open(const QString &fixture)
     {
         const QString copy = m_dir->filePath(fixture);
@@ -250,7 +238,7 @@ private slots:
         QCOMPARE(window->subWindow()->size(), QSize(696, 480));
         QCOMPARE(window->document().fileName(), path);
         QVERIFY(treeLinkHolds(window));
-        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+        QCOMPARE(selectedPosition(window), -1);
     }
 
     void openTheSameFileTwice()
@@ -327,7 +315,7 @@ private slots:
             QCOMPARE(b->accessibleName(), hint);
         }
 
-        QTreeWidget *tree = treeOf(window);
+        QTreeView *tree = treeOf(window);
         QCOMPARE(tree->width(), 185);
         QCOMPARE(tree->geometry().top(), 41);
         QCOMPARE(tree->geometry().bottom(), window->height() - 1);
@@ -396,7 +384,8 @@ private slots:
                 answersOf({{u"Москва", true}, {u"Казань", false}, {u"Самара", false}})));
         QCOMPARE(entryTexts(window), QStringList{QStringLiteral("Столица России?")});
         QVERIFY(treeLinkHolds(window));
-        QCOMPARE(treeOf(window)->topLevelItem(0)->icon(0).cacheKey(), window->images().at(0).cacheKey());
+        QCOMPARE(
+            entryAt(window, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(), window->images().at(0).cacheKey());
 
         clickEntry(window, 0);
         const qint64 right = window->images().at(2).cacheKey();
@@ -443,7 +432,7 @@ private slots:
         QVERIFY(edit.acted());
         QVERIFY(!edit.leftOpen());
         QCOMPARE(window->document().questions(), before);
-        QCOMPARE(treeOf(window)->topLevelItemCount(), before.size());
+        QCOMPARE(entryCount(window), before.size());
         QVERIFY(treeLinkHolds(window));
     }
 
@@ -594,7 +583,7 @@ private slots:
         Prompts::answerNextMessage(QMessageBox::Ok);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
         QVERIFY(window->document().questions().isEmpty());
-        QCOMPARE(treeOf(window)->topLevelItemCount(), 0);
+        QCOMPARE(entryCount(window), 0);
         QCOMPARE(resultView(window)->rowCount(), 0);
         QCOMPARE(Prompts::takeShownMessages().size(), 2);
     }
@@ -649,7 +638,7 @@ private slots:
     void nothingSelectedDoesNothing()
     {
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
-        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+        QCOMPARE(selectedPosition(window), -1);
         const QList<QuestionRecord> before = window->document().questions();
         // Should any dialog come up, it is rejected at once and the test fails.
         ModalWatcher guard([](QDialog *) {}, 500);

@@ -23,7 +23,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -172,15 +172,16 @@ inline QString act(QWidget *w, Dice &dice)
             QTest::keyClick(list, Qt::Key_Space); // ticks or unticks the line
         return QStringLiteral("line %1 of %2").arg(row).arg(name);
     }
-    if (auto *tree = qobject_cast<QTreeWidget *>(w)) {
-        if (tree->topLevelItemCount() == 0 || dice.chance(10)) {
+    if (auto *tree = qobject_cast<QTreeView *>(w)) {
+        const int entries = tree->model() ? tree->model()->rowCount() : 0;
+        if (entries == 0 || dice.chance(10)) {
             QTest::keyClick(tree, dice.chance(50) ? Qt::Key_Down : Qt::Key_Up);
             return QStringLiteral("arrow key in %1").arg(name);
         }
-        const int row = dice.below(tree->topLevelItemCount());
-        QTreeWidgetItem *item = tree->topLevelItem(row);
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        const int row = dice.below(entries);
+        const QModelIndex item = tree->model()->index(row, 0);
+        tree->scrollTo(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(item).center());
         return QStringLiteral("entry %1 of %2").arg(row).arg(name);
     }
     if (auto *table = qobject_cast<QTableWidget *>(w)) {

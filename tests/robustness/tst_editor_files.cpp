@@ -26,7 +26,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstring>
 
@@ -100,16 +100,13 @@ private:
             texts << q.text;
         QCOMPARE(entryTexts(window), texts);
         QVERIFY(treeLinkHolds(window->document().questions(), entryTexts(window)));
-        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+        QCOMPARE(selectedPosition(window), -1);
         QVERIFY(shownRows(window).isEmpty());
 
-        QTreeWidget *tree = treeOf(window);
         for (int i = 0; i < test.questions.size(); ++i) {
             const hostile::Question &question = test.questions[i];
-            QTreeWidgetItem *entry = tree->topLevelItem(i);
-            tree->scrollToItem(entry);
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
-            QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{entry});
+            clickEntry(window, i);
+            QCOMPARE(selectedPosition(window), i);
             QCOMPARE(shownRows(window), expectedRows(question));
 
             const quiz::QuestionRecord before = window->document().questions().at(i);

@@ -193,12 +193,11 @@ private:
                     QString());
 
             // The answers list shows the selected entry's record, or nothing.
-            const auto *tree = findControl<QTreeWidget>(window, QStringLiteral("QuestionTreeView"));
             const auto *view = findControl<QTableWidget>(window, QStringLiteral("ResultView"));
-            const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+            const int selected = selectedPosition(window);
             QList<AnswerRow> rows;
-            if (!selected.isEmpty())
-                rows = answerRowsOf(document.questions().at(tree->indexOfTopLevelItem(selected.constFirst())));
+            if (selected >= 0)
+                rows = answerRowsOf(document.questions().at(selected));
             WALK_VERIFY(m_dice, view->rowCount() == rows.size(), QString());
             for (int r = 0; r < rows.size(); ++r)
                 WALK_VERIFY(m_dice,
