@@ -2,6 +2,10 @@
 
 #include "TestDocument.h"
 
+#include "common/Cp1251.h"
+
+#include <QVarLengthArray>
+
 #include <utility>
 
 namespace editor {
@@ -36,6 +40,36 @@ QVariant QuestionListModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QModelIndexList QuestionListModel::match(
+    const QModelIndex &start, int role, const QVariant &value, int hits, Qt::MatchFlags flags) const
+{
+    const bool startsWith = (flags & Qt::MatchTypeMask) == Qt::MatchStartsWith;
+    if (role != Qt::DisplayRole || !startsWith || !checkIndex(start, CheckIndexOption::ParentIsInvalid) ||
+        !start.isValid() || value.userType() != QMetaType::QString)
+        return QAbstractListModel::match(start, role, value, hits, flags);
+    const QString prefix = value.toString();
+    const Qt::CaseSensitivity cs = flags.testFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QList<quiz::QuestionRecord> &questions = m_document.questions();
+    const int rows = int(questions.size());
+    // From start to the end, then from the top when the search wraps, as Qt's own match goes.
+    const int last = flags.testFlag(Qt::MatchWrap) ? start.row() + rows : rows;
+    QModelIndexList found;
+    QVarLengthArray<char16_t, quiz::ShortString::FieldSize> head;
+    for (int at = start.row(); at < last && (hits == -1 || found.size() < hits); ++at) {
+        const int row = at % rows;
+        // One character a byte: the text's first characters are its first bytes.
+        const auto &field = questions.at(row).QuestionText.field();
+        if (field[0] < prefix.size())
+            continue;
+        head.resize(prefix.size());
+        for (qsizetype i = 0; i < prefix.size(); ++i)
+            head[i] = quiz::cp1251::decodeByte(field[std::size_t(i) + 1]);
+        if (QStringView(head.data(), head.size()).startsWith(prefix, cs))
+            found.append(index(row));
+    }
+    return found;
 }
 
 void QuestionListModel::beginAppend(int count)

@@ -22,6 +22,10 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    // The tree's keyboard search looks for an entry that begins with what was typed, through
+    // every entry when none does: it compares that many characters of each record in place.
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+        Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     // Before and after count records are appended to the document's questions.
     void beginAppend(int count);

@@ -27,6 +27,7 @@ public:
     void attach(TestDocument &shown)
     {
         document = &shown;
+        tester.reset();
         model = std::make_unique<QuestionListModel>(shown);
         tester = std::make_unique<QAbstractItemModelTester>(
             model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);

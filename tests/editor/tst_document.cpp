@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -295,6 +296,84 @@ private slots:
         QCOMPARE(m_view->entries(), texts);
         QCOMPARE(questionTexts(doc.questions()), texts);
         QVERIFY(treeLinkHolds());
+    }
+
+    // The tree's model shows each record's text as stored, with the picture it was given, and
+    // nothing else: one column, no entry below an entry.
+    void modelShowsTheRecords()
+    {
+        TestDocument &doc = newTestWith({QStringLiteral("Кто?"), QString(300, QChar(u'ж'))});
+        QuestionListModel &model = *m_view->model;
+        const QAbstractItemModel &asTheTreeSeesIt = model;
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(asTheTreeSeesIt.columnCount(), 1);
+        QCOMPARE(model.index(1).data().toString(), QString(255, QChar(u'ж')));
+        QVERIFY(!model.index(0).data(Qt::DecorationRole).isValid());
+        model.setDecoration(QStringLiteral("картинка"));
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex entry = model.index(row);
+            QCOMPARE(entry.data().toString(), doc.questions().at(row).QuestionText.text());
+            QCOMPARE(entry.data(Qt::DecorationRole), QVariant(QStringLiteral("картинка")));
+            QVERIFY(!entry.data(Qt::EditRole).isValid());
+            QVERIFY(!asTheTreeSeesIt.hasChildren(entry));
+            QCOMPARE(model.rowCount(entry), 0);
+            QVERIFY(entry.flags().testFlag(Qt::ItemIsSelectable));
+            QVERIFY(!entry.flags().testFlag(Qt::ItemIsEditable));
+        }
+        QVERIFY(!model.index(2).isValid());
+        // A test without questions gives no rows, and opening it tells the tree of none.
+        TestDocument empty(*m_view);
+        m_view->attach(empty);
+        QVERIFY(empty.OpenTest(copyFixture(QStringLiteral("empty.tst"))));
+        QCOMPARE(m_view->model->rowCount(), 0);
+    }
+
+    // The tree's search for an entry beginning with what was typed compares the records in
+    // place: it finds what Qt's own search finds in the same texts, from the same start.
+    void modelSearchFindsWhatQtFinds_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("hits");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QList<int>>("found");
+        const int wrap = Qt::MatchStartsWith | Qt::MatchWrap;
+        QTest::addRow("capital typed small") << QStringLiteral("в") << 0 << 1 << wrap << QList<int>{0};
+        QTest::addRow("from the middle") << QStringLiteral("В") << 2 << 1 << wrap << QList<int>{2};
+        QTest::addRow("wraps to the top") << QStringLiteral("ё") << 2 << 1 << wrap << QList<int>{1};
+        QTest::addRow("no wrap") << QStringLiteral("ё") << 2 << 1 << int(Qt::MatchStartsWith) << QList<int>{};
+        QTest::addRow("every hit") << QStringLiteral("во") << 1 << -1 << wrap << QList<int>{2, 5, 0};
+        QTest::addRow("case sensitive") << QStringLiteral("во") << 0 << -1 << (wrap | Qt::MatchCaseSensitive)
+                                        << QList<int>{2};
+        QTest::addRow("longer than the text") << QStringLiteral("Ёжики") << 0 << -1 << wrap << QList<int>{};
+        QTest::addRow("ё and Ё") << QStringLiteral("ёж") << 0 << -1 << wrap << QList<int>{1};
+        QTest::addRow("nothing typed") << QString() << 3 << 2 << wrap << QList<int>{3, 4};
+        QTest::addRow("none begins so") << QStringLiteral("x") << 0 << 1 << wrap << QList<int>{};
+        QTest::addRow("not in the code page") << QStringLiteral("中") << 0 << 1 << wrap << QList<int>{};
+        QTest::addRow("only an empty text") << QStringLiteral(" ") << 0 << -1 << wrap << QList<int>{};
+        QTest::addRow("contains, Qt's way")
+            << QStringLiteral("прос") << 0 << -1 << int(Qt::MatchContains) << QList<int>{0, 2};
+    }
+    void modelSearchFindsWhatQtFinds()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, start);
+        QFETCH(int, hits);
+        QFETCH(int, flags);
+        QFETCH(QList<int>, found);
+        const QStringList texts{QStringLiteral("Вопрос"), QStringLiteral("Ёж"), QStringLiteral("вопрос два"), QString(),
+            QStringLiteral("Артём"), QStringLiteral("ВО"), QStringLiteral("а")};
+        newTestWith(texts);
+        QStringListModel qts(texts);
+        const auto rows = [](const QModelIndexList &indexes) {
+            QList<int> list;
+            for (const QModelIndex &index : indexes)
+                list.append(index.row());
+            return list;
+        };
+        QCOMPARE(rows(qts.match(qts.index(start), Qt::DisplayRole, typed, hits, Qt::MatchFlags(flags))), found);
+        const QuestionListModel &model = *m_view->model;
+        QCOMPARE(rows(model.match(model.index(start), Qt::DisplayRole, typed, hits, Qt::MatchFlags(flags))), found);
     }
 
     void positionOutOfRangeChangesNothing_data()

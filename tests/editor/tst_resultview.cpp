@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/gui/Prompts.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -127,6 +128,10 @@ private:
         TQuestionResultForm *window = openQuestionWindow(m_frame.get(), copy);
         if (window == nullptr)
             qFatal("cannot open %s", qPrintable(fixture));
+        // The tree's model is checked at every notification from here on: a notification out
+        // of step with the records fails the test.
+        QAbstractItemModel *entries = treeOf(window)->model();
+        new QAbstractItemModelTester(entries, QAbstractItemModelTester::FailureReportingMode::QtTest, entries);
         return window;
     }
     // No error box, no confirmation.
