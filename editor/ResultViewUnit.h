@@ -12,7 +12,6 @@
 class QCloseEvent;
 class QMdiArea;
 class QMdiSubWindow;
-class QModelIndex;
 
 namespace editor {
 

@@ -31,7 +31,8 @@ bool TestDocument::OpenTest(const QString &path)
     TestName = contents->TestName;
     m_headerSpare = contents->HeaderSpare;
     // The records read become the document's as they are, moved rather than copied: an Open
-    // holds each record once, however large the test.
+    // holds each record once, however large the test. (A document that held questions already
+    // would keep them before the ones read, as its tree is told.)
     m_view.entriesAboutToBeAppended(int(contents->Questions.size()));
     if (Questions.isEmpty())
         Questions = std::move(contents->Questions);
