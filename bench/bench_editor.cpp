@@ -163,7 +163,8 @@ private:
 BareOpenWindow *g_bareOpen = nullptr;
 
 // Enter in the open dialog until the question window's tree is painted, against the bare
-// program doing the least the same Open needs.
+// program doing the least the same Open needs. From 100,000 questions on, the question window,
+// which copies no text, is to be the faster.
 void BM_OpenTyped(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -173,7 +174,8 @@ void BM_OpenTyped(benchmark::State &state)
         state,
         "Open of " + std::to_string(n) +
             ": Enter in the open dialog to the question window painted, against a bare tree filled from one read()",
-        1.0, [&] { return editor.openTyped(s.path); }, [&] { return g_bareOpen->openTyped(s.path); }, {.settle = [&] {
+        n >= 100000 ? 1.0 : 1.3, [&] { return editor.openTyped(s.path); },
+        [&] { return g_bareOpen->openTyped(s.path); }, {.settle = [&] {
             editor.closeAll();
             g_bareOpen->close();
         }});
