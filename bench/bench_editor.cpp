@@ -1,6 +1,6 @@
 // The editor's real windows, in a real X server of their own (Xvfb) or offscreen: opening a
-// large test through the open dialog into a question window, what memory that takes, and
-// selecting its questions one after another.
+// large test through the open dialog into a question window, what memory that takes,
+// selecting its questions one after another, and what the author does in a very large test.
 #include "BenchSupport.h"
 #include "Samples.h"
 #include "WindowBench.h"
@@ -14,12 +14,16 @@
 #include "platform/gui/Prompts.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
+#include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -30,6 +34,8 @@ using namespace editor;
 namespace {
 
 constexpr int OpenSize = 10000;
+// The largest test the interactions are timed in.
+constexpr int LargeSize = 250000;
 
 using bench::control;
 using bench::settleEvents;
@@ -157,7 +163,8 @@ private:
 BareOpenWindow *g_bareOpen = nullptr;
 
 // Enter in the open dialog until the question window's tree is painted, against the bare
-// program doing the least the same Open needs.
+// program doing the least the same Open needs. From 100,000 questions on, the question window,
+// which copies no text, is to be the faster.
 void BM_OpenTyped(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -167,13 +174,15 @@ void BM_OpenTyped(benchmark::State &state)
         state,
         "Open of " + std::to_string(n) +
             ": Enter in the open dialog to the question window painted, against a bare tree filled from one read()",
-        1.3, [&] { return editor.openTyped(s.path); }, [&] { return g_bareOpen->openTyped(s.path); }, {.settle = [&] {
+        n >= 100000 ? 1.0 : 1.3, [&] { return editor.openTyped(s.path); },
+        [&] { return g_bareOpen->openTyped(s.path); }, {.settle = [&] {
             editor.closeAll();
             g_bareOpen->close();
         }});
 }
 
-// The memory an Open takes at its peak, against what the question window holds after it.
+// The memory an Open takes at its peak, against what the question window holds after it; and
+// what it holds, against the records' own 3088 bytes each.
 void BM_OpenMemory(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -199,13 +208,26 @@ void BM_OpenMemory(benchmark::State &state)
     f.met = f.ratio <= f.goal;
     state.counters["ratio"] = f.ratio;
     bench::record(std::move(f));
+
+    bench::Figure h;
+    h.name = "Open of " + std::to_string(n) + ": memory the question window holds, against 3088 B a question";
+    h.measured = held / n;
+    h.baseline = double(quiz::layout::RecordSize);
+    h.unit = "B/question";
+    h.ratio = h.measured / h.baseline;
+    h.goal = 1.1;
+    h.met = h.ratio <= h.goal;
+    state.counters["held_ratio"] = h.ratio;
+    bench::record(std::move(h));
 }
 
-// A bare tree of as many entries and a bare table of the answers, filled the same way.
+// A bare tree of as many entries and a bare table of the answers, filled the same way, over a
+// list of records of its own.
 class BareQuestionView
 {
 public:
-    explicit BareQuestionView(const QList<quiz::QuestionRecord> &questions) : m_questions(questions)
+    explicit BareQuestionView(const QList<quiz::QuestionRecord> &questions)
+        : m_questions(questions.begin(), questions.end())
     {
         auto *central = new QWidget;
         auto *layout = new QHBoxLayout(central);
@@ -217,7 +239,7 @@ public:
         layout->addWidget(m_tree);
         layout->addWidget(m_table);
         QList<QTreeWidgetItem *> entries;
-        for (const quiz::QuestionRecord &q : questions)
+        for (const quiz::QuestionRecord &q : std::as_const(m_questions))
             entries.append(new QTreeWidgetItem(QStringList{q.QuestionText.text()}));
         m_tree->addTopLevelItems(entries);
         QObject::connect(m_tree, &QTreeWidget::itemSelectionChanged, m_table, [this] {
@@ -230,6 +252,23 @@ public:
     }
 
     QTreeWidget *tree() const { return m_tree; }
+
+    // The selected entry and its record go; the tree selects the next entry, and its answers
+    // are shown.
+    void removeSelected()
+    {
+        const QList<QTreeWidgetItem *> selected = m_tree->selectedItems();
+        if (selected.isEmpty())
+            return;
+        const int position = m_tree->indexOfTopLevelItem(selected.front());
+        {
+            const QSignalBlocker hold(m_tree);
+            delete m_tree->takeTopLevelItem(position);
+        }
+        m_questions.removeAt(position);
+        const QList<QTreeWidgetItem *> next = m_tree->selectedItems();
+        rebuild(next.isEmpty() ? nullptr : next.front());
+    }
 
     void rebuild(QTreeWidgetItem *entry)
     {
@@ -247,7 +286,7 @@ public:
 
 private:
     QMainWindow m_window;
-    const QList<quiz::QuestionRecord> &m_questions;
+    QList<quiz::QuestionRecord> m_questions;
     QTreeWidget *m_tree;
     QTableWidget *m_table;
 };
@@ -258,6 +297,11 @@ QTreeWidgetItem *nextEntry(QTreeWidget *tree, int &at)
     at = (at + 7919) % tree->topLevelItemCount();
     return tree->topLevelItem(at);
 }
+QModelIndex nextEntry(QTreeView *tree, int &at)
+{
+    at = (at + 7919) % tree->model()->rowCount();
+    return tree->model()->index(at, 0);
+}
 
 // The question window of the test of n questions, with a bare tree and table beside it.
 struct SelectionSetup
@@ -265,7 +309,7 @@ struct SelectionSetup
     explicit SelectionSetup(int n)
         : sample(bench::sampleFile(n))
         , window(theEditor().open(sample.path))
-        , tree(control<QTreeWidget>(window, "QuestionTreeView"))
+        , tree(control<QTreeView>(window, "QuestionTreeView"))
         , answers(control<QTableWidget>(window, "ResultView"))
         , bare(sample.questions)
     {
@@ -281,7 +325,7 @@ struct SelectionSetup
 
     const bench::SampleFile &sample;
     TQuestionResultForm *window;
-    QTreeWidget *tree;
+    QTreeView *tree;
     QTableWidget *answers;
     BareQuestionView bare;
     int at = 0;
@@ -298,7 +342,7 @@ void BM_QuestionTreeViewChange(benchmark::State &state)
         state, name, 0, [&] { setup.window->QuestionTreeViewChange(setup.tree, nextEntry(setup.tree, setup.at)); },
         [&] { setup.bare.rebuild(nextEntry(setup.bare.tree(), setup.bareAt)); }, {.settle = settleEvents});
     bench::requireAtMost(name, 1, "< 1 ms");
-    setup.tree->setCurrentItem(setup.tree->topLevelItem(0));
+    setup.tree->setCurrentIndex(setup.tree->model()->index(0, 0));
 }
 
 // A click's worth: the tree's selection moves and the answers list is rebuilt; the repaint
@@ -310,7 +354,7 @@ void BM_SelectQuestion(benchmark::State &state)
     const std::string name =
         "Selecting an entry: selection and answers, against a bare tree and table/" + std::to_string(n);
     bench::timePairs(
-        state, name, 0, [&] { setup.tree->setCurrentItem(nextEntry(setup.tree, setup.at)); },
+        state, name, 0, [&] { setup.tree->setCurrentIndex(nextEntry(setup.tree, setup.at)); },
         [&] { setup.bare.tree()->setCurrentItem(nextEntry(setup.bare.tree(), setup.bareAt)); },
         {.settle = settleEvents});
     bench::requireAtMost(name, 1, "< 1 ms");
@@ -324,7 +368,7 @@ void BM_SelectQuestionShown(benchmark::State &state)
     bench::timePairs(
         state, "Selecting an entry, repainted, against a bare tree and table/" + std::to_string(n), 0,
         [&] {
-            setup.tree->setCurrentItem(nextEntry(setup.tree, setup.at));
+            setup.tree->setCurrentIndex(nextEntry(setup.tree, setup.at));
             settleEvents();
         },
         [&] {
@@ -333,15 +377,180 @@ void BM_SelectQuestionShown(benchmark::State &state)
         });
 }
 
+// What the author does in a test of 250,000 questions, each timed until the tree has been
+// painted again, against the bare tree and table doing the same.
+struct LargeSetup : SelectionSetup
+{
+    LargeSetup() : SelectionSetup(LargeSize) {}
+
+    // Untimed: the next entry, far from the last, scrolled into sight and selected.
+    void selectNext()
+    {
+        const QModelIndex entry = nextEntry(tree, at);
+        tree->scrollTo(entry);
+        tree->setCurrentIndex(entry);
+        settleEvents();
+    }
+    void selectNextBare()
+    {
+        QTreeWidgetItem *entry = nextEntry(bare.tree(), bareAt);
+        bare.tree()->scrollToItem(entry);
+        bare.tree()->setCurrentItem(entry);
+        settleEvents();
+    }
+};
+
+bool isBareTree(QWidget *widget)
+{
+    return qobject_cast<QTreeWidget *>(widget->parentWidget()) &&
+           static_cast<QTreeWidget *>(widget->parentWidget())->viewport() == widget;
+}
+
+// Times one action on the question window's tree and the same on the bare tree, each until
+// that tree is painted (or, for an action that changes nothing on screen, until it returns).
+template <class Act, class BareAct>
+void timeLarge(benchmark::State &state, const std::string &what, LargeSetup &setup, Act &&act, BareAct &&bareAct,
+    const bench::PairHooks &hooks, bool repaints = true)
+{
+    const std::string name = what + ", against a bare tree and table/" + std::to_string(LargeSize);
+    const auto timed = [repaints](const std::function<void()> &action, bool (*painted)(QWidget *)) {
+        return repaints ? bench::timeUntilPainted(action, painted) : bench::Seconds{bench::timeOf(action)};
+    };
+    bench::timePairs(
+        state, name, 0, [&] { return timed([&] { act(setup.tree); }, isQuestionTree); },
+        [&] { return timed([&] { bareAct(setup.bare.tree()); }, isBareTree); }, hooks);
+    bench::requireAtMost(name, 100, "< 100 ms");
+}
+
+void clickAtCentre(QAbstractItemView *view, const QModelIndex &entry)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(entry).center());
+}
+
+// A click on an entry in sight, far from the last one selected.
+void BM_LargeClick(benchmark::State &state)
+{
+    LargeSetup setup;
+    QModelIndex entry;
+    QModelIndex bareEntry;
+    const auto toClick = [](QAbstractItemView *view, int &at) {
+        at = (at + 7919) % view->model()->rowCount();
+        const QModelIndex index = view->model()->index(at, 0);
+        view->scrollTo(index);
+        settleEvents();
+        return index;
+    };
+    timeLarge(
+        state, "A click on an entry", setup, [&](QTreeView *tree) { clickAtCentre(tree, entry); },
+        [&](QTreeWidget *tree) { clickAtCentre(tree, bareEntry); },
+        {.beforeMeasured = [&] { entry = toClick(setup.tree, setup.at); },
+            .beforeBaseline = [&] { bareEntry = toClick(setup.bare.tree(), setup.bareAt); },
+            .settle = settleEvents});
+}
+
+// A key pressed in the tree: Down to the next entry, End to the last, Home to the first, and
+// a letter that no entry starts with (the tree looks through every entry's text for one).
+void BM_LargeKey(benchmark::State &state)
+{
+    const auto key = Qt::Key(state.range(0));
+    const std::string what = key == Qt::Key_Down   ? "The key Down in the tree"
+                             : key == Qt::Key_End  ? "The key End in the tree"
+                             : key == Qt::Key_Home ? "The key Home in the tree"
+                                                   : "A letter typed in the tree that no entry starts with";
+    LargeSetup setup;
+    timeLarge(
+        state, what, setup, [&](QTreeView *tree) { QTest::keyClick(tree, key); },
+        [&](QTreeWidget *tree) { QTest::keyClick(tree, key); },
+        {.beforeMeasured = [&] { setup.selectNext(); },
+            .beforeBaseline = [&] { setup.selectNextBare(); },
+            .settle =
+                [] {
+                    settleEvents();
+                    // The tree's search goes on from what was typed before until a pause.
+                    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+                }},
+        key != Qt::Key_X);
+}
+
+// The scroll bar's thumb dragged far: another part of the test shows.
+void BM_LargeScroll(benchmark::State &state)
+{
+    LargeSetup setup;
+    // An entry selected, whose answers show throughout.
+    setup.selectNext();
+    int step = 0;
+    int bareStep = 0;
+    const auto far = [](QAbstractItemView *view, int &at) {
+        QScrollBar *bar = view->verticalScrollBar();
+        at = (at + 7919) % LargeSize;
+        bar->setValue(int(qint64(bar->maximum()) * at / LargeSize));
+    };
+    timeLarge(
+        state, "The scroll bar dragged far", setup, [&](QTreeView *tree) { far(tree, step); },
+        [&](QTreeWidget *tree) { far(tree, bareStep); }, {.settle = settleEvents});
+}
+
+// Delete on the tool bar, confirmed: the selected question goes, the tree selects the next
+// and its answers show. The bare side takes its entry and record out the same way. Arg 1:
+// always the second entry, after which every record behind it moves up.
+void BM_LargeDelete(benchmark::State &state)
+{
+    const bool second = state.range(0) == 1;
+    LargeSetup setup;
+    auto *remove = control<QAbstractButton>(setup.window, "BitBtn3");
+    timeLarge(
+        state, second ? "Delete of the second entry, confirmed" : "Delete of an entry, confirmed", setup,
+        [&](QTreeView *) {
+            platform::Prompts::answerNextMessage(QMessageBox::Ok);
+            remove->click();
+        },
+        [&](QTreeWidget *) { setup.bare.removeSelected(); },
+        {.beforeMeasured =
+                [&] {
+                    if (second) {
+                        setup.tree->setCurrentIndex(setup.tree->model()->index(1, 0));
+                        setup.tree->scrollTo(setup.tree->currentIndex());
+                        settleEvents();
+                    } else {
+                        setup.selectNext();
+                    }
+                },
+            .beforeBaseline =
+                [&] {
+                    if (second) {
+                        setup.bare.tree()->setCurrentItem(setup.bare.tree()->topLevelItem(1));
+                        setup.bare.tree()->scrollToItem(setup.bare.tree()->currentItem());
+                        settleEvents();
+                    } else {
+                        setup.selectNextBare();
+                    }
+                },
+            .settle = settleEvents});
+    if (setup.window->document().questions().size() != LargeSize - qsizetype(state.iterations()))
+        qFatal("not every delete took its question");
+}
+
 // Fixed counts: the untimed repaint after each step costs far more than the step itself, and
 // the library would otherwise run tens of thousands of them to fill its minimum time.
-BENCHMARK(BM_OpenMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenMemory)->Arg(100000)->Arg(LargeSize)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTyped)->Arg(10000)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTyped)->Arg(100000)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTyped)->Arg(LargeSize)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTest)->Arg(OpenSize)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestionTreeViewChange)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectQuestion)->Arg(OpenSize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectQuestionShown)->Arg(OpenSize)->Iterations(100)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LargeClick)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeKey)
+    ->Arg(Qt::Key_Down)
+    ->Arg(Qt::Key_End)
+    ->Arg(Qt::Key_Home)
+    ->Arg(Qt::Key_X)
+    ->Iterations(10)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeScroll)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeDelete)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -15,9 +15,9 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QSignalBlocker>
 #include <QTableWidgetItem>
 
 namespace editor {
@@ -82,6 +82,7 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     , ui(std::make_unique<Ui::TQuestionResultForm>())
     , ImageList1(loadImageList())
     , m_document(*this)
+    , m_entries(m_document)
 {
     ui->setupUi(this);
     platform::applyFormDescription(this);
@@ -104,8 +105,12 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     platform::bindHandler(ui->BitBtn2, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn2Click);
     platform::bindHandler(ui->BitBtn3, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn3Click);
     platform::bindHandler(ui->BitBtn4, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn4Click);
-    connect(ui->QuestionTreeView, &QTreeWidget::itemSelectionChanged, this,
-        [this] { platform::runHandler([this] { showSelectedAnswers(); }); });
+    m_entries.setDecoration(ImageList1.value(QuestionPicture));
+    ui->QuestionTreeView->setModel(&m_entries);
+    connect(ui->QuestionTreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_removingEntry)
+            platform::runHandler([this] { showSelectedAnswers(); });
+    });
 }
 
 TQuestionResultForm::~TQuestionResultForm()
@@ -155,18 +160,18 @@ void TQuestionResultForm::BitBtn4Click(QObject *)
         close();
 }
 
-QTreeWidgetItem *TQuestionResultForm::selectedEntry() const
+QModelIndex TQuestionResultForm::selectedEntry() const
 {
-    const QList<QTreeWidgetItem *> selected = ui->QuestionTreeView->selectedItems();
-    return selected.isEmpty() ? nullptr : selected.constFirst();
+    const QModelIndexList selected = ui->QuestionTreeView->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QModelIndex() : selected.constFirst();
 }
 
-void TQuestionResultForm::QuestionTreeViewChange(QObject *, QTreeWidgetItem *Node)
+void TQuestionResultForm::QuestionTreeViewChange(QObject *, const QModelIndex &Node)
 {
     ui->ResultView->setRowCount(0);
-    if (Node == nullptr)
+    if (!Node.isValid())
         return;
-    const QList<AnswerRow> rows = m_document.answerRows(ui->QuestionTreeView->indexOfTopLevelItem(Node));
+    const QList<AnswerRow> rows = m_document.answerRows(Node.row());
     ui->ResultView->setRowCount(int(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const AnswerRow &row = rows.at(i);
@@ -187,10 +192,10 @@ void TQuestionResultForm::BitBtn1Click(QObject *)
 
 void TQuestionResultForm::BitBtn2Click(QObject *)
 {
-    QTreeWidgetItem *entry = selectedEntry();
-    if (entry == nullptr || EditQuestionForm == nullptr)
+    const QModelIndex entry = selectedEntry();
+    if (!entry.isValid() || EditQuestionForm == nullptr)
         return;
-    const int position = ui->QuestionTreeView->indexOfTopLevelItem(entry);
+    const int position = entry.row();
     const QList<AnswerItem> answers = m_document.answerItems(position);
     fillDialog(*EditQuestionForm, m_document.questions().at(position).QuestionText.text(), answers);
     if (EditQuestionForm->exec() != QDialog::Accepted)
@@ -201,12 +206,12 @@ void TQuestionResultForm::BitBtn2Click(QObject *)
 
 void TQuestionResultForm::BitBtn3Click(QObject *)
 {
-    QTreeWidgetItem *entry = selectedEntry();
-    if (entry == nullptr)
+    const QModelIndex entry = selectedEntry();
+    if (!entry.isValid())
         return;
-    const int position = ui->QuestionTreeView->indexOfTopLevelItem(entry);
+    const int position = entry.row();
     const QString text =
-        QStringLiteral("Вы действительно хотите удалить: \" ") + entry->text(0) + QStringLiteral(" \" ?");
+        QStringLiteral("Вы действительно хотите удалить: \" ") + entry.data().toString() + QStringLiteral(" \" ?");
     if (platform::Prompts::message(this, platform::attentionCaption(), text, QMessageBox::Information,
             QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
@@ -218,24 +223,31 @@ void TQuestionResultForm::appendToCaption(const QString &text)
     setWindowTitle(windowTitle() + platform::literalWindowTitle(text));
 }
 
-void TQuestionResultForm::appendEntry(const QString &text)
+void TQuestionResultForm::entriesAboutToBeAppended(int count)
 {
-    auto *entry = new QTreeWidgetItem(QStringList{text});
-    entry->setIcon(0, ImageList1.value(QuestionPicture));
-    ui->QuestionTreeView->addTopLevelItem(entry);
+    m_entries.beginAppend(count);
 }
 
-void TQuestionResultForm::setEntryText(int position, const QString &text)
+void TQuestionResultForm::entriesAppended()
 {
-    ui->QuestionTreeView->topLevelItem(position)->setText(0, text);
+    m_entries.endAppend();
 }
 
-void TQuestionResultForm::removeEntry(int position)
+void TQuestionResultForm::entryChanged(int position)
 {
-    // The tree picks its next selection as the entry goes, while the record is still in
-    // the document: its selection change is held back until the record is gone as well.
-    const QSignalBlocker hold(ui->QuestionTreeView);
-    delete ui->QuestionTreeView->takeTopLevelItem(position);
+    m_entries.changed(position);
+}
+
+void TQuestionResultForm::entryAboutToBeRemoved(int position)
+{
+    m_removingEntry = true;
+    m_entries.beginRemove(position);
+}
+
+void TQuestionResultForm::entryRemoved()
+{
+    m_entries.endRemove();
+    m_removingEntry = false;
 }
 
 void TQuestionResultForm::showSelectedAnswers()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QuestionListModel.h"
 #include "TestDocument.h"
 
 #include <QIcon>
@@ -11,7 +12,6 @@
 class QCloseEvent;
 class QMdiArea;
 class QMdiSubWindow;
-class QTreeWidgetItem;
 
 namespace editor {
 
@@ -43,8 +43,9 @@ public:
     void FormClose(QObject *Sender, QCloseEvent *Action);
     // Close (tool bar): closes the window.
     void BitBtn4Click(QObject *Sender);
-    // The tree's selection changed: the answers list shows the answers of Node, or none.
-    void QuestionTreeViewChange(QObject *Sender, QTreeWidgetItem *Node);
+    // The tree's selection changed: the answers list shows the answers of Node's record, or
+    // none when Node is invalid.
+    void QuestionTreeViewChange(QObject *Sender, const QModelIndex &Node);
     // Create: the edit dialog, emptied; "Да" adds its question at the end.
     void BitBtn1Click(QObject *Sender);
     // Edit: the edit dialog, filled with the selected question; "Да" replaces it.
@@ -56,18 +57,25 @@ private:
     // TestDocumentView: the tree and answers list, and the main window's save dialog and
     // Save command.
     void appendToCaption(const QString &text) override;
-    void appendEntry(const QString &text) override;
-    void setEntryText(int position, const QString &text) override;
-    void removeEntry(int position) override;
+    void entriesAboutToBeAppended(int count) override;
+    void entriesAppended() override;
+    void entryChanged(int position) override;
+    void entryAboutToBeRemoved(int position) override;
+    void entryRemoved() override;
     void showSelectedAnswers() override;
     std::optional<QString> askSaveFileName(const QString &ownFile) override;
     void runSaveCommand() override;
 
-    QTreeWidgetItem *selectedEntry() const;
+    QModelIndex selectedEntry() const;
 
     std::unique_ptr<Ui::TQuestionResultForm> ui;
     QList<QIcon> ImageList1;
     TestDocument m_document;
+    // QuestionTreeView's rows, over the document's records.
+    QuestionListModel m_entries;
+    // While an entry goes, the tree picks the next selection: its answers are shown once the
+    // record has gone as well.
+    bool m_removingEntry = false;
 };
 
 // The question window shown in a child window of the frame, or nullptr for any other.

@@ -31,10 +31,14 @@ bool TestDocument::OpenTest(const QString &path)
     TestName = contents->TestName;
     m_headerSpare = contents->HeaderSpare;
     // The records read become the document's as they are, moved rather than copied: an Open
-    // holds each record once, however large the test.
-    Questions = std::move(contents->Questions);
-    for (const quiz::QuestionRecord &record : std::as_const(Questions))
-        m_view.appendEntry(record.QuestionText.text());
+    // holds each record once, however large the test. (A document that held questions already
+    // would keep them before the ones read, as its tree is told.)
+    m_view.entriesAboutToBeAppended(int(contents->Questions.size()));
+    if (Questions.isEmpty())
+        Questions = std::move(contents->Questions);
+    else
+        Questions.append(contents->Questions);
+    m_view.entriesAppended();
     return true;
 }
 
@@ -66,8 +70,9 @@ void TestDocument::SaveTestAs()
 
 void TestDocument::AddQuestion(const QString &question, const QList<AnswerItem> &answers)
 {
+    m_view.entriesAboutToBeAppended(1);
     Questions.append(makeQuestionRecord(question, answers));
-    m_view.appendEntry(Questions.constLast().QuestionText.text());
+    m_view.entriesAppended();
 }
 
 void TestDocument::ReplaceQuestion(int position, const QString &question, const QList<AnswerItem> &answers)
@@ -75,14 +80,15 @@ void TestDocument::ReplaceQuestion(int position, const QString &question, const 
     checkPosition(position);
     // A fresh record also empties the slots behind a lowered count.
     Questions[position] = makeQuestionRecord(question, answers);
-    m_view.setEntryText(position, Questions.at(position).QuestionText.text());
+    m_view.entryChanged(position);
 }
 
 void TestDocument::DeleteQuestion(int position)
 {
     checkPosition(position);
-    m_view.removeEntry(position);
+    m_view.entryAboutToBeRemoved(position);
     Questions.removeAt(position);
+    m_view.entryRemoved();
     m_view.showSelectedAnswers();
 }
 

@@ -42,11 +42,14 @@ public:
 
     // The caption: what the window's caption is now, followed by text.
     virtual void appendToCaption(const QString &text) = 0;
-    // The tree (QuestionTreeView): one top-level entry per record, in order, each with the
-    // question picture. The document keeps it so at every step.
-    virtual void appendEntry(const QString &text) = 0;
-    virtual void setEntryText(int position, const QString &text) = 0;
-    virtual void removeEntry(int position) = 0;
+    // The tree (QuestionTreeView) reads the records in place, one top-level entry per record,
+    // in order: the document tells it before and after each change of its questions, as an
+    // item model tells its views (QuestionListModel passes these on).
+    virtual void entriesAboutToBeAppended(int count) = 0;
+    virtual void entriesAppended() = 0;
+    virtual void entryChanged(int position) = 0;
+    virtual void entryAboutToBeRemoved(int position) = 0;
+    virtual void entryRemoved() = 0;
     // The answers list (ResultView) shows the answers of the entry selected now, or none.
     virtual void showSelectedAnswers() = 0;
     // The main window's save dialog (SaveDialog1); nullopt when cancelled. ownFile, the file

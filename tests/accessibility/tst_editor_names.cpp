@@ -20,7 +20,7 @@
 #include <QMdiArea>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -62,9 +62,9 @@ private slots:
         QVERIFY(questions);
         questions->document().AddQuestion(
             QStringLiteral("Кто?"), {{QStringLiteral("Я"), true}, {QStringLiteral("Он"), false}});
-        auto *tree = findControl<QTreeWidget>(questions, QStringLiteral("QuestionTreeView"));
-        QVERIFY(tree && tree->topLevelItemCount() == 1);
-        tree->setCurrentItem(tree->topLevelItem(0));
+        auto *tree = findControl<QTreeView>(questions, QStringLiteral("QuestionTreeView"));
+        QVERIFY(tree && tree->model()->rowCount() == 1);
+        tree->setCurrentIndex(tree->model()->index(0, 0));
         accessibletest::walkWindow(TestEditorForm, m_found);
 
         // The windows made at start-up.

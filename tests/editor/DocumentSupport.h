@@ -3,25 +3,50 @@
 // What the editor's document and window tests share: a stand-in for the question window and
 // the tree link.
 
+#include "QuestionListModel.h"
 #include "TestDocument.h"
 #include "support/Files.h"
 
+#include <QAbstractItemModelTester>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 using namespace editor;
 
-// Stands in for a question window: it keeps the caption and the tree's entry texts as the
-// document shows them, and its save dialog gives the answers queued in dialogAnswers
-// (cancelled when none is left); its Save command saves the document it was given.
+// Stands in for a question window: it keeps the caption, passes the tree's notifications on
+// to the window's model over the document (watched by Qt's model tester, which fails the test
+// at the first notification out of step with the records), and its save dialog gives the
+// answers queued in dialogAnswers (cancelled when none is left); its Save command saves the
+// document it was given.
 class FakeDocumentView : public TestDocumentView
 {
 public:
+    // The document this view shows: its tree's model reads that document's records.
+    void attach(TestDocument &shown)
+    {
+        document = &shown;
+        tester.reset();
+        model = std::make_unique<QuestionListModel>(shown);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    }
+    // The texts of the tree's entries, as its model gives them.
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (int i = 0; model && i < model->rowCount(); ++i)
+            texts.append(model->index(i).data().toString());
+        return texts;
+    }
+
     void appendToCaption(const QString &text) override { caption += text; }
-    void appendEntry(const QString &text) override { entries.append(text); }
-    void setEntryText(int position, const QString &text) override { entries[position] = text; }
-    void removeEntry(int position) override { entries.removeAt(position); }
+    void entriesAboutToBeAppended(int count) override { model->beginAppend(count); }
+    void entriesAppended() override { model->endAppend(); }
+    void entryChanged(int position) override { model->changed(position); }
+    void entryAboutToBeRemoved(int position) override { model->beginRemove(position); }
+    void entryRemoved() override { model->endRemove(); }
     void showSelectedAnswers() override { ++answersShown; }
     std::optional<QString> askSaveFileName(const QString &ownFile) override
     {
@@ -37,13 +62,14 @@ public:
     }
 
     QString caption = QStringLiteral("Вопрос - варианты ответа");
-    QStringList entries;
     int answersShown = 0;
     QList<std::optional<QString>> dialogAnswers;
     QStringList ownFiles; // what each dialog was told the test's own file is
     int dialogsShown = 0;
     int saveCommands = 0;
     TestDocument *document = nullptr;
+    std::unique_ptr<QuestionListModel> model;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 // The tree link: one top-level entry per record, in order, each showing its record's question text.

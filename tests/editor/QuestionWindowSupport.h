@@ -6,49 +6,59 @@
 #include "ResultViewUnit.h"
 #include "support/Controls.h"
 
+#include <QItemSelectionModel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
+#include <QTreeView>
 
-inline QTreeWidget *treeOf(const TQuestionResultForm *window)
+inline QTreeView *treeOf(const TQuestionResultForm *window)
 {
-    return findControl<QTreeWidget>(window, QStringLiteral("QuestionTreeView"));
+    return findControl<QTreeView>(window, QStringLiteral("QuestionTreeView"));
+}
+
+// The top-level entry at position (invalid when there is none).
+inline QModelIndex entryAt(const TQuestionResultForm *window, int position)
+{
+    return treeOf(window)->model()->index(position, 0);
+}
+
+inline int entryCount(const TQuestionResultForm *window)
+{
+    return treeOf(window)->model()->rowCount();
 }
 
 inline QStringList entryTexts(const TQuestionResultForm *window)
 {
     QStringList texts;
-    const QTreeWidget *tree = treeOf(window);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        texts.append(tree->topLevelItem(i)->text(0));
+    for (int i = 0; i < entryCount(window); ++i)
+        texts.append(entryAt(window, i).data().toString());
     return texts;
 }
 
 // The position of the one selected entry; -1 when none is selected, -2 when several are.
-inline int selectedEntry(const TQuestionResultForm *window)
+inline int selectedPosition(const TQuestionResultForm *window)
 {
-    const QTreeWidget *tree = treeOf(window);
-    const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+    const QModelIndexList selected = treeOf(window)->selectionModel()->selectedIndexes();
     if (selected.size() > 1)
         return -2;
-    return selected.isEmpty() ? -1 : tree->indexOfTopLevelItem(selected.constFirst());
+    return selected.isEmpty() ? -1 : selected.constFirst().row();
 }
 
-// Clicks the entry at position with the mouse, scrolled into view first, as the author would.
-inline void clickTreeEntry(const TQuestionResultForm *window, int position)
+// A click on the entry at position, scrolled into sight first.
+inline void clickEntry(const TQuestionResultForm *window, int position)
 {
-    QTreeWidget *tree = treeOf(window);
-    QTreeWidgetItem *entry = tree->topLevelItem(position);
-    tree->scrollToItem(entry);
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
+    QTreeView *tree = treeOf(window);
+    const QModelIndex entry = entryAt(window, position);
+    tree->scrollTo(entry);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(entry).center());
 }
 
 inline bool treeLinkHolds(const TQuestionResultForm *window)
 {
-    const QTreeWidget *tree = treeOf(window);
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (tree->topLevelItem(i)->childCount() != 0)
+    const QAbstractItemModel *entries = treeOf(window)->model();
+    for (int i = 0; i < entryCount(window); ++i)
+        if (entries->hasChildren(entryAt(window, i)))
             return false;
     return treeLinkHolds(window->document().questions(), entryTexts(window));
 }

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringListModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -60,7 +61,7 @@ private:
         return document();
     }
     // The document's entries stand for its records, one each, in order.
-    bool treeLinkHolds() const { return ::treeLinkHolds(m_document->questions(), m_view->entries); }
+    bool treeLinkHolds() const { return ::treeLinkHolds(m_document->questions(), m_view->entries()); }
     static QStringList questionTexts(const QList<QuestionRecord> &questions)
     {
         QStringList texts;
@@ -76,7 +77,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         m_view = std::make_unique<FakeDocumentView>();
         m_document = std::make_unique<TestDocument>(*m_view);
-        m_view->document = m_document.get();
+        m_view->attach(*m_document);
     }
     void cleanup()
     {
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(added, editor::makeQuestionRecord(question, answers));
         QCOMPARE(added.QuestionText.text(), stored);
         QCOMPARE(added.AnswerCount, int(answers.size()));
-        QCOMPARE(m_view->entries.constLast(), stored);
+        QCOMPARE(m_view->entries().constLast(), stored);
         QVERIFY(treeLinkHolds());
         // Adding shows nothing new in the answers list: no entry was selected by it.
         QCOMPARE(m_view->answersShown, 0);
@@ -237,7 +238,8 @@ private slots:
             QCOMPARE(int(r.RightFlags[i]), 0);
         }
         QCOMPARE(doc.questions().size(), 3);
-        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
+        QCOMPARE(
+            m_view->entries(), (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
         QVERIFY(treeLinkHolds());
 
         // Saved, the record comes back with three answers.
@@ -256,7 +258,7 @@ private slots:
         QCOMPARE(doc.questions().at(0), before.at(0));
         QCOMPARE(doc.questions().at(2), before.at(2));
         QCOMPARE(doc.questions().at(1).AnswerCount, 0);
-        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
+        QCOMPARE(m_view->entries(), (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
     }
 
     void deleteFirstOfThreeThenSave()
@@ -265,7 +267,7 @@ private slots:
         const QList<QuestionRecord> before = doc.questions();
         doc.DeleteQuestion(0);
         QCOMPARE(doc.questions(), (QList<QuestionRecord>{before.at(1), before.at(2)}));
-        QCOMPARE(m_view->entries, (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
+        QCOMPARE(m_view->entries(), (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
         QVERIFY(treeLinkHolds());
 
         const QString path = tempPath(QStringLiteral("two.tst"));
@@ -291,9 +293,87 @@ private slots:
         TestDocument &doc = newTestWith(texts);
         doc.DeleteQuestion(position);
         texts.removeAt(position);
-        QCOMPARE(m_view->entries, texts);
+        QCOMPARE(m_view->entries(), texts);
         QCOMPARE(questionTexts(doc.questions()), texts);
         QVERIFY(treeLinkHolds());
+    }
+
+    // The tree's model shows each record's text as stored, with the picture it was given, and
+    // nothing else: one column, no entry below an entry.
+    void modelShowsTheRecords()
+    {
+        TestDocument &doc = newTestWith({QStringLiteral("Кто?"), QString(300, QChar(u'ж'))});
+        QuestionListModel &model = *m_view->model;
+        const QAbstractItemModel &asTheTreeSeesIt = model;
+        QCOMPARE(model.rowCount(), 2);
+        QCOMPARE(asTheTreeSeesIt.columnCount(), 1);
+        QCOMPARE(model.index(1).data().toString(), QString(255, QChar(u'ж')));
+        QVERIFY(!model.index(0).data(Qt::DecorationRole).isValid());
+        model.setDecoration(QStringLiteral("картинка"));
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex entry = model.index(row);
+            QCOMPARE(entry.data().toString(), doc.questions().at(row).QuestionText.text());
+            QCOMPARE(entry.data(Qt::DecorationRole), QVariant(QStringLiteral("картинка")));
+            QVERIFY(!entry.data(Qt::EditRole).isValid());
+            QVERIFY(!asTheTreeSeesIt.hasChildren(entry));
+            QCOMPARE(model.rowCount(entry), 0);
+            QVERIFY(entry.flags().testFlag(Qt::ItemIsSelectable));
+            QVERIFY(!entry.flags().testFlag(Qt::ItemIsEditable));
+        }
+        QVERIFY(!model.index(2).isValid());
+        // A test without questions gives no rows, and opening it tells the tree of none.
+        TestDocument empty(*m_view);
+        m_view->attach(empty);
+        QVERIFY(empty.OpenTest(copyFixture(QStringLiteral("empty.tst"))));
+        QCOMPARE(m_view->model->rowCount(), 0);
+    }
+
+    // The tree's search for an entry beginning with what was typed compares the records in
+    // place: it finds what Qt's own search finds in the same texts, from the same start.
+    void modelSearchFindsWhatQtFinds_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("hits");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QList<int>>("found");
+        const int wrap = Qt::MatchStartsWith | Qt::MatchWrap;
+        QTest::addRow("capital typed small") << QStringLiteral("в") << 0 << 1 << wrap << QList<int>{0};
+        QTest::addRow("from the middle") << QStringLiteral("В") << 2 << 1 << wrap << QList<int>{2};
+        QTest::addRow("wraps to the top") << QStringLiteral("ё") << 2 << 1 << wrap << QList<int>{1};
+        QTest::addRow("no wrap") << QStringLiteral("ё") << 2 << 1 << int(Qt::MatchStartsWith) << QList<int>{};
+        QTest::addRow("every hit") << QStringLiteral("во") << 1 << -1 << wrap << QList<int>{2, 5, 0};
+        QTest::addRow("case sensitive") << QStringLiteral("во") << 0 << -1 << (wrap | Qt::MatchCaseSensitive)
+                                        << QList<int>{2};
+        QTest::addRow("longer than the text") << QStringLiteral("Ёжики") << 0 << -1 << wrap << QList<int>{};
+        QTest::addRow("ё and Ё") << QStringLiteral("ёж") << 0 << -1 << wrap << QList<int>{1};
+        QTest::addRow("nothing typed") << QString() << 3 << 2 << wrap << QList<int>{3, 4};
+        QTest::addRow("none begins so") << QStringLiteral("x") << 0 << 1 << wrap << QList<int>{};
+        QTest::addRow("not in the code page") << QStringLiteral("中") << 0 << 1 << wrap << QList<int>{};
+        QTest::addRow("only an empty text") << QStringLiteral(" ") << 0 << -1 << wrap << QList<int>{};
+        QTest::addRow("contains, Qt's way")
+            << QStringLiteral("прос") << 0 << -1 << int(Qt::MatchContains) << QList<int>{0, 2};
+    }
+    void modelSearchFindsWhatQtFinds()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, start);
+        QFETCH(int, hits);
+        QFETCH(int, flags);
+        QFETCH(QList<int>, found);
+        const QStringList texts{QStringLiteral("Вопрос"), QStringLiteral("Ёж"), QStringLiteral("вопрос два"), QString(),
+            QStringLiteral("Артём"), QStringLiteral("ВО"), QStringLiteral("а")};
+        newTestWith(texts);
+        QStringListModel qts(texts);
+        const auto rows = [](const QModelIndexList &indexes) {
+            QList<int> list;
+            for (const QModelIndex &index : indexes)
+                list.append(index.row());
+            return list;
+        };
+        QCOMPARE(rows(qts.match(qts.index(start), Qt::DisplayRole, typed, hits, Qt::MatchFlags(flags))), found);
+        const QuestionListModel &model = *m_view->model;
+        QCOMPARE(rows(model.match(model.index(start), Qt::DisplayRole, typed, hits, Qt::MatchFlags(flags))), found);
     }
 
     void positionOutOfRangeChangesNothing_data()
@@ -338,7 +418,7 @@ private slots:
             QVERIFY(document().fileName().isEmpty());
             QVERIFY(document().testName().isEmpty());
             QVERIFY(document().questions().isEmpty());
-            QVERIFY(m_view->entries.isEmpty());
+            QVERIFY(m_view->entries().isEmpty());
             return;
         }
         QVERIFY(opened);
@@ -404,7 +484,7 @@ private slots:
                 e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
         }
         QVERIFY(document().fileName().isEmpty());
-        QVERIFY(m_view->entries.isEmpty());
+        QVERIFY(m_view->entries().isEmpty());
     }
 
     void addAfterOpen()
@@ -414,7 +494,7 @@ private slots:
         QVERIFY(doc.OpenTest(path));
         doc.AddQuestion(QStringLiteral("Новый вопрос"), answersOf({{u"да", true}}));
         QCOMPARE(doc.questions().size(), 4);
-        QCOMPARE(m_view->entries.constLast(), QStringLiteral("Новый вопрос"));
+        QCOMPARE(m_view->entries().constLast(), QStringLiteral("Новый вопрос"));
         QVERIFY(treeLinkHolds());
 
         doc.SaveTest();

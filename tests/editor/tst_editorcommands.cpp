@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace editor;
 
@@ -67,7 +67,7 @@ std::shared_ptr<ModalClaim> answerNewTest(const std::optional<QString> &title, b
 
 int treeEntries(TQuestionResultForm *window)
 {
-    return findControl<QTreeWidget>(window, "QuestionTreeView")->topLevelItemCount();
+    return findControl<QTreeView>(window, "QuestionTreeView")->model()->rowCount();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/core/Errors.h"
 #include "platform/gui/Prompts.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,18 +121,6 @@ private:
             expected.append({row.text, row.mark, window->images().at(row.picture).cacheKey()});
         return expected;
     }
-    static void clickEntry(TQuestionResultForm *window, int position)
-    {
-        QTreeWidget *tree = treeOf(window);
-        QTreeWidgetItem *entry = tree->topLevelItem(position);
-        tree->scrollToItem(entry);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(entry).center());
-    }
-    static int selectedPosition(TQuestionResultForm *window)
-    {
-        const QList<QTreeWidgetItem *> selected = treeOf(window)->selectedItems();
-        return selected.isEmpty() ? -1 : treeOf(window)->indexOfTopLevelItem(selected.constFirst());
-    }
     TQuestionResultForm *open(const QString &fixture)
     {
         const QString copy = m_dir->filePath(fixture);
@@ -139,6 +128,10 @@ private:
         TQuestionResultForm *window = openQuestionWindow(m_frame.get(), copy);
         if (window == nullptr)
             qFatal("cannot open %s", qPrintable(fixture));
+        // The tree's model is checked at every notification from here on: a notification out
+        // of step with the records fails the test.
+        QAbstractItemModel *entries = treeOf(window)->model();
+        new QAbstractItemModelTester(entries, QAbstractItemModelTester::FailureReportingMode::QtTest, entries);
         return window;
     }
     // No error box, no confirmation.
@@ -250,7 +243,7 @@ private slots:
         QCOMPARE(window->subWindow()->size(), QSize(696, 480));
         QCOMPARE(window->document().fileName(), path);
         QVERIFY(treeLinkHolds(window));
-        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+        QCOMPARE(selectedPosition(window), -1);
     }
 
     void openTheSameFileTwice()
@@ -327,7 +320,7 @@ private slots:
             QCOMPARE(b->accessibleName(), hint);
         }
 
-        QTreeWidget *tree = treeOf(window);
+        QTreeView *tree = treeOf(window);
         QCOMPARE(tree->width(), 185);
         QCOMPARE(tree->geometry().top(), 41);
         QCOMPARE(tree->geometry().bottom(), window->height() - 1);
@@ -396,7 +389,8 @@ private slots:
                 answersOf({{u"Москва", true}, {u"Казань", false}, {u"Самара", false}})));
         QCOMPARE(entryTexts(window), QStringList{QStringLiteral("Столица России?")});
         QVERIFY(treeLinkHolds(window));
-        QCOMPARE(treeOf(window)->topLevelItem(0)->icon(0).cacheKey(), window->images().at(0).cacheKey());
+        QCOMPARE(
+            entryAt(window, 0).data(Qt::DecorationRole).value<QIcon>().cacheKey(), window->images().at(0).cacheKey());
 
         clickEntry(window, 0);
         const qint64 right = window->images().at(2).cacheKey();
@@ -444,7 +438,7 @@ private slots:
         QVERIFY(edit->acted);
         QVERIFY(!edit->leftOpen);
         QCOMPARE(window->document().questions(), before);
-        QCOMPARE(treeOf(window)->topLevelItemCount(), before.size());
+        QCOMPARE(entryCount(window), before.size());
         QVERIFY(treeLinkHolds(window));
     }
 
@@ -596,7 +590,7 @@ private slots:
         Prompts::answerNextMessage(QMessageBox::Ok);
         QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
         QVERIFY(window->document().questions().isEmpty());
-        QCOMPARE(treeOf(window)->topLevelItemCount(), 0);
+        QCOMPARE(entryCount(window), 0);
         QCOMPARE(resultView(window)->rowCount(), 0);
         QCOMPARE(Prompts::takeShownMessages().size(), 2);
     }
@@ -651,7 +645,7 @@ private slots:
     void nothingSelectedDoesNothing()
     {
         TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
-        QVERIFY(treeOf(window)->selectedItems().isEmpty());
+        QCOMPARE(selectedPosition(window), -1);
         const QList<QuestionRecord> before = window->document().questions();
         // Should any dialog come up, the guard rejects it at once and fails the test.
         QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);

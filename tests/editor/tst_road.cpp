@@ -27,7 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace editor;
 using namespace runner;
@@ -135,10 +135,10 @@ void TestRoadOfATest::writtenSavedAndTaken()
         QTest::mouseClick(create, Qt::LeftButton);
         QVERIFY(seen->acted);
     }
-    auto *tree = findControl<QTreeWidget>(window, "QuestionTreeView");
-    QCOMPARE(tree->topLevelItemCount(), Questions.size());
+    auto *tree = findControl<QTreeView>(window, "QuestionTreeView");
+    QCOMPARE(tree->model()->rowCount(), Questions.size());
     // Selecting a question shows its answers with "Да" or "Нет" beside each.
-    tree->setCurrentItem(tree->topLevelItem(1));
+    tree->setCurrentIndex(tree->model()->index(1, 0));
     auto *answers = findControl<QTableWidget>(window, "ResultView");
     QCOMPARE(answers->rowCount(), 3);
     QCOMPARE(answers->item(0, 0)->text(), QStringLiteral("Тверь"));

@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <cstring>
 
@@ -100,13 +101,13 @@ public:
             texts << q.text;
         QCOMPARE(entryTexts(window), texts);
         QVERIFY(treeLinkHolds(window->document().questions(), entryTexts(window)));
-        QCOMPARE(selectedEntry(window), -1);
+        QCOMPARE(selectedPosition(window), -1);
         QVERIFY(shownRows(window).isEmpty());
 
         for (int i = 0; i < test.questions.size(); ++i) {
             const hostile::Question &question = test.questions[i];
-            clickTreeEntry(window, i);
-            QCOMPARE(selectedEntry(window), i);
+            clickEntry(window, i);
+            QCOMPARE(selectedPosition(window), i);
             QCOMPARE(shownRows(window), expectedRows(question));
 
             const quiz::QuestionRecord before = window->document().questions().at(i);

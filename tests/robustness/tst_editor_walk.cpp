@@ -212,7 +212,7 @@ private:
 
             // The answers list shows the selected entry's record, or nothing.
             const auto *view = findControl<QTableWidget>(window, QStringLiteral("ResultView"));
-            const int selected = selectedEntry(window);
+            const int selected = selectedPosition(window);
             WALK_VERIFY(m_dice, selected >= -1, QStringLiteral("several entries selected"));
             QList<AnswerRow> rows;
             if (selected >= 0)
