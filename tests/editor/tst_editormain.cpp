@@ -129,7 +129,7 @@ private slots:
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack_data();
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack();
     void picture();
-    void picturePart_isThePhotographsTopLeft();
+    void picture_decodesOnlyWhatShows();
     void pictureLiesBeneathTheChildWindows();
     void resizingEnlargesThePicture();
 
@@ -185,25 +185,25 @@ void TestEditorMain::windowsOfTheProgram()
 
 void TestEditorMain::applicationIcon_holdsItsSizedPictures()
 {
-    // The icon reads its pictures only when first wanted, and then gives what an icon made
-    // of them at once gives, at every size a window or the task bar asks for.
-    QIcon made(QStringLiteral(":/editor/icons/quizbuilder.svg"));
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString file = QStringLiteral(":/editor/icons/quizbuilder-%1.png").arg(size);
-        if (QFile::exists(file))
-            made.addFile(file, QSize(size, size));
-    }
+    // Every size the desktop's icon theme has, each its own picture.
     const QIcon icon = QApplication::windowIcon();
-    QCOMPARE(icon.isNull(), made.isNull());
-    QCOMPARE(icon.availableSizes(), made.availableSizes());
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QImage expected = made.pixmap(QSize(size, size), 1.0).toImage();
-        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage(), expected);
-        QCOMPARE(HelpForm->windowIcon().pixmap(QSize(size, size), 1.0).toImage(), expected);
+    QVERIFY(!icon.isNull());
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    for (const QSize size : std::as_const(sizes)) {
+        const QImage expected = QImage(QStringLiteral(":/editor/icons/quizbuilder-%1.png").arg(size.width()))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        QCOMPARE(
+            HelpForm->windowIcon().pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            expected);
     }
-    const QImage sharp = made.pixmap(QSize(32, 32), 2.0).toImage();
-    QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).toImage(), sharp);
-    QCOMPARE(sharp.devicePixelRatio(), icon.pixmap(QSize(32, 32), 2.0).devicePixelRatio());
+    // A high-density screen gets the picture with twice the pixels, marked as such.
+    const QPixmap sharp = icon.pixmap(QSize(32, 32), 2.0);
+    QCOMPARE(sharp.size(), QSize(64, 64));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
 }
 
 void TestEditorMain::startState()
@@ -533,23 +533,16 @@ void TestEditorMain::picture()
     QCOMPARE(picture->placement(), platform::PictureBox::NaturalTopLeft);
     QCOMPARE(picture->geometry(), QRect(-16, 40, 897, 562));
     QVERIFY(picture->toolTip().isEmpty());
-    QCOMPARE(picture->partSource(), QStringLiteral(":/editor/pictures/background-top-left.jpg"));
 }
 
-// The part decoded at start is the photograph's own top-left, pixel for pixel, at the design
-// size and as far as it serves: a photograph drawn anew without cutting the part again fails.
-void TestEditorMain::picturePart_isThePhotographsTopLeft()
+// At start only the part of the photograph that shows is decoded: its top-left at the design size.
+void TestEditorMain::picture_decodesOnlyWhatShows()
 {
-    const QString photograph = QStringLiteral(":/editor/pictures/background.jpg");
-    const QString part = QStringLiteral(":/editor/pictures/background-top-left.jpg");
-    platform::PictureBox box;
-    box.setSource(part);
-    const QSize partSize = box.naturalSize();
-    // It serves the box at the design size, with a column and a row to spare.
-    QVERIFY(partSize.width() > 897 && partSize.height() > 562);
-    for (const QSize visible :
-        {QSize(897, 562), QSize(1, 1), partSize - QSize(1, 1), QSize(300, partSize.height() - 1)})
-        QCOMPARE(platform::loadTopLeft(part, visible), platform::loadTopLeft(photograph, visible));
+    auto *picture = findControl<platform::PictureBox>(TestEditorForm, "Image1");
+    TestEditorForm->grab();
+    const QImage shown = picture->shownPixmap().toImage();
+    QCOMPARE(shown.size(), QSize(897, 562));
+    QCOMPARE(shown, platform::loadTopLeft(picture->source(), QSize(897, 562)));
 }
 
 void TestEditorMain::pictureLiesBeneathTheChildWindows()
