@@ -10,6 +10,9 @@ class QWidget;
 namespace platform {
 
 // A menu bar that behaves as the platform's main menu, where Qt's differs:
+// - F10 does what Alt does: the bar takes the keys with its first item highlighted, or gives
+//   them back.
+// - An item highlighted from the keyboard is drawn as the item of an open menu is.
 // - An item of the bar itself without entries, highlighted from the keyboard (an arrow key
 //   from an open menu, or after Alt), takes the keys: Enter, Space or Down runs it as a click
 //   does; Esc, a click elsewhere or another window ends the highlight. The keyboard focus
@@ -38,6 +41,8 @@ private:
     // Ends the bar's highlight and gives the keys back.
     void leave();
     void giveBackKeys();
+    // What a tap of Alt tells the bar.
+    void tapAlt();
 
     QMenuBar *m_bar;
     // While a command item highlighted from the keyboard holds the keys.

@@ -128,6 +128,10 @@ private slots:
     void menuBarByKeyboard_helpRuns();
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack_data();
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack();
+    void menuBarByKeyboard_f10AsAlt_data();
+    void menuBarByKeyboard_f10AsAlt();
+    void menuBarByKeyboard_itemDrawnHighlighted_data();
+    void menuBarByKeyboard_itemDrawnHighlighted();
     void picture();
     void picture_decodesOnlyWhatShows();
     void pictureLiesBeneathTheChildWindows();
@@ -434,7 +438,7 @@ void TestEditorMain::menuBarByKeyboard_helpRuns_data()
 
     const std::pair<const char *, Qt::Key> keys[] = {
         {"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}, {"Down", Qt::Key_Down}};
-    for (const char *way : {"Файл by mouse, Right twice", "Файл by mouse, Left", "Alt, Left"})
+    for (const char *way : {"Файл by mouse, Right twice", "Файл by mouse, Left", "Alt, Left", "F10, Left"})
         for (const auto &[name, key] : keys)
             QTest::addRow("%s; %s", way, name) << QString::fromUtf8(way) << int(key);
 }
@@ -454,7 +458,7 @@ static void highlightHelp(const QString &way)
             press(Qt::Key_Left);
         }
     } else {
-        press(Qt::Key_Alt);
+        press(way.startsWith(QLatin1String("F10")) ? Qt::Key_F10 : Qt::Key_Alt);
         QCOMPARE(highlighted(), QStringLiteral("Файл"));
         press(Qt::Key_Left);
     }
@@ -491,7 +495,7 @@ void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("byClick");
 
-    for (const char *way : {"Файл by mouse, Right twice", "Alt, Left"}) {
+    for (const char *way : {"Файл by mouse, Right twice", "Alt, Left", "F10, Left"}) {
         QTest::addRow("%s; Esc", way) << QString::fromUtf8(way) << false;
         QTest::addRow("%s; a click elsewhere", way) << QString::fromUtf8(way) << true;
     }
@@ -522,6 +526,93 @@ void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack()
     press(Qt::Key_Space);
     QTRY_VERIFY(dialog->acted);
     QCOMPARE(dialog->window.data(), NewTestForm);
+}
+
+void TestEditorMain::menuBarByKeyboard_f10AsAlt_data()
+{
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+    QTest::newRow("F10, F10") << int(Qt::Key_F10) << int(Qt::Key_F10);
+    QTest::newRow("F10, Alt") << int(Qt::Key_F10) << int(Qt::Key_Alt);
+    QTest::newRow("Alt, F10") << int(Qt::Key_Alt) << int(Qt::Key_F10);
+    QTest::newRow("Alt, Alt") << int(Qt::Key_Alt) << int(Qt::Key_Alt);
+}
+
+// F10 puts the bar into keyboard mode as Alt does and takes it out again, either key either way.
+void TestEditorMain::menuBarByKeyboard_f10AsAlt()
+{
+    QFETCH(int, in);
+    QFETCH(int, out);
+    QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
+    QWidget *focusBefore = QApplication::focusWidget();
+    QVERIFY(focusBefore && focusBefore != menuBar());
+    QCOMPARE(highlighted(), QString());
+    press(Qt::Key(in));
+    QCOMPARE(highlighted(), QStringLiteral("Файл"));
+    QVERIFY(menuBar()->hasFocus());
+    QVERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Ваши действия"));
+    // The keys move along the bar and open its menus, as after Alt.
+    press(Qt::Key_Right);
+    QCOMPARE(highlighted(), QStringLiteral("Сервис"));
+    press(Qt::Key_Left);
+    press(Qt::Key(out));
+    QTRY_COMPARE(highlighted(), QString());
+    QCOMPARE(QApplication::focusWidget(), focusBefore);
+    QVERIFY(!HelpForm->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestEditorMain::menuBarByKeyboard_itemDrawnHighlighted_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt") << int(Qt::Key_Alt);
+    QTest::newRow("F10") << int(Qt::Key_F10);
+}
+
+// An item reached from the keyboard is drawn in the highlight's colour, as the item of an open
+// menu is; the others, and every item once the keys are given back, are not.
+void TestEditorMain::menuBarByKeyboard_itemDrawnHighlighted()
+{
+    QFETCH(int, key);
+    QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
+    QMenuBar *bar = menuBar();
+    const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+    // The share of an item's pixels in the highlight's colour.
+    const auto highlightedShare = [bar, highlight](const char *name) {
+        QAction *item = name == QByteArray("N11") ? findControl<QAction>(TestEditorForm, name)
+                                                  : findControl<QMenu>(TestEditorForm, name)->menuAction();
+        const QRect place = bar->actionGeometry(item);
+        const QImage shot = bar->grab(place).toImage();
+        int coloured = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                coloured += shot.pixelColor(x, y).rgb() == highlight.rgb();
+        return double(coloured) / (shot.width() * shot.height());
+    };
+    QCOMPARE(highlightedShare("N1"), 0.0);
+
+    press(Qt::Key(key));
+    QCOMPARE(highlighted(), QStringLiteral("Файл"));
+    QVERIFY(!QApplication::activePopupWidget());
+    const double byKeyboard = highlightedShare("N1");
+    QVERIFY(byKeyboard > 0.3);
+    QCOMPARE(highlightedShare("N9"), 0.0);
+    press(Qt::Key_Left);
+    QCOMPARE(highlighted(), QStringLiteral("Помощь"));
+    QVERIFY(highlightedShare("N11") > 0.3);
+    QCOMPARE(highlightedShare("N1"), 0.0);
+    press(Qt::Key_Escape);
+    QTRY_COMPARE(highlighted(), QString());
+    QCOMPARE(highlightedShare("N11"), 0.0);
+
+    // Qt's own highlight, of the item whose menu is open, is the same.
+    auto *file = findControl<QMenu>(TestEditorForm, "N1");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    QTRY_VERIFY(file->isVisible());
+    QCOMPARE(highlightedShare("N1"), byKeyboard);
+    file->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
 }
 
 void TestEditorMain::picture()
