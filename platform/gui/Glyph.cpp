@@ -4,40 +4,53 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
 
-QHash<QString, QIcon> &madeIcons()
+// What has been made, kept while the application lives: several windows bear the same icon,
+// and a folder's names are listed once.
+struct Made
 {
-    static QHash<QString, QIcon> icons;
-    return icons;
+    QHash<QString, QIcon> icons;
+    QHash<QString, QStringList> folders;
+};
+
+Made &made()
+{
+    static Made once;
+    return once;
 }
 
 } // namespace
 
 QIcon glyph(const QString &name)
 {
-    QHash<QString, QIcon> &made = madeIcons();
-    if (const auto known = made.constFind(name); known != made.constEnd())
-        return *known;
-    const QFileInfo info(name);
-    const QDir folder = info.dir();
-    const QRegularExpression sized(u"^"_s + QRegularExpression::escape(info.fileName()) + u"-([0-9]+)\\.png$"_s);
-    QIcon icon;
-    for (const QString &file : folder.entryList({info.fileName() + u"-*.png"_s}, QDir::Files)) {
-        if (const QRegularExpressionMatch match = sized.match(file); match.hasMatch()) {
-            const int pixels = match.captured(1).toInt();
-            icon.addFile(folder.filePath(file), QSize(pixels, pixels));
-        }
-    }
+    Made &known = made();
+    if (const auto icon = known.icons.constFind(name); icon != known.icons.constEnd())
+        return *icon;
     // Dropped with the application, while Qt can still free their pixmaps.
-    if (made.isEmpty())
-        qAddPostRoutine([] { madeIcons().clear(); });
-    made.insert(name, icon);
+    if (known.icons.isEmpty())
+        qAddPostRoutine([] { made() = {}; });
+    const QFileInfo info(name);
+    const QString folder = info.path();
+    auto files = known.folders.find(folder);
+    if (files == known.folders.end())
+        files = known.folders.insert(folder, QDir(folder).entryList(QDir::Files, QDir::Unsorted));
+    // Each <name>-<pixels>.png.
+    const QString prefix = info.fileName() + u'-';
+    QIcon icon;
+    for (const QString &file : std::as_const(*files)) {
+        if (!file.startsWith(prefix) || !file.endsWith(u".png"_s))
+            continue;
+        bool number = false;
+        const int pixels = QStringView(file).sliced(prefix.size(), file.size() - prefix.size() - 4).toInt(&number);
+        if (number && pixels > 0)
+            icon.addFile(folder + u'/' + file, QSize(pixels, pixels));
+    }
+    known.icons.insert(name, icon);
     return icon;
 }
 

@@ -291,7 +291,7 @@ private slots:
 
     // ---- the window itself
 
-    void layoutAsDescribed()
+    void window_toolBarTreeAndAnswersList()
     {
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
         QCoreApplication::processEvents();
