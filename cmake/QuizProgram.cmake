@@ -16,10 +16,10 @@ function(quiz_add_program program name)
     list(TRANSFORM ARG_FORMS PREPEND ${resources}/)
     add_library(${name}_ui STATIC ${ARG_WINDOWS} ${ARG_FORMS})
     set_target_properties(${name}_ui PROPERTIES AUTOUIC_SEARCH_PATHS ${resources})
-    target_link_libraries(${name}_ui PUBLIC ${name}_core platform_gui Qt6::Widgets Qt6::Svg)
+    target_link_libraries(${name}_ui PUBLIC ${name}_core platform_gui Qt6::Widgets)
 
     # The artwork is data, not source: whatever the render script has made is compiled in.
-    file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${resources}/*.jpg ${resources}/*.svg ${resources}/*.png)
+    file(GLOB_RECURSE assets CONFIGURE_DEPENDS ${resources}/*.jpg ${resources}/*.png)
     if(assets)
         qt_add_resources(${name}_ui ${name}_assets PREFIX "/" BASE ${PROJECT_SOURCE_DIR}/resources FILES ${assets})
     endif()

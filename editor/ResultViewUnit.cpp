@@ -9,6 +9,7 @@
 #include "platform/core/Caption.h"
 #include "platform/gui/Bind.h"
 #include "platform/gui/FormDescription.h"
+#include "platform/gui/Glyph.h"
 #include "platform/gui/Prompts.h"
 #include "platform/gui/WindowPlace.h"
 
@@ -31,10 +32,8 @@ constexpr QSize QuestionWindowSize(696, 480);
 QList<QIcon> loadImageList()
 {
     QList<QIcon> icons;
-    for (int i = 0; i < ImageCount; ++i) {
-        const QString path = QStringLiteral(":/editor/imagelist/%1.svg").arg(i, 2, 10, QLatin1Char('0'));
-        icons.append(QFile::exists(path) ? QIcon(path) : QIcon());
-    }
+    for (int i = 0; i < ImageCount; ++i)
+        icons.append(platform::glyph(QStringLiteral(":/editor/imagelist/%1").arg(i, 2, 10, QLatin1Char('0'))));
     return icons;
 }
 

@@ -47,14 +47,11 @@ void paintNow(QWidget *window)
 
 void startUp(std::chrono::milliseconds splashTime, const std::function<void(StartupStep)> &observe)
 {
-    // The program's icon, shared by every window: each window of the descriptions would
-    // otherwise have a copy of its own. The window system takes it at 16, 32, 64 and 128
-    // pixels, which the render script has made as pictures.
-    const QIcon programIcon = platform::glyph(QStringLiteral(":/runner/icons/quizrunner.svg"), {16, 32, 64, 128});
+    // The program's icon, for the help window, which has none of its own.
+    QApplication::setWindowIcon(platform::glyph(QStringLiteral(":/runner/icons/quizrunner")));
 
     // Without an owner, so that it never counts as the program's main window.
     SplashForm = new TSplashForm;
-    SplashForm->setWindowIcon(programIcon);
     notify(observe, StartupStep::SplashCreated);
     SplashForm->applyColourKey();
     platform::centreOnScreen(SplashForm);
@@ -63,12 +60,7 @@ void startUp(std::chrono::milliseconds splashTime, const std::function<void(Star
     paintNow(SplashForm);
     notify(observe, StartupStep::SplashPainted);
 
-    // The application's icon is set once the splash is on screen: a window being put on
-    // screen is first given the application's icon and then its own, and the splash has one
-    // of its own.
-    QApplication::setWindowIcon(programIcon);
     TestForm = new TTestForm;
-    TestForm->setWindowIcon(programIcon);
     notify(observe, StartupStep::MainWindowCreated);
     HelpForm = new THelpForm;
     notify(observe, StartupStep::HelpWindowCreated);

@@ -18,8 +18,8 @@ int randomIndex(int n)
 {
     if (testDraw())
         return testDraw()(n);
-    // Nothing to draw from: 0, as the described generator gives, and the list access that
-    // follows reports the index (a distribution over 0 to -1 is undefined).
+    // Nothing to draw from: 0, and the list access that follows reports the index (a
+    // distribution over 0 to -1 is undefined).
     if (n <= 1)
         return 0;
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();

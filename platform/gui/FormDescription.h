@@ -7,32 +7,19 @@
 class QString;
 class QWidget;
 
-// What the window descriptions give and a Designer .ui file cannot hold, carried there as
-// dynamic properties and applied once after setupUi() (both programs' windows use them):
-// - "fontPixelSize" (int): the font's character height in pixels, as the descriptions give
-//   sizes (a .ui font knows only points, which depend on the screen's resolution);
-// - "anchors" (string, e.g. "right,bottom"): the parent edges whose distances the widget
-//   keeps when its parent is resized. Both opposite edges stretch the widget; none given
-//   keeps the distances to the left and top edges;
-// - "sizedToText" (bool) on a label: its width follows its text in the font it really gets
-//   (the stand-in for Arial may measure a few pixels differently), keeping the edge it is
-//   anchored to;
-// - "lineHeight" (int) on an item view or a drop-down list: every line (every item of the
-//   list) is that many pixels high, whatever the style would add.
-// A form applies them all with one call, applyFormDescription(); the parts are public so that
-// each can be tested on its own.
+// What a .ui file cannot hold, carried there as dynamic properties and applied after setupUi():
+// font heights in pixels (a .ui font knows only points), anchors to the parent's edges, labels
+// as wide as their text, and line heights of lists. The parts are public to be tested alone.
 namespace platform {
 
-// The names of the properties above, which a .ui file may carry besides Qt's own.
+// The properties a .ui file may carry besides Qt's own: "fontPixelSize" (int), "anchors"
+// ("right,bottom": the parent edges whose distances the widget keeps), "sizedToText" (bool, a
+// label), "lineHeight" (int, an item view or a drop-down list).
 inline constexpr const char *FormDescriptionProperties[] = {"fontPixelSize", "anchors", "sizedToText", "lineHeight"};
 
-// Applies what the form's .ui carries beyond setupUi(), after it: the pixel font sizes, the
-// labels sized to their text, the line heights, and the anchors, which from then on keep the
-// anchored widgets' distances whenever their parent is resized. The design layout is what
-// the .ui gives: a parent of anchored widgets is as large as its .ui geometry; the form
-// itself as large as it is now, and a main window's central widget as the window less its
-// status bar. Throws std::invalid_argument for an "anchors" that names something else than
-// the four edges.
+// Applies them all after setupUi(); the anchors then hold on every resize, measured from the .ui
+// geometry (the form's from its present size). Throws std::invalid_argument for an "anchors"
+// that names anything but the four edges.
 void applyFormDescription(QWidget *form);
 
 enum class Edge { Left = 1, Top = 2, Right = 4, Bottom = 8 };
@@ -48,8 +35,8 @@ void applyFontPixelSizes(QWidget *form);
 void applyTextSizes(QWidget *form);
 
 // The edges that an "anchors" text names (left and top when it names none). Throws
-// std::invalid_argument for any other word: a misspelled edge is the window description's
-// fault, never silently dropped.
+// std::invalid_argument for any other word: a misspelled edge is the form's fault, never
+// silently dropped.
 Edges parseAnchors(const QString &text);
 // The anchors of a widget as its "anchors" property names them.
 Edges anchorsOf(const QWidget *widget);

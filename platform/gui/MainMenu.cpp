@@ -7,8 +7,36 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QProxyStyle>
+#include <QShortcut>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
 
 namespace platform {
+namespace {
+
+// Qt's styles draw a bar's item highlighted only while its menu is open; the bar has the
+// keyboard focus only while the keyboard moves in it.
+class KeyboardHighlightStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawControl(
+        ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
+    {
+        const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element == CE_MenuBarItem && item && (item->state & State_Selected) && widget && widget->hasFocus()) {
+            QStyleOptionMenuItem highlighted = *item;
+            highlighted.state |= State_Sunken;
+            QProxyStyle::drawControl(element, &highlighted, painter, widget);
+            return;
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
+} // namespace
 
 void MainMenu::install(QMenuBar *bar)
 {
@@ -17,6 +45,12 @@ void MainMenu::install(QMenuBar *bar)
 
 MainMenu::MainMenu(QMenuBar *bar) : QObject(bar), m_bar(bar)
 {
+    // A style of the application's kind of its own: a proxy owns the style it draws with.
+    auto *style = new KeyboardHighlightStyle(QStyleFactory::create(QApplication::style()->name()));
+    style->setParent(bar);
+    bar->setStyle(style);
+    auto *f10 = new QShortcut(QKeySequence(Qt::Key_F10), bar->window());
+    connect(f10, &QShortcut::activated, this, &MainMenu::tapAlt);
     bar->installEventFilter(this);
     for (QAction *item : bar->actions())
         if (QMenu *menu = item->menu())
@@ -133,6 +167,18 @@ void MainMenu::giveBackKeys()
         else
             m_bar->clearFocus();
     }
+}
+
+void MainMenu::tapAlt()
+{
+    if (!m_bar->isVisible())
+        return;
+    // The bar watches its window for Alt pressed alone (a shortcut override, as Qt asks before a
+    // key press; the modifiers held before it) and released: it then takes or gives back the keys.
+    QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_bar->window(), &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(m_bar->window(), &release);
 }
 
 } // namespace platform

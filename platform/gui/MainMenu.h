@@ -9,13 +9,9 @@ class QWidget;
 
 namespace platform {
 
-// A menu bar that behaves as the platform's main menu, where Qt's differs:
-// - An item of the bar itself without entries, highlighted from the keyboard (an arrow key
-//   from an open menu, or after Alt), takes the keys: Enter, Space or Down runs it as a click
-//   does; Esc, a click elsewhere or another window ends the highlight. The keyboard focus
-//   then goes back to the control that had it.
-// - While a menu is open, the pointer passing outside the menus and the bar leaves the
-//   highlighted item, and so its hint, as it was.
+// A menu bar that behaves as desktops' main menus do, where Qt's differs: F10 does what Alt does;
+// an item reached from the keyboard is drawn highlighted, and one without entries runs on Enter,
+// Space or Down; a pointer wandering off an open menu leaves its highlight (and hint) alone.
 class MainMenu : public QObject
 {
     Q_OBJECT
@@ -38,6 +34,8 @@ private:
     // Ends the bar's highlight and gives the keys back.
     void leave();
     void giveBackKeys();
+    // What a tap of Alt tells the bar.
+    void tapAlt();
 
     QMenuBar *m_bar;
     // While a command item highlighted from the keyboard holds the keys.

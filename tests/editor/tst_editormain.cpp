@@ -128,8 +128,12 @@ private slots:
     void menuBarByKeyboard_helpRuns();
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack_data();
     void menuBarByKeyboard_leavingHelpGivesTheKeysBack();
+    void menuBarByKeyboard_f10AsAlt_data();
+    void menuBarByKeyboard_f10AsAlt();
+    void menuBarByKeyboard_itemDrawnHighlighted_data();
+    void menuBarByKeyboard_itemDrawnHighlighted();
     void picture();
-    void picturePart_isThePhotographsTopLeft();
+    void picture_decodesOnlyWhatShows();
     void pictureLiesBeneathTheChildWindows();
     void resizingEnlargesThePicture();
 
@@ -186,25 +190,25 @@ void TestEditorMain::windowsOfTheProgram()
 
 void TestEditorMain::applicationIcon_holdsItsSizedPictures()
 {
-    // The icon reads its pictures only when first wanted, and then gives what an icon made
-    // of them at once gives, at every size a window or the task bar asks for.
-    QIcon made(QStringLiteral(":/editor/icons/quizbuilder.svg"));
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString file = QStringLiteral(":/editor/icons/quizbuilder-%1.png").arg(size);
-        if (QFile::exists(file))
-            made.addFile(file, QSize(size, size));
-    }
+    // Every size the desktop's icon theme has, each its own picture.
     const QIcon icon = QApplication::windowIcon();
-    QCOMPARE(icon.isNull(), made.isNull());
-    QCOMPARE(icon.availableSizes(), made.availableSizes());
-    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QImage expected = made.pixmap(QSize(size, size), 1.0).toImage();
-        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage(), expected);
-        QCOMPARE(HelpForm->windowIcon().pixmap(QSize(size, size), 1.0).toImage(), expected);
+    QVERIFY(!icon.isNull());
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    QCOMPARE(sizes, (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}}));
+    for (const QSize size : std::as_const(sizes)) {
+        const QImage expected = QImage(QStringLiteral(":/editor/icons/quizbuilder-%1.png").arg(size.width()))
+                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY(!expected.isNull());
+        QCOMPARE(icon.pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied), expected);
+        QCOMPARE(
+            HelpForm->windowIcon().pixmap(size, 1.0).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            expected);
     }
-    const QImage sharp = made.pixmap(QSize(32, 32), 2.0).toImage();
-    QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).toImage(), sharp);
-    QCOMPARE(sharp.devicePixelRatio(), icon.pixmap(QSize(32, 32), 2.0).devicePixelRatio());
+    // A high-density screen gets the picture with twice the pixels, marked as such.
+    const QPixmap sharp = icon.pixmap(QSize(32, 32), 2.0);
+    QCOMPARE(sharp.size(), QSize(64, 64));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
 }
 
 void TestEditorMain::startState()
@@ -435,7 +439,7 @@ void TestEditorMain::menuBarByKeyboard_helpRuns_data()
 
     const std::pair<const char *, Qt::Key> keys[] = {
         {"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}, {"Down", Qt::Key_Down}};
-    for (const char *way : {"Файл by mouse, Right twice", "Файл by mouse, Left", "Alt, Left"})
+    for (const char *way : {"Файл by mouse, Right twice", "Файл by mouse, Left", "Alt, Left", "F10, Left"})
         for (const auto &[name, key] : keys)
             QTest::addRow("%s; %s", way, name) << QString::fromUtf8(way) << int(key);
 }
@@ -455,7 +459,7 @@ static void highlightHelp(const QString &way)
             press(Qt::Key_Left);
         }
     } else {
-        press(Qt::Key_Alt);
+        press(way.startsWith(QLatin1String("F10")) ? Qt::Key_F10 : Qt::Key_Alt);
         QCOMPARE(highlighted(), QStringLiteral("Файл"));
         press(Qt::Key_Left);
     }
@@ -490,7 +494,7 @@ void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack_data()
     QTest::addColumn<QString>("way");
     QTest::addColumn<bool>("byClick");
 
-    for (const char *way : {"Файл by mouse, Right twice", "Alt, Left"}) {
+    for (const char *way : {"Файл by mouse, Right twice", "Alt, Left", "F10, Left"}) {
         QTest::addRow("%s; Esc", way) << QString::fromUtf8(way) << false;
         QTest::addRow("%s; a click elsewhere", way) << QString::fromUtf8(way) << true;
     }
@@ -523,6 +527,93 @@ void TestEditorMain::menuBarByKeyboard_leavingHelpGivesTheKeysBack()
     QCOMPARE(dialog->window.data(), NewTestForm);
 }
 
+void TestEditorMain::menuBarByKeyboard_f10AsAlt_data()
+{
+    QTest::addColumn<int>("in");
+    QTest::addColumn<int>("out");
+    QTest::newRow("F10, F10") << int(Qt::Key_F10) << int(Qt::Key_F10);
+    QTest::newRow("F10, Alt") << int(Qt::Key_F10) << int(Qt::Key_Alt);
+    QTest::newRow("Alt, F10") << int(Qt::Key_Alt) << int(Qt::Key_F10);
+    QTest::newRow("Alt, Alt") << int(Qt::Key_Alt) << int(Qt::Key_Alt);
+}
+
+// F10 puts the bar into keyboard mode as Alt does and takes it out again, either key either way.
+void TestEditorMain::menuBarByKeyboard_f10AsAlt()
+{
+    QFETCH(int, in);
+    QFETCH(int, out);
+    QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
+    QWidget *focusBefore = QApplication::focusWidget();
+    QVERIFY(focusBefore && focusBefore != menuBar());
+    QCOMPARE(highlighted(), QString());
+    press(Qt::Key(in));
+    QCOMPARE(highlighted(), QStringLiteral("Файл"));
+    QVERIFY(menuBar()->hasFocus());
+    QVERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(statusBar()->currentMessage(), QStringLiteral("Ваши действия"));
+    // The keys move along the bar and open its menus, as after Alt.
+    press(Qt::Key_Right);
+    QCOMPARE(highlighted(), QStringLiteral("Сервис"));
+    press(Qt::Key_Left);
+    press(Qt::Key(out));
+    QTRY_COMPARE(highlighted(), QString());
+    QCOMPARE(QApplication::focusWidget(), focusBefore);
+    QVERIFY(!HelpForm->isVisible());
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestEditorMain::menuBarByKeyboard_itemDrawnHighlighted_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Alt") << int(Qt::Key_Alt);
+    QTest::newRow("F10") << int(Qt::Key_F10);
+}
+
+// An item reached from the keyboard is drawn in the highlight's colour, as the item of an open
+// menu is; the others, and every item once the keys are given back, are not.
+void TestEditorMain::menuBarByKeyboard_itemDrawnHighlighted()
+{
+    QFETCH(int, key);
+    QVERIFY(QTest::qWaitForWindowActive(TestEditorForm));
+    QMenuBar *bar = menuBar();
+    const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+    // The share of an item's pixels in the highlight's colour.
+    const auto highlightedShare = [bar, highlight](const char *name) {
+        QAction *item = name == QByteArray("N11") ? findControl<QAction>(TestEditorForm, name)
+                                                  : findControl<QMenu>(TestEditorForm, name)->menuAction();
+        const QRect place = bar->actionGeometry(item);
+        const QImage shot = bar->grab(place).toImage();
+        int coloured = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                coloured += shot.pixelColor(x, y).rgb() == highlight.rgb();
+        return double(coloured) / (shot.width() * shot.height());
+    };
+    QCOMPARE(highlightedShare("N1"), 0.0);
+
+    press(Qt::Key(key));
+    QCOMPARE(highlighted(), QStringLiteral("Файл"));
+    QVERIFY(!QApplication::activePopupWidget());
+    const double byKeyboard = highlightedShare("N1");
+    QVERIFY(byKeyboard > 0.3);
+    QCOMPARE(highlightedShare("N9"), 0.0);
+    press(Qt::Key_Left);
+    QCOMPARE(highlighted(), QStringLiteral("Помощь"));
+    QVERIFY(highlightedShare("N11") > 0.3);
+    QCOMPARE(highlightedShare("N1"), 0.0);
+    press(Qt::Key_Escape);
+    QTRY_COMPARE(highlighted(), QString());
+    QCOMPARE(highlightedShare("N11"), 0.0);
+
+    // Qt's own highlight, of the item whose menu is open, is the same.
+    auto *file = findControl<QMenu>(TestEditorForm, "N1");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+    QTRY_VERIFY(file->isVisible());
+    QCOMPARE(highlightedShare("N1"), byKeyboard);
+    file->close();
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+}
+
 void TestEditorMain::picture()
 {
     auto *picture = findControl<platform::PictureBox>(TestEditorForm, "Image1");
@@ -532,23 +623,16 @@ void TestEditorMain::picture()
     QCOMPARE(picture->placement(), platform::PictureBox::NaturalTopLeft);
     QCOMPARE(picture->geometry(), QRect(-16, 40, 897, 562));
     QVERIFY(picture->toolTip().isEmpty());
-    QCOMPARE(picture->partSource(), QStringLiteral(":/editor/pictures/background-top-left.jpg"));
 }
 
-// The part decoded at start is the photograph's own top-left, pixel for pixel, at the design
-// size and as far as it serves: a photograph drawn anew without cutting the part again fails.
-void TestEditorMain::picturePart_isThePhotographsTopLeft()
+// At start only the part of the photograph that shows is decoded: its top-left at the design size.
+void TestEditorMain::picture_decodesOnlyWhatShows()
 {
-    const QString photograph = QStringLiteral(":/editor/pictures/background.jpg");
-    const QString part = QStringLiteral(":/editor/pictures/background-top-left.jpg");
-    platform::PictureBox box;
-    box.setSource(part);
-    const QSize partSize = box.naturalSize();
-    // It serves the box at the design size, with a column and a row to spare.
-    QVERIFY(partSize.width() > 897 && partSize.height() > 562);
-    for (const QSize visible :
-        {QSize(897, 562), QSize(1, 1), partSize - QSize(1, 1), QSize(300, partSize.height() - 1)})
-        QCOMPARE(platform::loadTopLeft(part, visible), platform::loadTopLeft(photograph, visible));
+    auto *picture = findControl<platform::PictureBox>(TestEditorForm, "Image1");
+    TestEditorForm->grab();
+    const QImage shown = picture->shownPixmap().toImage();
+    QCOMPARE(shown.size(), QSize(897, 562));
+    QCOMPARE(shown, platform::loadTopLeft(picture->source(), QSize(897, 562)));
 }
 
 void TestEditorMain::pictureLiesBeneathTheChildWindows()

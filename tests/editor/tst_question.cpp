@@ -76,7 +76,7 @@ private slots:
         resetPlatform();
     }
 
-    void layoutAsDescribed()
+    void window_controlsAndTheirPlaces()
     {
         QCOMPARE(m_dialog->objectName(), QStringLiteral("TEditQuestionForm"));
         QCOMPARE(m_dialog->windowTitle(), QStringLiteral("Редактирование вопроса"));
@@ -162,7 +162,7 @@ private slots:
     }
 
     // The real input box: its caption, prompt and 255-character limit.
-    void inputBoxAsDescribed()
+    void inputBox_captionPromptAndLimit()
     {
         m_dialog->show();
         QString prompt;

@@ -284,14 +284,14 @@ private slots:
 
     // ---- the window itself
 
-    void layoutAsDescribed()
+    void window_toolBarTreeAndAnswersList()
     {
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
         QCoreApplication::processEvents();
         QCOMPARE(window->objectName(), QStringLiteral("TQuestionResultForm"));
         QCOMPARE(window->font().family(), QStringLiteral("Arial"));
         QCOMPARE(window->font().pixelSize(), 12);
-        QVERIFY(!window->subWindow()->windowIcon().isNull() || !QFile::exists(":/editor/icons/window.svg"));
+        QVERIFY(!window->subWindow()->windowIcon().isNull());
         // Centred in the frame's client area.
         const QSize area = m_frame->viewport()->size();
         QCOMPARE(window->subWindow()->pos(), QPoint((area.width() - 696) / 2, (area.height() - 480) / 2));
@@ -352,10 +352,23 @@ private slots:
             next = next->nextInFocusChain();
         QCOMPARE(next, static_cast<QWidget *>(view));
 
+        // Each picture of the image list at 16 pixels, at 1x, 1.5x and 2x.
         QCOMPARE(window->images().size(), 17);
-        for (int i = 0; i < 17; ++i)
-            QCOMPARE(window->images().at(i).isNull(),
-                !QFile::exists(QStringLiteral(":/editor/imagelist/%1.svg").arg(i, 2, 10, QLatin1Char('0'))));
+        for (int i = 0; i < 17; ++i) {
+            const QIcon &image = window->images().at(i);
+            QVERIFY(!image.isNull());
+            for (const qreal scale : {1.0, 1.5, 2.0}) {
+                const int pixels = qRound(16 * scale);
+                const QImage expected(
+                    QStringLiteral(":/editor/imagelist/%1-%2.png").arg(i, 2, 10, QLatin1Char('0')).arg(pixels));
+                QVERIFY(!expected.isNull());
+                const QPixmap shown = image.pixmap(QSize(16, 16), scale);
+                QCOMPARE(shown.devicePixelRatio(), scale);
+                QImage picture = shown.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                picture.setDevicePixelRatio(1.0);
+                QCOMPARE(picture, expected.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            }
+        }
     }
 
     void createWithAnswersAndTicks()

@@ -145,7 +145,7 @@ private slots:
 
     // The box itself, as a person would see it: captioned with the program's name, a stop
     // icon, one OK button, the message.
-    void errorBox_looksAsDescribed()
+    void errorBox_captionIconButtonAndMessage()
     {
         QString title, text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;

@@ -6,7 +6,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -208,9 +210,8 @@ private slots:
 
     // Every .ui file of both programs carries only properties that Qt or our own widgets know
     // or that applyFormDescription applies, and each "anchors" names edges only. Its icons are
-    // glyphs, read when first drawn: the form names the glyph function as its pixmap function
-    // and each iconset gives the file alone (the form of an iconset with one file per mode
-    // and state would be made into icons through Qt's reader when the form is built).
+    // glyphs: the form names the glyph function as its pixmap function and each iconset names
+    // a drawing of which the render script made pictures.
     void everyUiFile_isAValidDescription()
     {
         QStringList known;
@@ -238,8 +239,9 @@ private slots:
                     ++iconsets;
                     // readElementText() fails on an element inside.
                     const QString icon = xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-                    QVERIFY2(
-                        !xml.hasError() && icon.startsWith(QLatin1Char(':')) && icon.endsWith(QLatin1String(".svg")),
+                    const QFileInfo drawing(QStringLiteral(QUIZ_RESOURCES_DIR) + icon.mid(1));
+                    QVERIFY2(!xml.hasError() && icon.startsWith(QLatin1String(":/")) &&
+                                 !drawing.dir().entryList({drawing.fileName() + QStringLiteral("-*.png")}).isEmpty(),
                         qPrintable(path + QStringLiteral(": iconset ") + icon + xml.errorString()));
                 }
                 if (xml.isStartElement() && xml.name() == QLatin1String("widget"))

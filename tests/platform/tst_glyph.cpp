@@ -1,46 +1,45 @@
-// Icons of the programs' SVG artwork read when first wanted: the pixels of Qt's own SVG icon
-// at every size, mode and state, and the render script's pictures of the programs' icons the
-// same as the drawing.
+// The programs' glyphs and icons: every drawing rendered at each size its windows show it, at
+// 1x, 1.5x and 2x, and the icon of a name holding exactly those pictures.
 
 #include "platform/gui/Glyph.h"
 
-#include <QApplication>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
-#include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString ResourcesDir = QStringLiteral(QUIZ_RESOURCES_DIR);
 
-QString write(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+// The drawing's own size, from its <svg width="...">: glyphs are drawn on the pixel grid of it.
+int ownSize(const QString &svg)
 {
-    QFile file(dir.filePath(name));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? file.fileName() : QString();
+    QFile file(svg);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression width(u"<svg[^>]*\\swidth=\"([0-9]+)\""_s);
+    return width.match(QString::fromUtf8(file.readAll())).captured(1).toInt();
 }
 
-// Compared as shown: premultiplied, whatever format the picture came in.
-QImage shown(const QPixmap &pixmap)
+QString stem(const QString &svg)
 {
-    return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return svg.chopped(4);
 }
 
-// What QIcon::paint puts into a rect of a transparent picture.
-QImage painted(const QIcon &icon, QSize canvas, QRect rect, QIcon::Mode mode)
+// The pixels alone, whatever their format and scale.
+QImage asShown(const QImage &image)
 {
-    QImage image(canvas, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    icon.paint(&painter, rect, Qt::AlignCenter, mode);
-    return image;
+    QImage pixels = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    pixels.setDevicePixelRatio(1.0);
+    return pixels;
 }
-
-const QByteArray Square = "<svg xmlns='http://www.w3.org/2000/svg' width='16' height='16' viewBox='0 0 16 16'>"
-                          "<rect x='2' y='3' width='11' height='9' fill='#008080'/></svg>";
 
 } // namespace
 
@@ -49,139 +48,112 @@ class TestGlyph : public QObject
     Q_OBJECT
 
 private slots:
-    // Every SVG of both programs' artwork, at the sizes windows ask for (their own, others,
-    // not square), in every mode and state, through pixmap() and paint().
-    void givesTheIconOfQt_data()
+    // Every drawing of both programs (the art folder holds sources of pictures, not icons), with
+    // the sizes in device-independent pixels at which the windows show it and the pictures
+    // those need: a glyph at its own size, a window's icon in title bars (16) and at the sizes
+    // the window system is handed.
+    void everyDrawing_hasItsPictures_data()
     {
-        QTest::addColumn<QString>("file");
-        QDirIterator it(ResourcesDir, {QStringLiteral("*.svg")}, QDir::Files, QDirIterator::Subdirectories);
-        int files = 0;
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QList<int>>("shownAt");
+        QTest::addColumn<QList<int>>("pictures");
+        const QHash<QString, QList<int>> icons = {
+            {u"runner/icons/quizrunner"_s, {16, 24, 32, 48, 64, 128, 256}},
+            {u"editor/icons/quizbuilder"_s, {16, 24, 32, 48, 64, 128, 256}},
+            {u"editor/icons/window"_s, {16, 24, 32, 64, 128}},
+        };
+        QDirIterator it(ResourcesDir, {u"*.svg"_s}, QDir::Files, QDirIterator::Subdirectories);
+        int drawings = 0;
         while (it.hasNext()) {
             const QString file = it.next();
-            if (file.contains(QLatin1String("/art/")))
-                continue; // sources of pictures, not icons
-            QTest::newRow(qPrintable(file.mid(ResourcesDir.size() + 1))) << file;
-            ++files;
+            const QString name = stem(file.mid(ResourcesDir.size() + 1));
+            if (name.startsWith(u"art/"_s))
+                continue;
+            ++drawings;
+            if (icons.contains(name)) {
+                QTest::newRow(qPrintable(name)) << ResourcesDir + u'/' + name << QList<int>{16} << icons.value(name);
+                continue;
+            }
+            const int size = ownSize(file);
+            QVERIFY2(size > 0, qPrintable(file));
+            QTest::newRow(qPrintable(name))
+                << ResourcesDir + u'/' + name << QList<int>{size} << QList<int>{size, (size * 3 + 1) / 2, size * 2};
         }
-        QVERIFY(files >= 30);
+        QVERIFY(drawings >= 40);
     }
 
-    void givesTheIconOfQt()
+    void everyDrawing_hasItsPictures()
     {
-        QFETCH(QString, file);
-        const QIcon ours = platform::glyph(file);
-        const QIcon qts(file);
-        QCOMPARE(ours.isNull(), qts.isNull());
-        QVERIFY(!ours.isNull());
-        QCOMPARE(ours.availableSizes(), qts.availableSizes());
-        for (const QSize size : {QSize(16, 16), QSize(17, 17), QSize(20, 20), QSize(32, 32), QSize(128, 128),
-                 QSize(24, 16), QSize(7, 30)}) {
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
-                for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
-                    const QString where = QStringLiteral("%1x%2, mode %3, state %4")
-                                              .arg(size.width())
-                                              .arg(size.height())
-                                              .arg(int(mode))
-                                              .arg(int(state));
-                    QCOMPARE(ours.actualSize(size, mode, state), qts.actualSize(size, mode, state));
-                    QVERIFY2(shown(ours.pixmap(size, mode, state)) == shown(qts.pixmap(size, mode, state)),
-                        qPrintable(where));
-                }
+        QFETCH(QString, name);
+        QFETCH(QList<int>, shownAt);
+        QFETCH(QList<int>, pictures);
+        const QIcon icon = platform::glyph(name);
+        QVERIFY(!icon.isNull());
+        QList<QSize> held;
+        for (int pixels : std::as_const(pictures))
+            held << QSize(pixels, pixels);
+        QList<QSize> available = icon.availableSizes();
+        std::sort(available.begin(), available.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(available, held);
+        for (int size : std::as_const(pictures)) {
+            const QString picture = name + u"-%1.png"_s.arg(size);
+            const QImage image(picture);
+            QVERIFY2(!image.isNull(), qPrintable(picture));
+            QCOMPARE(image.size(), QSize(size, size));
+            QCOMPARE(asShown(icon.pixmap(QSize(size, size), 1.0).toImage()), asShown(image));
+        }
+        // At each scale the window shows the picture made for it, not one scaled from another.
+        for (int size : std::as_const(shownAt)) {
+            for (const qreal scale : {1.0, 1.5, 2.0}) {
+                const int pixels = qRound(size * scale);
+                const QString where = u"%1 at %2x"_s.arg(size).arg(scale);
+                QVERIFY2(pictures.contains(pixels), qPrintable(where));
+                const QPixmap shown = icon.pixmap(QSize(size, size), scale);
+                QVERIFY2(!shown.isNull(), qPrintable(where));
+                QCOMPARE(shown.size(), QSize(pixels, pixels));
+                QCOMPARE(shown.deviceIndependentSize().toSize(), QSize(size, size));
+                QCOMPARE(shown.devicePixelRatio(), scale);
+                QVERIFY2(
+                    asShown(shown.toImage()) == asShown(QImage(name + u"-%1.png"_s.arg(pixels))), qPrintable(where));
+                QVERIFY2(!icon.pixmap(QSize(size, size), scale, QIcon::Disabled).isNull(), qPrintable(where));
             }
         }
-        // A high-density screen: twice the pixels, marked as such.
-        const QPixmap sharp = ours.pixmap(QSize(16, 16), 2.0);
-        QCOMPARE(shown(sharp), shown(qts.pixmap(QSize(16, 16), 2.0)));
-        QCOMPARE(sharp.devicePixelRatio(), qts.pixmap(QSize(16, 16), 2.0).devicePixelRatio());
-        for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
-            QCOMPARE(painted(ours, QSize(40, 30), QRect(3, 2, 31, 25), mode),
-                painted(qts, QSize(40, 30), QRect(3, 2, 31, 25), mode));
     }
 
-    // The file is read when the icon is first wanted, not when it is made, and only files that
-    // are drawings make an icon that is not null.
-    void readsTheFileWhenFirstWanted()
+    // Every rendered picture of the artwork belongs to a drawing: none is left over.
+    void everyPicture_hasItsDrawing()
     {
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("later.svg"));
-        const QIcon icon = platform::glyph(path);
-        QVERIFY(!write(dir, QStringLiteral("later.svg"), Square).isEmpty());
-        QVERIFY(!icon.isNull());
-        QCOMPARE(shown(icon.pixmap(QSize(16, 16))), shown(QIcon(path).pixmap(QSize(16, 16))));
-
-        const QString broken = write(dir, QStringLiteral("broken.svg"), "<svg><rect");
-        for (const QString &file : {broken, dir.filePath(QStringLiteral("missing.svg"))}) {
-            const QIcon none = platform::glyph(file);
-            QCOMPARE(none.isNull(), QIcon(file).isNull());
-            QVERIFY(none.isNull());
-            QVERIFY(none.pixmap(QSize(16, 16)).isNull());
-            QCOMPARE(none.actualSize(QSize(16, 16)), QSize());
+        static const QRegularExpression sized(u"^(.*)-[0-9]+\\.png$"_s);
+        int pictures = 0;
+        QDirIterator it(ResourcesDir, {u"*.png"_s}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            const QRegularExpressionMatch match = sized.match(file);
+            QVERIFY2(match.hasMatch(), qPrintable(file));
+            // The editor's 16 px icon has a drawing of its own among the art sources.
+            const QString drawing = match.captured(1) + u".svg"_s;
+            QVERIFY2(QFile::exists(drawing), qPrintable(file));
+            ++pictures;
         }
+        QVERIFY(pictures >= 120);
     }
 
-    // The programs' icons that the window system takes at these sizes: the render script's
-    // pictures are the drawing, so a drawing changed without rendering them again fails here.
-    void renderedPictures_areTheDrawing_data()
+    // A name gives the same icon each time; a name without pictures gives a null icon.
+    void sameName_sameIcon_noPictures_nullIcon()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QList<int>>("sizes");
-        QTest::newRow("quizrunner") << ResourcesDir + QStringLiteral("/runner/icons/quizrunner.svg")
-                                    << QList<int>{16, 32, 64, 128};
-    }
-
-    void renderedPictures_areTheDrawing()
-    {
-        QFETCH(QString, file);
-        QFETCH(QList<int>, sizes);
-        const QIcon ours = platform::glyph(file, sizes);
-        const QIcon qts(file);
-        QVERIFY(!ours.isNull());
-        QCOMPARE(ours.availableSizes(), qts.availableSizes());
-        for (int size : sizes) {
-            QString picture = file;
-            picture.replace(QLatin1String(".svg"), QStringLiteral("-%1.png").arg(size));
-            QVERIFY2(QFile::exists(picture), qPrintable(picture));
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled})
-                QCOMPARE(shown(ours.pixmap(QSize(size, size), mode)), shown(qts.pixmap(QSize(size, size), mode)));
-        }
-        // Other sizes are drawn.
-        QCOMPARE(shown(ours.pixmap(QSize(24, 24))), shown(qts.pixmap(QSize(24, 24))));
-    }
-
-    // Icons of different files drawn at the same sizes keep their own pixels (the drawn pixmaps
-    // are cached together), also once an icon is gone and its file's drawing with it.
-    void differentFiles_keepTheirOwnPixels()
-    {
+        const QString name = ResourcesDir + u"/runner/glyphs/ok"_s;
+        QCOMPARE(platform::glyph(name).cacheKey(), platform::glyph(name).cacheKey());
         QTemporaryDir dir;
-        const QString square = write(dir, QStringLiteral("square.svg"), Square);
-        QByteArray circle = Square;
-        circle.replace(
-            "<rect x='2' y='3' width='11' height='9' fill='#008080'/>", "<circle cx='8' cy='8' r='6' fill='#800000'/>");
-        const QString round = write(dir, QStringLiteral("round.svg"), circle);
-        QVERIFY(!square.isEmpty() && !round.isEmpty());
-        const QImage squareAt20 = shown(QIcon(square).pixmap(QSize(20, 20)));
-        const QImage roundAt20 = shown(QIcon(round).pixmap(QSize(20, 20)));
-        QVERIFY(squareAt20 != roundAt20);
-        {
-            const QIcon first = platform::glyph(square);
-            QCOMPARE(shown(first.pixmap(QSize(20, 20))), squareAt20);
+        QFile notPicture(dir.filePath(u"broken-16.png"_s));
+        QVERIFY(notPicture.open(QIODevice::WriteOnly) && notPicture.write("not a picture") > 0);
+        notPicture.close();
+        for (const QString &none :
+            {dir.filePath(u"missing"_s), dir.filePath(u"broken"_s), ResourcesDir + u"/runner/glyphs/o"_s}) {
+            const QIcon icon = platform::glyph(none);
+            QVERIFY2(icon.pixmap(QSize(16, 16)).isNull(), qPrintable(none));
+            QVERIFY2(icon.availableSizes().isEmpty(), qPrintable(none));
         }
-        const QIcon second = platform::glyph(round);
-        QCOMPARE(shown(second.pixmap(QSize(20, 20))), roundAt20);
-        const QIcon third = platform::glyph(square);
-        QCOMPARE(shown(third.pixmap(QSize(20, 20))), squareAt20);
-        QCOMPARE(shown(second.pixmap(QSize(20, 20))), roundAt20);
-    }
-
-    // A size said to be rendered that has no picture, or one that is not a picture, is drawn.
-    void missingRenderedPicture_isDrawn()
-    {
-        QTemporaryDir dir;
-        const QString path = write(dir, QStringLiteral("icon.svg"), Square);
-        QVERIFY(!write(dir, QStringLiteral("icon-32.png"), "not a picture").isEmpty());
-        const QIcon icon = platform::glyph(path, {16, 32});
-        for (int size : {16, 32})
-            QCOMPARE(shown(icon.pixmap(QSize(size, size))), shown(QIcon(path).pixmap(QSize(size, size))));
+        QVERIFY(platform::glyph(dir.filePath(u"missing"_s)).isNull());
     }
 };
 

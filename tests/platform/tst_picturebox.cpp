@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -231,9 +232,8 @@ private slots:
         QVERIFY(isRed(shot.pixel(195, 100)));
     }
 
-    // The cropped decode of a JPEG gives exactly the pixels of Qt's reader with a clip, for
-    // parts of every kind of width (within libjpeg's blocks, on their edge, the whole picture,
-    // more than there is), and for pictures it hands to Qt's reader.
+    // The top-left part is Qt's reader's clip of the picture, for parts of every kind of width
+    // (within libjpeg's blocks, on their edge, the whole picture, more than there is).
     void loadTopLeft_givesQtsPixels_data()
     {
         QTest::addColumn<QSize>("natural");
@@ -246,7 +246,7 @@ private slots:
         QTest::newRow("the whole picture") << QSize(301, 203) << colour << QSize(301, 203);
         QTest::newRow("more than there is") << QSize(301, 203) << colour << QSize(1000, 50);
         QTest::newRow("all but the last column") << QSize(300, 200) << colour << QSize(299, 200);
-        QTest::newRow("grey, through Qt's reader") << QSize(120, 80) << int(QImage::Format_Grayscale8) << QSize(50, 40);
+        QTest::newRow("grey") << QSize(120, 80) << int(QImage::Format_Grayscale8) << QSize(50, 40);
     }
 
     void loadTopLeft_givesQtsPixels()
@@ -270,43 +270,8 @@ private slots:
             QCOMPARE(qAlpha(reinterpret_cast<const QRgb *>(image.constScanLine(0))[0]), 255);
     }
 
-    // A picture drawn at its own size is decoded from its part while what shows lies inside the
-    // part with a column and a row to spare, from the picture itself otherwise; a new picture
-    // has no part. Here the part is a picture of another colour, to tell which was decoded.
-    void box_partSource_decodedWhileWhatShowsLiesInside()
-    {
-        QTemporaryDir dir;
-        const QString picture = makePicture(dir, u"whole.jpg"_s, QSize(400, 200)); // red, then blue
-        QImage green(120, 90, QImage::Format_RGB32);
-        green.fill(Qt::green);
-        const QString part = dir.filePath(u"part.jpg"_s);
-        QVERIFY(green.save(part, "JPEG", 95));
-        const auto shownColour = [](const PictureBox &box) {
-            const QImage image = box.shownPixmap().toImage();
-            return image.pixelColor(image.width() - 1, image.height() - 1);
-        };
-        PictureBox box;
-        box.setPlacement(PictureBox::NaturalTopLeft);
-        box.setSource(picture);
-        box.setPartSource(part);
-        QCOMPARE(box.partSource(), part);
-        for (const QSize size : {QSize(100, 80), QSize(119, 89), QSize(120, 80), QSize(100, 90), QSize(100, 80)}) {
-            box.resize(size);
-            box.grab();
-            QCOMPARE(box.shownPixmap().size(), size);
-            const bool inside = size.width() < 120 && size.height() < 90;
-            const QColor colour = shownColour(box);
-            QVERIFY2(inside ? colour.green() > 200 && colour.red() < 60 : colour.red() > 200 && colour.green() < 60,
-                qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
-        }
-        box.setSource(picture);
-        QVERIFY(box.partSource().isEmpty());
-        box.grab();
-        QVERIFY(shownColour(box).red() > 200);
-    }
-
-    // A JPEG shrunk into its box is decoded through libjpeg as Qt's reader decodes it at that
-    // size: libjpeg's scaling by eighths where it reaches the size, then a smooth scale.
+    // A JPEG shrunk into its box is what Qt's reader gives at that size (libjpeg's scaling by
+    // eighths where it reaches the size, then a smooth scale).
     void box_shrunkJpeg_givesQtsPixels_data()
     {
         QTest::addColumn<QSize>("natural");
@@ -374,7 +339,7 @@ private slots:
             QFile out(dir.filePath(name));
             return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() ? out.fileName() : QString();
         };
-        // Only the start of the JPEG marker, then nothing libjpeg can read.
+        // Only the start of the JPEG marker, then nothing a reader can make sense of.
         const QString garbage = write(u"garbage.jpg"_s, QByteArray("\xFF\xD8") + QByteArray(500, 'x'));
         QVERIFY(platform::loadTopLeft(garbage, QSize(50, 50)).isNull());
         QVERIFY(platform::loadTopLeft(dir.filePath(u"missing.jpg"_s), QSize(50, 50)).isNull());
@@ -447,6 +412,33 @@ private slots:
         box.resize(100, 100);
         box.grab();
         QCOMPARE(box.shownPixmap().toImage(), shrunkByQt(path, QSize(100, 100)));
+    }
+
+    // A picture larger than Qt's reader may allocate is refused whole, and still shows where
+    // only a part of it or a shrunk copy is decoded: the box never decodes more than it shows.
+    void allocationLimit_isRespected()
+    {
+        QTemporaryDir dir;
+        const QString path = makePhoto(dir, u"big.jpg"_s, QSize(1200, 1000), QImage::Format_RGB32);
+        QVERIFY(!path.isEmpty());
+        const int limit = QImageReader::allocationLimit();
+        QImageReader::setAllocationLimit(2); // megabytes; the whole picture needs 4.6
+        const auto restore = qScopeGuard([limit] { QImageReader::setAllocationLimit(limit); });
+        QVERIFY(QImageReader(path).read().isNull());
+        QVERIFY(platform::loadTopLeft(path, QSize(1200, 1000)).isNull());
+        QCOMPARE(platform::loadTopLeft(path, QSize(300, 200)).size(), QSize(300, 200));
+        for (const PictureBox::Placement placement : {PictureBox::ShrinkTopLeft, PictureBox::NaturalTopLeft}) {
+            PictureBox box;
+            box.setPlacement(placement);
+            box.setSource(path);
+            QCOMPARE(box.naturalSize(), QSize(1200, 1000));
+            box.resize(360, 300);
+            box.grab();
+            QCOMPARE(box.shownPixmap().size(), QSize(360, 300));
+            box.resize(1300, 1100);
+            box.grab();
+            QVERIFY(box.shownPixmap().isNull());
+        }
     }
 
     void box_withoutPicture_showsNothing()

@@ -92,6 +92,7 @@ private slots:
     {
         QList<StartupStep> steps;
         PaintCounter paints;
+        qint64 splashIcon = 0;
         QString failure;
         const auto expect = [&](bool condition, const char *what) {
             if (!condition && failure.isEmpty())
@@ -102,6 +103,7 @@ private slots:
             switch (step) {
             case StartupStep::SplashCreated:
                 expect(SplashForm && !SplashForm->isVisible(), "splash made hidden");
+                splashIcon = SplashForm->windowIcon().cacheKey();
                 expect(!TestForm && !HelpForm, "no other window before the splash");
                 SplashForm->installEventFilter(&paints);
                 break;
@@ -139,6 +141,15 @@ private slots:
         QCOMPARE(TestForm->windowTitle(), QStringLiteral("Программа тестирования \"Кругозорик\""));
         QVERIFY(!TestForm->parentWidget());
         QVERIFY(!HelpForm->parentWidget());
+        // Every window bears the one program's icon, in every size of the desktop's icon theme.
+        const QIcon icon = QApplication::windowIcon();
+        QCOMPARE(splashIcon, icon.cacheKey());
+        QCOMPARE(TestForm->windowIcon().cacheKey(), icon.cacheKey());
+        QCOMPARE(HelpForm->windowIcon().cacheKey(), icon.cacheKey());
+        for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+            QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+            QCOMPARE(icon.pixmap(QSize(size, size), 1.0).size(), QSize(size, size));
+        }
         // The main window is centred on the screen.
         const QRect screen = TestForm->screen()->availableGeometry();
         QVERIFY(qAbs(TestForm->geometry().center().x() - screen.center().x()) <= 1);

@@ -131,7 +131,7 @@ private slots:
         resetPlatform();
     }
 
-    // --- The window as described -------------------------------------------------------
+    // --- The window: its controls, their places, fonts and texts -------------------------
 
     void layout_data()
     {
