@@ -48,8 +48,8 @@ bool isFileImage(const QuestionRecord &record)
 }
 
 // Makes the list n records long, the new ones to be read over at once. An empty list gets
-// exactly that room, unfilled (recordsToOverwrite); a list that grows further grows as lists
-// do, and is fitted to its records once read.
+// exactly that room (recordsToOverwrite); a list that grows further grows as lists do, and is
+// fitted to its records once read.
 void resizeForReading(QList<QuestionRecord> &records, qsizetype n)
 {
     if (!records.isEmpty()) {
@@ -224,13 +224,8 @@ void WriteTestFile(
 
 QList<QuestionRecord> recordsToOverwrite(qsizetype n)
 {
-    if (n == 0)
-        return {};
-    QArrayDataPointer<QuestionRecord> room(QTypedArrayData<QuestionRecord>::allocate(n));
-    if (room.data() == nullptr)
-        qBadAlloc();
-    room.size = n;
-    return QList<QuestionRecord>(std::move(room));
+    // Zero-filled: clearing 3088 bytes costs next to nothing against reading them from a disk.
+    return QList<QuestionRecord>(n);
 }
 
 } // namespace quiz
