@@ -59,6 +59,9 @@ bool sameFile(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// Qt's own text (and its translation) for a save into a folder that is not there.
+const char MissingFolderText[] = "%1\nDirectory not found.\nPlease verify the correct directory name was given.";
+
 // Qt's file dialog with the name box read by FileDialog::interpret instead of Qt's parser.
 class NameBoxDialog : public QFileDialog
 {
@@ -94,15 +97,16 @@ protected:
             if (nameBox != nullptr)
                 nameBox->clear();
             return;
-        case FileDialog::Typed::MissingFolder:
-            refuse(QCoreApplication::translate(
-                "QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
-                       .arg(QDir::toNativeSeparators(typed.path)));
+        case FileDialog::Typed::MissingFolder: {
+            const QString why = QCoreApplication::translate("QFileDialog", MissingFolderText);
+            refuse(why.arg(QDir::toNativeSeparators(typed.path)));
             return;
-        case FileDialog::Typed::TooLong:
-            refuse(QStringLiteral("%1\nСлишком длинное имя файла.\nВведите имя короче.")
-                       .arg(QFileInfo(typed.path).fileName()));
+        }
+        case FileDialog::Typed::TooLong: {
+            const QString name = QFileInfo(typed.path).fileName();
+            refuse(QStringLiteral("%1\nСлишком длинное имя файла.\nВведите имя короче.").arg(name));
             return;
+        }
         case FileDialog::Typed::File:
             break;
         }
