@@ -25,11 +25,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # fonts-liberation is still version 1). The shared libraries and their versions come from the
 # binaries themselves, through this release's dpkg-shlibdeps.
 set(quiz_fonts "fonts-liberation (>= 1:2)")
-if(EXISTS /etc/os-release)
-    file(STRINGS /etc/os-release quiz_codename REGEX "^VERSION_CODENAME=")
-    if(quiz_codename STREQUAL "VERSION_CODENAME=bookworm")
-        set(quiz_fonts fonts-liberation2)
-    endif()
+if(QUIZ_DEBIAN_CODENAME STREQUAL "bookworm")
+    set(quiz_fonts fonts-liberation2)
 endif()
 set(quiz_runtime_extras qt6-qpa-plugins qt6-translations-l10n ${quiz_fonts})
 find_program(QUIZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
