@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb (build-deb/), checks what it holds (with lintian, and the AppStream
-# metainfo with appstreamcli), installs it on this machine with apt-get, runs the installed
+# Builds the .deb (build-deb/) for the Debian release it runs on, checks what it holds (its
+# Depends against that release's dpkg-shlibdeps and the build's own list, lintian, and the
+# AppStream metainfo with appstreamcli), installs it on this machine with apt-get, runs the installed
 # /usr/bin/quiztool (its help, a conversion each way, its manual page) and starts the
 # installed window programs (/usr/bin/quizrunner, /usr/bin/quizbuilder) in an X server of
 # their own: each must show its main window. Any failure ends the script with a
@@ -22,7 +23,7 @@ case ${1:-} in
     --keep) KEEP=1 ;;
     '') ;;
     *)
-        sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+        sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
         exit 2
         ;;
 esac
