@@ -11,6 +11,14 @@ set(QUIZ_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${QUIZ_PACKAGE_NAME})
 set(QUIZ_PACKAGING_OUT ${PROJECT_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${QUIZ_PACKAGING_OUT})
 
+# The Debian release built on (VERSION_CODENAME of /etc/os-release, e.g. bookworm or trixie):
+# the package is made for it, and a few of its files and names differ between releases.
+set(QUIZ_DEBIAN_CODENAME "")
+if(EXISTS /etc/os-release)
+    file(STRINGS /etc/os-release quiz_codename REGEX "^VERSION_CODENAME=")
+    string(REPLACE "VERSION_CODENAME=" "" QUIZ_DEBIAN_CODENAME "${quiz_codename}")
+endif()
+
 # gzip -9n, as Debian installs manual pages and changelogs: no name or time in the header,
 # so the package is the same from one build to the next.
 function(quiz_gzip source output)
@@ -54,9 +62,18 @@ function(quiz_install_program program)
         set(listed "${program} window ${ARG_DESKTOP} ${QUIZ_APPSTREAM_ID_PREFIX}.${program}")
         install(FILES ${PROJECT_SOURCE_DIR}/packaging/${program}.desktop
                 DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-        install(FILES ${PROJECT_SOURCE_DIR}/packaging/${program}.metainfo.xml
-                DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
-                RENAME ${QUIZ_APPSTREAM_ID_PREFIX}.${program}.metainfo.xml)
+        # Debian 12's AppStream (0.16) knows only <developer_name>, which Debian 13's (1.0) has
+        # replaced with <developer>; each validator refuses the other's, so Debian 12 gets the old tag.
+        set(metainfo_source ${PROJECT_SOURCE_DIR}/packaging/${program}.metainfo.xml)
+        file(READ ${metainfo_source} metainfo)
+        if(QUIZ_DEBIAN_CODENAME STREQUAL "bookworm")
+            string(REGEX REPLACE "<developer id=\"[^\"]*\">[ \n]*<name>([^<]*)</name>[ \n]*</developer>"
+                "<developer_name>\\1</developer_name>" metainfo "${metainfo}")
+        endif()
+        set(metainfo_file ${QUIZ_PACKAGING_OUT}/${QUIZ_APPSTREAM_ID_PREFIX}.${program}.metainfo.xml)
+        file(GENERATE OUTPUT ${metainfo_file} CONTENT "${metainfo}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${metainfo_source})
+        install(FILES ${metainfo_file} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
         set(icon_dir ${PROJECT_SOURCE_DIR}/${ARG_DESKTOP})
         set(icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
         if(EXISTS ${icon_dir}/${program}.svg)

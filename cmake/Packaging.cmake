@@ -19,18 +19,25 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 
-# What the linker does not see: the SVG plugin for the icons and glyphs, the platform
-# plugins, Qt's Russian texts for its own dialogs, and the Arial-compatible fonts.
-set(quiz_runtime_extras libqt6svg6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation2)
+# What the linker does not see: Qt's platform plugins (xcb shows the windows), Qt's Russian
+# texts for its own dialogs, and the Arial-compatible Liberation fonts 2, which Debian 13 ships
+# as fonts-liberation (its fonts-liberation2 is a transitional package; Debian 12's
+# fonts-liberation is still version 1). The shared libraries and their versions come from the
+# binaries themselves, through this release's dpkg-shlibdeps.
+set(quiz_fonts "fonts-liberation (>= 1:2)")
+if(QUIZ_DEBIAN_CODENAME STREQUAL "bookworm")
+    set(quiz_fonts fonts-liberation2)
+endif()
+set(quiz_runtime_extras qt6-qpa-plugins qt6-translations-l10n ${quiz_fonts})
 find_program(QUIZ_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(QUIZ_DPKG_SHLIBDEPS)
-    # The shared libraries and their versions come from the binaries themselves.
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(quiz_depends ${quiz_runtime_extras})
 else()
-    message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): the .deb names its Qt libraries by hand")
-    set(quiz_depends libqt6core6 libqt6gui6 libqt6widgets6 ${quiz_runtime_extras})
+    message(STATUS "dpkg-shlibdeps not found (package dpkg-dev): a .deb made now would not name its libraries")
 endif()
-string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${quiz_depends})
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_DEPENDS ${quiz_runtime_extras})
+# The explicit ones, one a line, for packaging/check-deb.sh.
+list(JOIN quiz_runtime_extras "\n" quiz_extras_text)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package-extra-depends.txt CONTENT "${quiz_extras_text}\n")
 
 include(CPack)

@@ -37,26 +37,15 @@ static_assert(offsetof(QuestionRecord, RightFlags) == RightFlagsOffset);
 static_assert(offsetof(QuestionRecord, Spare) == SpareOffset);
 static_assert(sizeof(ShortString) == ShortString::FieldSize);
 
-// Records read at a time from a device whose size is not known (about 790 KB): the room made
-// ahead of the bytes stays small whatever count the file announces.
+// Records read at a time (about 790 KB): small enough to stay in the processor's cache between
+// being zero-filled and read over, and the room made ahead of the bytes of a device whose size
+// is not known stays small whatever count the file announces.
 constexpr qint64 ReadBlockRecords = 256;
 
 // Whether a record's memory is its file image as the writer writes it.
 bool isFileImage(const QuestionRecord &record)
 {
     return Q_BYTE_ORDER == Q_LITTLE_ENDIAN && record.AnswerCount == record.answersInUse();
-}
-
-// Makes the list n records long, the new ones to be read over at once. An empty list gets
-// exactly that room, unfilled (recordsToOverwrite); a list that grows further grows as lists
-// do, and is fitted to its records once read.
-void resizeForReading(QList<QuestionRecord> &records, qsizetype n)
-{
-    if (!records.isEmpty()) {
-        records.resize(n);
-        return;
-    }
-    records = recordsToOverwrite(n);
 }
 
 // Writes all of data. A write cut short (a disk that has just filled up) is followed by one
@@ -138,27 +127,26 @@ std::optional<TestContents> ReadTestFile(QIODevice &device)
     if (count <= 0)
         return contents;
 
-    // The records are read straight into the list, whose records are their file images: in
-    // one read of what the file holds where its size is known, in blocks otherwise. A count
-    // read from the file is not trusted: room is made only for the bytes that are there.
+    // The records are read straight into the list, whose records are their file images, a
+    // block at a time: each block is zero-filled just before it is read over, while it is still
+    // in the processor's cache, so the filling costs next to nothing. Where the size is known
+    // the list gets exactly the room of the records there; a count read from the file is not
+    // trusted beyond the bytes that are there.
     QList<QuestionRecord> &records = contents.Questions;
-    qint64 block = ReadBlockRecords;
     if (!device.isSequential()) {
         const qint64 present = std::max<qint64>(0, device.size() - device.pos()) / RecordSize;
-        if (present > 0)
-            block = present;
+        records.reserve(qsizetype(std::min<qint64>(count, present)));
     }
     while (records.size() < count) {
         const qsizetype have = records.size();
-        const qsizetype wanted = std::min<qint64>(count - have, block);
-        resizeForReading(records, have + wanted);
+        const qsizetype wanted = std::min<qint64>(count - have, ReadBlockRecords);
+        records.resize(have + wanted);
         const qint64 bytes = readFully(device, reinterpret_cast<char *>(records.data() + have), wanted * RecordSize);
         if (bytes < wanted * RecordSize) {
             // A record cut short by the end of the data is dropped with everything after it.
             records.resize(have + qsizetype(bytes / RecordSize));
             break;
         }
-        block = ReadBlockRecords;
     }
     if (records.capacity() > records.size())
         records.squeeze();
@@ -224,13 +212,8 @@ void WriteTestFile(
 
 QList<QuestionRecord> recordsToOverwrite(qsizetype n)
 {
-    if (n == 0)
-        return {};
-    QArrayDataPointer<QuestionRecord> room(QTypedArrayData<QuestionRecord>::allocate(n));
-    if (room.data() == nullptr)
-        qBadAlloc();
-    room.size = n;
-    return QList<QuestionRecord>(std::move(room));
+    // Zero-filled: clearing 3088 bytes costs next to nothing against reading them from a disk.
+    return QList<QuestionRecord>(n);
 }
 
 } // namespace quiz

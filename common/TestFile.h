@@ -104,9 +104,8 @@ bool WriteTestFile(
 void WriteTestFile(
     const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare = 0);
 
-// A list of n records whose bytes are not set yet, for a reader that fills every one of them
-// at once: a record is its bytes, so the room need not first be filled with zeros only to be
-// overwritten.
+// A list of exactly n empty (zero-filled) records, for a reader that reads over every one of
+// them at once.
 QList<QuestionRecord> recordsToOverwrite(qsizetype n);
 
 } // namespace quiz

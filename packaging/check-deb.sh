@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb (build-deb/), checks what it holds (with lintian, and the AppStream
-# metainfo with appstreamcli), installs it on this machine with apt-get, runs the installed
+# Builds the .deb (build-deb/) for the Debian release it runs on, checks what it holds (its
+# Depends against that release's dpkg-shlibdeps and the build's own list, lintian, and the
+# AppStream metainfo with appstreamcli), installs it on this machine with apt-get, runs the installed
 # /usr/bin/quiztool (its help, a conversion each way, its manual page) and starts the
 # installed window programs (/usr/bin/quizrunner, /usr/bin/quizbuilder) in an X server of
 # their own: each must show its main window. Any failure ends the script with a
@@ -22,7 +23,7 @@ case ${1:-} in
     --keep) KEEP=1 ;;
     '') ;;
     *)
-        sed -n '2,13s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
+        sed -n '2,14s/^# \{0,1\}//p' "${BASH_SOURCE[0]}" >&2
         exit 2
         ;;
 esac
@@ -66,7 +67,7 @@ cleanup() {
 trap cleanup EXIT
 
 ((EUID == 0)) || die "run as root: the package is installed on this machine"
-for tool in cmake ninja cpack dpkg-deb dpkg-query apt-get Xvfb xdotool desktop-file-validate lintian appstreamcli; do
+for tool in cmake ninja cpack dpkg-deb dpkg-query dpkg-shlibdeps apt-cache apt-get Xvfb xdotool desktop-file-validate lintian appstreamcli; do
     command -v "$tool" >/dev/null ||
         die "$tool is missing (./quiz package installs what it needs)"
 done
@@ -122,12 +123,39 @@ for file in "${expected[@]}"; do
     grep -qxF "$file" "$TMP/contents" || die "the package lacks $file"
     printf '  %s\n' "$file"
 done
+dpkg-deb --extract "$DEB" "$TMP/root"
+
+# Depends is exactly what this release's dpkg-shlibdeps gives for the programs' libraries and
+# the few packages the build names for what the linker does not see (package-extra-depends.txt).
 depends=$(dpkg-deb --field "$DEB" Depends)
-for dep in libqt6core6 libqt6gui6 libqt6widgets6 libqt6svg6 qt6-qpa-plugins qt6-translations-l10n fonts-liberation2; do
-    grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || die "Depends lacks $dep: $depends"
+mkdir -p "$TMP/shlibdeps/debian"
+: >"$TMP/shlibdeps/debian/control"
+binaries=()
+for program in "${PROGRAMS[@]}"; do
+    binaries+=("$TMP/root/usr/bin/$program")
+done
+shlibs=$(cd "$TMP/shlibdeps" && dpkg-shlibdeps -O "${binaries[@]}") || die "dpkg-shlibdeps failed on ${binaries[*]}"
+shlibs=$(sed -n 's/^shlibs:Depends=//p' <<<"$shlibs")
+mapfile -t from_libraries < <(sed 's/, /\n/g' <<<"$shlibs")
+mapfile -t extras <"$BUILD/package-extra-depends.txt"
+# A check that found no Qt library would have checked nothing.
+printf '%s\n' "${from_libraries[@]}" | grep -q '^libqt6core6' ||
+    die "dpkg-shlibdeps names no Qt Core library for ${PROGRAMS[*]}: '$shlibs'"
+((${#extras[@]} > 0)) || die "the build names no package beyond the libraries ($BUILD/package-extra-depends.txt)"
+mapfile -t declared < <(sed 's/, /\n/g' <<<"$depends")
+for dep in "${from_libraries[@]}" "${extras[@]}"; do
+    printf '%s\n' "${declared[@]}" | grep -qxF -- "$dep" || die "Depends lacks '$dep': $depends"
+done
+for dep in "${declared[@]}"; do
+    printf '%s\n' "${from_libraries[@]}" "${extras[@]}" | grep -qxF -- "$dep" ||
+        die "Depends names '$dep', which neither the libraries nor the build ask for: $depends"
+done
+# Each is a package of this release (apt-get would refuse the .deb otherwise, later and less clearly).
+for dep in "${declared[@]}"; do
+    name=${dep%% *}
+    apt-cache show --no-all-versions "$name" >/dev/null 2>&1 || die "Depends names $name, which this release does not have"
 done
 printf '  Depends: %s\n' "$depends"
-dpkg-deb --extract "$DEB" "$TMP/root"
 desktop-file-validate "$TMP"/root/usr/share/applications/*.desktop
 printf '  desktop entries valid\n'
 # The newest entry of the changelog and of each metainfo's releases is this version.

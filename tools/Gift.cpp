@@ -25,8 +25,9 @@ Unescaped unescape(const QString &source)
 {
     Unescaped u;
     qsizetype from = 0;
-    for (qsizetype at = source.indexOf(QLatin1Char('\\')); at >= 0 && at + 1 < source.size();
-         at = source.indexOf(QLatin1Char('\\'), at)) {
+    const QChar backslash = QLatin1Char('\\');
+    const qsizetype last = source.size() - 1;
+    for (qsizetype at = source.indexOf(backslash); at >= 0 && at < last; at = source.indexOf(backslash, at)) {
         const QChar next = source[at + 1];
         if (next != u'n' && !QStringView(u"~=#{}:\\").contains(next)) {
             ++at;

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QQueue>
 
@@ -58,6 +59,9 @@ bool sameFile(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// Qt's own text (and its translation) for a save into a folder that is not there.
+const char MissingFolderText[] = "%1\nDirectory not found.\nPlease verify the correct directory name was given.";
+
 // Qt's file dialog with the name box read by FileDialog::interpret instead of Qt's parser.
 class NameBoxDialog : public QFileDialog
 {
@@ -75,12 +79,11 @@ public:
 protected:
     void accept() override
     {
-        // Qt's own dialog (never the desktop's) always has its name box.
-        auto *nameBox = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        if (nameBox == nullptr)
-            return;
+        QLineEdit *nameBox = fileNameBox(*this);
+        // Without the box (never seen in Qt's own dialog) the dialog's own reading of it stands.
+        const QString text = nameBox != nullptr ? nameBox->text() : selectedFiles().value(0);
         const FileDialog::Typed typed =
-            FileDialog::interpret(nameBox->text(), directory().absolutePath(), m_mode, m_defaultSuffix);
+            FileDialog::interpret(text, directory().absolutePath(), m_mode, m_defaultSuffix);
         switch (typed.kind) {
         case FileDialog::Typed::Nothing: {
             // An empty name box: Enter on a folder chosen in the list enters it, nothing else.
@@ -91,17 +94,19 @@ protected:
         }
         case FileDialog::Typed::Folder:
             setDirectory(typed.path);
-            nameBox->clear();
+            if (nameBox != nullptr)
+                nameBox->clear();
             return;
-        case FileDialog::Typed::MissingFolder:
-            refuse(QCoreApplication::translate(
-                "QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
-                       .arg(QDir::toNativeSeparators(typed.path)));
+        case FileDialog::Typed::MissingFolder: {
+            const QString why = QCoreApplication::translate("QFileDialog", MissingFolderText);
+            refuse(why.arg(QDir::toNativeSeparators(typed.path)));
             return;
-        case FileDialog::Typed::TooLong:
-            refuse(QStringLiteral("%1\nСлишком длинное имя файла.\nВведите имя короче.")
-                       .arg(QFileInfo(typed.path).fileName()));
+        }
+        case FileDialog::Typed::TooLong: {
+            const QString name = QFileInfo(typed.path).fileName();
+            refuse(QStringLiteral("%1\nСлишком длинное имя файла.\nВведите имя короче.").arg(name));
             return;
+        }
         case FileDialog::Typed::File:
             break;
         }
@@ -206,6 +211,20 @@ void Prompts::resetForTesting()
     answers().inputs.clear();
     answers().shown.clear();
     answers().recording = true;
+}
+
+QLineEdit *fileNameBox(const QFileDialog &dialog)
+{
+    // The box is the field that the dialog's "file name" label names (its buddy): found through
+    // what the dialog shows, not through the name Qt gives its widget inside.
+    const QString label = dialog.labelText(QFileDialog::FileName);
+    const QList<QLabel *> labels = dialog.findChildren<QLabel *>();
+    for (const QLabel *candidate : labels) {
+        if (candidate->text() == label)
+            if (auto *box = qobject_cast<QLineEdit *>(candidate->buddy()))
+                return box;
+    }
+    return nullptr;
 }
 
 FileDialog::FileDialog(Mode mode, QString filter, QString defaultSuffix)

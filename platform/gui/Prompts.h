@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QFileDialog;
+class QLineEdit;
 class QWidget;
 
 namespace platform {
@@ -94,5 +96,8 @@ private:
     QString m_defaultSuffix;
     QString m_lastFileName;
 };
+
+// The name box of Qt's own file dialog (the field its file name label names), or nullptr.
+QLineEdit *fileNameBox(const QFileDialog &dialog);
 
 } // namespace platform

@@ -32,11 +32,10 @@ private slots:
                 continue;
             }
             QCOMPARE(theirs.size(), 1);
-            QVERIFY2(
-                theirs.at(0).unicode() == ours, qPrintable(QStringLiteral("byte %1: Qt U+%2, ours U+%3")
-                                                               .arg(b, 2, 16, QLatin1Char('0'))
-                                                               .arg(theirs.at(0).unicode(), 4, 16, QLatin1Char('0'))
-                                                               .arg(int(ours), 4, 16, QLatin1Char('0'))));
+            const auto hex = [](int n, int digits) { return u"%1"_s.arg(n, digits, 16, QLatin1Char('0')); };
+            const QString why =
+                u"byte %1: Qt U+%2, ours U+%3"_s.arg(hex(b, 2), hex(theirs.at(0).unicode(), 4), hex(ours, 4));
+            QVERIFY2(theirs.at(0).unicode() == ours, qPrintable(why));
         }
     }
 

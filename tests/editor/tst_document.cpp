@@ -634,7 +634,10 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
 
         // The next Save writes the test's own file, or asks for a name again.
-        m_view->dialogAnswers = {std::nullopt};
+        // Not "= {std::nullopt}": Qt 6.8's assignment from a braced list asserts (in a debug
+        // build) on a list that was emptied from its front.
+        m_view->dialogAnswers.clear();
+        m_view->dialogAnswers.append(std::nullopt);
         doc.SaveTest();
         QCOMPARE(m_view->dialogsShown, opened ? 1 : 2);
         if (opened)

@@ -447,11 +447,9 @@ private slots:
         for (const qsizetype pieceBytes : {1, 7, 50, 400}) {
             for (const int threads : {1, 4}) {
                 const QStringList inPieces = everything(importWith(format, input, {threads, pieceBytes}, limit));
+                const QString how = u"pieces of %1 bytes on %2 threads"_s.arg(pieceBytes).arg(threads);
                 if (inPieces != inOne)
-                    QFAIL(qPrintable(QStringLiteral("pieces of %1 bytes on %2 threads:\n%3\nin one:\n%4")
-                                         .arg(pieceBytes)
-                                         .arg(threads)
-                                         .arg(inPieces.join(u'\n'), inOne.join(u'\n'))));
+                    QFAIL(qPrintable(how + u":\n"_s + inPieces.join(u'\n') + u"\nin one:\n"_s + inOne.join(u'\n')));
             }
         }
     }
