@@ -34,7 +34,8 @@ const QString TestFilter = QStringLiteral("Файлы тестов (*.tst)");
 
 QLineEdit *fileNameEdit(QWidget *dialog)
 {
-    return findControl<QLineEdit>(dialog, QStringLiteral("fileNameEdit"));
+    const auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+    return fileDialog ? platform::fileNameBox(*fileDialog) : nullptr;
 }
 
 bool makeFile(const QString &path, const QByteArray &bytes = "old")

@@ -5,8 +5,10 @@
 
 #include "support/Controls.h"
 
+#include "platform/gui/Prompts.h"
 #include <QAbstractItemView>
 #include <QComboBox>
+
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QStringList>
@@ -17,8 +19,8 @@ namespace typed {
 // The name box of Qt's own file dialog; null for any other window.
 inline QLineEdit *nameBox(QWidget *dialog)
 {
-    return qobject_cast<QFileDialog *>(dialog) ? findControl<QLineEdit>(dialog, QStringLiteral("fileNameEdit"))
-                                               : nullptr;
+    const auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+    return fileDialog ? platform::fileNameBox(*fileDialog) : nullptr;
 }
 
 // Types name over whatever the name box offers (Ctrl+A, then the keys), without Enter.
