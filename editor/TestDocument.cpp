@@ -35,6 +35,25 @@ bool TestDocument::OpenTest(const QString &path)
     Questions = std::move(contents->Questions);
     for (const quiz::QuestionRecord &record : std::as_const(Questions))
         m_view.appendEntry(record.QuestionText.text());
+    m_stamp = platform::FileStamp::of(FileName);
+    setModified(false);
+    return true;
+}
+
+bool TestDocument::OpenCopy(
+    const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp)
+{
+    std::optional<quiz::TestContents> contents = quiz::ReadTestFile(copyPath);
+    if (!contents)
+        return false;
+    FileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    TestName = contents->TestName;
+    m_headerSpare = contents->HeaderSpare;
+    Questions = std::move(contents->Questions);
+    for (const quiz::QuestionRecord &record : std::as_const(Questions))
+        m_view.appendEntry(record.QuestionText.text());
+    m_stamp = stamp;
+    setModified(true);
     return true;
 }
 
@@ -44,7 +63,16 @@ void TestDocument::SaveTest()
         SaveTestAs();
         return;
     }
+    // Another window or program may have saved the file since: its work is not dropped
+    // without a question. A file that is gone loses nothing.
+    if (m_stamp && m_stamp->path == FileName) {
+        const std::optional<platform::FileStamp> now = platform::FileStamp::of(FileName);
+        if (now && !m_stamp->sameContentsAs(*now) && !m_view.askReplaceChangedFile(FileName))
+            return;
+    }
     quiz::WriteTestFile(FileName, TestName, Questions, m_headerSpare);
+    m_stamp = platform::FileStamp::of(FileName);
+    setModified(false);
 }
 
 void TestDocument::SaveTestAs()
@@ -68,14 +96,20 @@ void TestDocument::AddQuestion(const QString &question, const QList<AnswerItem> 
 {
     Questions.append(makeQuestionRecord(question, answers));
     m_view.appendEntry(Questions.constLast().QuestionText.text());
+    setModified(true);
 }
 
 void TestDocument::ReplaceQuestion(int position, const QString &question, const QList<AnswerItem> &answers)
 {
     checkPosition(position);
-    // A fresh record also empties the slots behind a lowered count.
-    Questions[position] = makeQuestionRecord(question, answers);
+    // A fresh record also empties the slots behind a lowered count. An edit confirmed
+    // without a change leaves nothing to lose.
+    const quiz::QuestionRecord record = makeQuestionRecord(question, answers);
+    const bool changed = !(record == Questions.at(position));
+    Questions[position] = record;
     m_view.setEntryText(position, Questions.at(position).QuestionText.text());
+    if (changed)
+        setModified(true);
 }
 
 void TestDocument::DeleteQuestion(int position)
@@ -84,6 +118,7 @@ void TestDocument::DeleteQuestion(int position)
     m_view.removeEntry(position);
     Questions.removeAt(position);
     m_view.showSelectedAnswers();
+    setModified(true);
 }
 
 QList<AnswerRow> TestDocument::answerRows(int position) const
@@ -96,6 +131,13 @@ QList<AnswerItem> TestDocument::answerItems(int position) const
 {
     checkPosition(position);
     return answerItemsOf(Questions.at(position));
+}
+
+void TestDocument::setModified(bool modified)
+{
+    m_modified = modified;
+    if (m_changed)
+        m_changed();
 }
 
 void TestDocument::checkPosition(int position) const

@@ -35,6 +35,11 @@ public:
         if (document)
             document->SaveTest();
     }
+    bool askReplaceChangedFile(const QString &path) override
+    {
+        replaceAsked.append(path);
+        return replaceAnswer;
+    }
 
     QString caption = QStringLiteral("Вопрос - варианты ответа");
     QStringList entries;
@@ -43,6 +48,8 @@ public:
     QStringList ownFiles; // what each dialog was told the test's own file is
     int dialogsShown = 0;
     int saveCommands = 0;
+    QStringList replaceAsked; // the files that a save found changed by someone else
+    bool replaceAnswer = false;
     TestDocument *document = nullptr;
 };
 

@@ -170,7 +170,17 @@ private:
                                       box.text.endsWith(u" \" ?");
             const bool errorBox =
                 box.caption == u"quizbuilder" && box.icon == QMessageBox::Critical && error.match(box.text).hasMatch();
-            WALK_VERIFY(m_dice, confirmation || errorBox, box.caption + QStringLiteral(": ") + box.text);
+            // Closing a changed test asks first; so does a save over a file that another
+            // window wrote meanwhile.
+            const bool closeAsk = box.caption == u"Внимание!!!" && box.icon == QMessageBox::Warning &&
+                                  box.text.startsWith(u"Тест «") &&
+                                  box.text.endsWith(u"» изменён. Сохранить изменения?") &&
+                                  box.buttons == (QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            const bool replaceAsk = box.caption == u"Внимание!!!" && box.icon == QMessageBox::Warning &&
+                                    box.text.startsWith(u"Файл «") &&
+                                    box.buttons == (QMessageBox::Yes | QMessageBox::Cancel);
+            WALK_VERIFY(m_dice, confirmation || errorBox || closeAsk || replaceAsk,
+                box.caption + QStringLiteral(": ") + box.text);
         }
     }
 

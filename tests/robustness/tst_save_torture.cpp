@@ -269,8 +269,12 @@ private slots:
                 if (QTest::currentTestFailed())
                     return;
             }
+            // A test whose last save did not fit asks before it closes.
+            if (window->document().isModified())
+                Prompts::answerNextMessage(QMessageBox::Discard);
             QTest::mouseClick(findControl<QToolButton>(window, QStringLiteral("BitBtn4")), Qt::LeftButton);
             QTRY_VERIFY(questionWindows().isEmpty());
+            Prompts::resetForTesting();
         }
         qInfo("%d saves written whole, %d refused", written, failed);
         QVERIFY2(written >= 20 && failed >= 20,
