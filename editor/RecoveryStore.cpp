@@ -127,7 +127,8 @@ bool RecoveryStore::start()
     // The lock first: a folder is never seen without it while this editor runs.
     if (!lock->tryLock(0))
         return false;
-    if (!QDir().mkpath(folder)) {
+    // The author's tests are the author's alone to read.
+    if (!QDir().mkdir(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         lock->unlock();
         return false;
     }

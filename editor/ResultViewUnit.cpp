@@ -165,6 +165,10 @@ void TQuestionResultForm::FormClose(QObject *, QCloseEvent *Action)
         Action->ignore();
         return;
     }
+    // Saved or deliberately discarded: its recovery copy goes now, not when the window is
+    // finally deleted.
+    if (Recovery)
+        Recovery->documentGone(m_document);
     // The child window goes on closing (placeInFrame made it so), and the document with it.
     CurrentQuestionWindow = nullptr;
 }

@@ -90,12 +90,6 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
-QString &testingCopiesFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 // The file the copy belongs to: the file itself, through links, as a save writes it.
 QString copyKeyPath(const QString &path)
 {
@@ -109,8 +103,12 @@ QString copyKeyPath(const QString &path)
 QString writeCopy(const QString &copyPath, const QByteArray &old)
 {
     const QString folder = QFileInfo(copyPath).absolutePath();
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("%1: %2").arg(folder, qt_error_string(errno));
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("%1: %2").arg(folder, qt_error_string(errno));
+        // Copies of the user's tests are the user's alone to read.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
     QSaveFile copy(copyPath);
     if (!copy.open(QIODevice::WriteOnly))
         return QStringLiteral("%1: %2").arg(copyPath, copy.errorString());
@@ -212,15 +210,8 @@ void saveFile(const QString &path, const QString &fullPath, const std::function<
 
 QString interruptedSaveCopiesFolder()
 {
-    if (!testingCopiesFolder().isEmpty())
-        return testingCopiesFolder();
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
            QStringLiteral("/quiz-tools/interrupted-saves");
-}
-
-void setInterruptedSaveCopiesFolderForTesting(const QString &folder)
-{
-    testingCopiesFolder() = folder;
 }
 
 QString interruptedSaveCopyPath(const QString &path)

@@ -27,11 +27,9 @@ namespace platform {
 // it was. fullPath is the path the messages name.
 void saveFile(const QString &path, const QString &fullPath, const std::function<bool(QIODevice &)> &write);
 
-// The folder of the copies that saves written in place make first: in the user's data folder,
-// where a user can always make files.
+// The folder of the copies that saves written in place make first: in the user's data folder
+// (XDG_DATA_HOME, which tests point elsewhere), where a user can always make files.
 QString interruptedSaveCopiesFolder();
-// Tests keep the copies in a folder of their own; an empty folder goes back to the user's.
-void setInterruptedSaveCopiesFolderForTesting(const QString &folder);
 // Where the copy for the file at path goes (one per file, found through links).
 QString interruptedSaveCopyPath(const QString &path);
 // The copy of the old file that an interrupted save of path left, or empty when there is none.

@@ -137,7 +137,16 @@ class SaveTorture : public TestCase
 {
     Q_OBJECT
 
+    QTemporaryDir m_data;
+
 private slots:
+    // The copies that saves in place make go into this test's own data folder.
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    }
+
     void init() { resetPlatform(); }
 
     void cleanup() { resetPlatform(); }
