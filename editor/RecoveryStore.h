@@ -57,6 +57,8 @@ public:
     void documentGone(const TestDocument &document);
     // Writes what is due now and waits until every write and removal is done.
     void flush();
+    // Whether nothing is due nor being written.
+    bool isIdle() { return !m_timer.isActive() && m_writer.waitForDone(0); }
     // The normal end of the editor: the folder and the lock go.
     void finish();
 

@@ -150,8 +150,8 @@ TQuestionResultForm *openQuestionWindow(QMdiArea *frame, const QString &path)
     return placeInFrame(frame, std::move(window));
 }
 
-TQuestionResultForm *openCopyWindow(QMdiArea *frame, const QString &copyPath, const QString &fileName,
-    const std::optional<platform::FileStamp> &stamp)
+TQuestionResultForm *openCopyWindow(
+    QMdiArea *frame, const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp)
 {
     auto window = std::make_unique<TQuestionResultForm>();
     if (!window->document().OpenCopy(copyPath, fileName, stamp))

@@ -84,7 +84,7 @@ TQuestionResultForm *newQuestionWindow(QMdiArea *frame, const QString &title);
 TQuestionResultForm *openQuestionWindow(QMdiArea *frame, const QString &path);
 // A copy of a test opened as an unsaved test bound to fileName (none when empty), whose file
 // was as stamp says; nullptr when the copy is no test file.
-TQuestionResultForm *openCopyWindow(QMdiArea *frame, const QString &copyPath, const QString &fileName,
-    const std::optional<platform::FileStamp> &stamp);
+TQuestionResultForm *openCopyWindow(
+    QMdiArea *frame, const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp);
 
 } // namespace editor

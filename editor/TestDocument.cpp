@@ -35,7 +35,7 @@ bool TestDocument::OpenTest(const QString &path)
     Questions = std::move(contents->Questions);
     for (const quiz::QuestionRecord &record : std::as_const(Questions))
         m_view.appendEntry(record.QuestionText.text());
-    m_stamp = platform::FileStamp::of(FileName);
+    stampFileSoon();
     setModified(false);
     return true;
 }
@@ -52,6 +52,7 @@ bool TestDocument::OpenCopy(
     Questions = std::move(contents->Questions);
     for (const quiz::QuestionRecord &record : std::as_const(Questions))
         m_view.appendEntry(record.QuestionText.text());
+    m_stampComing = {};
     m_stamp = stamp;
     setModified(true);
     return true;
@@ -65,14 +66,22 @@ void TestDocument::SaveTest()
     }
     // Another window or program may have saved the file since: its work is not dropped
     // without a question. A file that is gone loses nothing.
-    if (m_stamp && m_stamp->path == FileName) {
+    if (const std::optional<platform::FileStamp> &stamp = fileStamp(); stamp && stamp->path == FileName) {
         const std::optional<platform::FileStamp> now = platform::FileStamp::of(FileName);
-        if (now && !m_stamp->sameContentsAs(*now) && !m_view.askReplaceChangedFile(FileName))
+        if (now && !stamp->sameContentsAs(*now) && !m_view.askReplaceChangedFile(FileName))
             return;
     }
     quiz::WriteTestFile(FileName, TestName, Questions, m_headerSpare);
-    m_stamp = platform::FileStamp::of(FileName);
+    stampFileSoon();
     setModified(false);
+}
+
+void TestDocument::stampFileSoon()
+{
+    // A test is rarely changed by someone else within the moment this takes.
+    fileStamp();
+    m_stamp.reset();
+    m_stampComing = std::async(std::launch::async, &platform::FileStamp::of, FileName);
 }
 
 void TestDocument::SaveTestAs()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace editor {
@@ -105,8 +106,15 @@ public:
     bool isModified() const { return m_modified; }
     // Called after every change of the questions and after every save or open.
     void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
-    // The file as this document last read or wrote it; nullopt before either.
-    const std::optional<platform::FileStamp> &fileStamp() const { return m_stamp; }
+    // The file as this document last read or wrote it; nullopt before either. Its hash is
+    // made on a thread of its own, so that opening a large test waits for it nowhere; asking
+    // for it waits for the rest.
+    const std::optional<platform::FileStamp> &fileStamp() const
+    {
+        if (m_stampComing.valid())
+            m_stamp = m_stampComing.get();
+        return m_stamp;
+    }
     // Reads a copy of a test (a recovery copy, or the copy an interrupted save left) into this
     // fresh document as an unsaved test bound to fileName (none when empty), whose file was as
     // stamp says. False when the copy is no test file: nothing changes.
@@ -124,7 +132,10 @@ private:
     // byte for byte; a new test writes 0.
     quint8 m_headerSpare = 0;
     bool m_modified = false;
-    std::optional<platform::FileStamp> m_stamp;
+    void stampFileSoon();
+
+    mutable std::optional<platform::FileStamp> m_stamp;
+    mutable std::future<std::optional<platform::FileStamp>> m_stampComing;
     std::function<void()> m_changed;
 };
 

@@ -41,8 +41,8 @@ bool askBeforeClosing(TQuestionResultForm *window)
     QMdiSubWindow *child = window->subWindow();
     if (child != nullptr && child->mdiArea() != nullptr)
         child->mdiArea()->setActiveSubWindow(child);
-    const QString text = u"Тест «%1» изменён. Сохранить изменения?"_s.arg(
-        testLabel(document.fileName(), document.testName().text()));
+    const QString text =
+        u"Тест «%1» изменён. Сохранить изменения?"_s.arg(testLabel(document.fileName(), document.testName().text()));
     switch (platform::Prompts::message(window, platform::attentionCaption(), text, QMessageBox::Warning,
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
     case QMessageBox::Save:
@@ -108,7 +108,9 @@ void offerLeftCopies(QMdiArea *frame)
     QStringList lines;
     for (int i = 0; i < copies.size() && i < NamedLeftCopies; ++i) {
         const RecoveryStore::LeftCopy &copy = copies.at(i);
-        lines << u"«%1» (вопросов: %2, %3)"_s.arg(testLabel(copy.fileName, copy.title)).arg(copy.questions).arg(copy.saved);
+        lines << u"«%1» (вопросов: %2, %3)"_s.arg(testLabel(copy.fileName, copy.title))
+                     .arg(copy.questions)
+                     .arg(copy.saved);
     }
     if (copies.size() > NamedLeftCopies)
         lines << u"и ещё %1"_s.arg(copies.size() - NamedLeftCopies);

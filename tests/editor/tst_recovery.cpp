@@ -230,10 +230,8 @@ private slots:
         QTRY_COMPARE(filesIn(m_store->folder()).size(), 4);
         QCOMPARE(copies(), (QStringList{u"1.json"_s, u"1.tst"_s, u"2.json"_s, u"2.tst"_s}));
         const TestDocument &document = opened->document();
-        QCOMPARE(fileBytes(m_store->folder() + u"/1.tst"_s),
-            imageOf(document.testName().text(), document.questions()));
-        const QJsonObject note =
-            QJsonDocument::fromJson(fileBytes(m_store->folder() + u"/1.json"_s)).object();
+        QCOMPARE(fileBytes(m_store->folder() + u"/1.tst"_s), imageOf(document.testName().text(), document.questions()));
+        const QJsonObject note = QJsonDocument::fromJson(fileBytes(m_store->folder() + u"/1.json"_s)).object();
         QCOMPARE(note.value(u"file"_s).toString(), path);
         QCOMPARE(QJsonDocument::fromJson(fileBytes(m_store->folder() + u"/2.json"_s)).object().value(u"file"_s),
             QJsonValue(QString()));
@@ -373,12 +371,13 @@ private slots:
         const QString itsFolder = QDir(root()).filePath(u"%1-"_s.arg(other.processId()));
         QString folder;
         QTRY_VERIFY_WITH_TIMEOUT(
-            !(folder = [&] {
-                 for (const QFileInfo &entry : QDir(root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-                     if (entry.absoluteFilePath().startsWith(itsFolder))
-                         return entry.absoluteFilePath();
-                 return QString();
-             }())
+            !(folder =
+                    [&] {
+                        for (const QFileInfo &entry : QDir(root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+                            if (entry.absoluteFilePath().startsWith(itsFolder))
+                                return entry.absoluteFilePath();
+                        return QString();
+                    }())
                  .isEmpty(),
             10000);
         quiz::WriteTestFile(folder + u"/1.tst"_s, u"Чужой"_s, records(u"Чужой"_s, 2));

@@ -199,8 +199,7 @@ private:
         }
         qInfo("%d trials: the old test whole %d times, the new one %d, torn with the old one whole in the copy %d, "
               "whole with a copy beside it %d, a temporary file left beside it %d; kills spread over %lld µs",
-            Trials, tally.oldWhole, tally.newWhole, tally.fromCopy, tally.copyBeside, tally.temporaryLeft,
-            2 * delayUs);
+            Trials, tally.oldWhole, tally.newWhole, tally.fromCopy, tally.copyBeside, tally.temporaryLeft, 2 * delayUs);
         // Kills came before and after the save became whole, many times over, and in the
         // middle of saves in place.
         QVERIFY(tally.oldWhole >= 25);
