@@ -3,6 +3,7 @@
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -78,10 +79,20 @@ void TestDocument::SaveTest()
 
 void TestDocument::stampFileSoon()
 {
-    // A test is rarely changed by someone else within the moment this takes.
-    fileStamp();
+    m_stampComing = {};
     m_stamp.reset();
-    m_stampComing = std::async(std::launch::async, &platform::FileStamp::of, FileName);
+    // The size and time now, as read or written; should the file change before its bytes are
+    // hashed, the stamp knows nothing sure of them, and the next save asks.
+    const QString path = FileName;
+    const QFileInfo now(path);
+    const qint64 size = now.size();
+    const qint64 modified = now.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    m_stampComing = std::async(std::launch::async, [path, size, modified] {
+        std::optional<platform::FileStamp> stamp = platform::FileStamp::of(path);
+        if (stamp && (stamp->size != size || stamp->modifiedMs != modified))
+            stamp->hash.clear();
+        return stamp;
+    });
 }
 
 void TestDocument::SaveTestAs()

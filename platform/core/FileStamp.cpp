@@ -30,7 +30,7 @@ bool FileStamp::sameContentsAs(const FileStamp &now) const
 {
     // The bytes decide, whatever the times say: a file system may keep times to two seconds
     // only, and a copy may bring its own time along.
-    return size == now.size && hash == now.hash;
+    return !hash.isEmpty() && size == now.size && hash == now.hash;
 }
 
 } // namespace platform
