@@ -222,6 +222,43 @@ private slots:
         QVERIFY(other->document().fileName().isEmpty() || other->document().fileName() != path);
     }
 
+    // Save chosen, but the file cannot be written (its folder is gone): the error box, and the
+    // window stays with its changes; so does the program.
+    void aSaveThatFailsKeepsTheWindow_data()
+    {
+        QTest::addColumn<bool>("program");
+        QTest::newRow("the question window") << false;
+        QTest::newRow("the program") << true;
+    }
+    void aSaveThatFailsKeepsTheWindow()
+    {
+        QFETCH(bool, program);
+        QTemporaryDir gone;
+        QVERIFY(gone.isValid());
+        const QString path = gone.filePath(u"пропал.tst"_s);
+        quiz::WriteTestFile(path, u"Пропал"_s, {});
+        TQuestionResultForm *window = opened(path);
+        QVERIFY(window);
+        addQuestion(window, u"Не пропадёт"_s);
+        QVERIFY(gone.remove());
+
+        Prompts::answerNextMessage(QMessageBox::Save);
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        if (program)
+            closeProgram(u"BitBtn7"_s);
+        else
+            closeWindow(window, u"BitBtn4"_s);
+        const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, askText(u"пропал.tst"_s));
+        QCOMPARE(shown[1].icon, QMessageBox::Critical);
+        QVERIFY(shown[1].text.startsWith(u"Cannot create file \"%1\". "_s.arg(path)));
+        QCoreApplication::processEvents();
+        QCOMPARE(questionWindows(), QList<TQuestionResultForm *>{window});
+        QVERIFY(window->document().isModified());
+        QVERIFY(TestEditorForm->isVisible());
+    }
+
     // Opened, selected, a dialog cancelled, saved: nothing to lose, no question.
     void unchangedTestsCloseSilently()
     {
