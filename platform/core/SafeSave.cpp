@@ -136,7 +136,7 @@ bool restore(QFile &file, const QByteArray &old)
 // copy of the old file is put into the copies' folder; then the new contents go over the old
 // bytes, are synced, the file is cut to its new size and synced again, and only then the
 // copy goes. A save killed at any moment leaves the old file, the new one, or a torn file
-// beside the whole copy of the old one (which the editor offers when it opens the file).
+// beside the whole copy of the old one, which interruptedSaveCopy() finds.
 void saveInPlace(const QString &path, const QString &fullPath, const std::function<bool(QIODevice &)> &write)
 {
     QByteArray image;
