@@ -109,8 +109,12 @@ private:
     {
         m_lastFileAnswer = m_dice.oneOf(m_fileAnswers);
         FileDialog::answerNext(m_lastFileAnswer);
+        // The question before a changed test closes, and before a save replaces a file that
+        // another window wrote, are answered every way too.
+        static const QList<QMessageBox::StandardButton> buttons = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok,
+            QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Save, QMessageBox::Discard, QMessageBox::Yes};
         for (int i = 0; i < 4; ++i)
-            Prompts::answerNextMessage(m_dice.chance(60) ? QMessageBox::Ok : QMessageBox::Cancel);
+            Prompts::answerNextMessage(m_dice.oneOf(buttons));
         for (int i = 0; i < 8; ++i) {
             if (m_dice.chance(15))
                 Prompts::answerNextInput(std::nullopt);
@@ -252,6 +256,7 @@ private slots:
         QWidget *saveButton = findControl<QWidget>(TestEditorForm, QStringLiteral("SaveButton"));
         int saves = 0;
         int failedSaves = 0;
+        int keptFiles = 0;
         int mostWindows = 0;
         int mostQuestions = 0;
         int confirmations = 0;
@@ -314,11 +319,20 @@ private slots:
                     WALK_VERIFY(m_dice, shown.isEmpty() && document.fileName() == boundBefore, QString());
                 } else {
                     ++saves;
+                    // A file that another window saved meanwhile asks before it is replaced; told
+                    // not to, the save leaves it as the other window wrote it.
+                    QList<Prompts::Shown> errors;
+                    for (const Prompts::Shown &box : shown)
+                        if (!box.text.startsWith(u"Файл «"))
+                            errors << box;
+                    const bool kept = errors.size() < shown.size() && bytesIfFile(savePath) == bytesBefore;
                     // A save that failed leaves the test bound as it was.
-                    const QString boundAfter = shown.isEmpty() ? savePath : boundBefore;
+                    const QString boundAfter = errors.isEmpty() ? savePath : boundBefore;
                     WALK_VERIFY(m_dice, document.fileName() == boundAfter,
                         document.fileName() + QStringLiteral(" is not ") + boundAfter);
-                    if (shown.isEmpty()) {
+                    if (errors.isEmpty() && kept) {
+                        ++keptFiles;
+                    } else if (errors.isEmpty()) {
                         // Written whole: the file reads back as the document.
                         const std::optional<quiz::TestContents> read = quiz::ReadTestFile(savePath);
                         WALK_VERIFY(m_dice,
@@ -327,7 +341,7 @@ private slots:
                             savePath);
                     } else {
                         ++failedSaves;
-                        WALK_VERIFY(m_dice, shown.size() == 1 && bytesIfFile(savePath) == bytesBefore, savePath);
+                        WALK_VERIFY(m_dice, errors.size() == 1 && bytesIfFile(savePath) == bytesBefore, savePath);
                     }
                 }
             }
@@ -337,9 +351,10 @@ private slots:
             for (const Prompts::Shown &box : shown)
                 ++(box.icon == QMessageBox::Critical ? errorBoxes : confirmations);
         }
-        qInfo("%d steps, %d modal windows driven, %d delete confirmations, %d error boxes, %d saves (%d refused), "
-              "up to %d question windows, up to %d questions in one",
-            steps, driver->driven(), confirmations, errorBoxes, saves, failedSaves, mostWindows, mostQuestions);
+        qInfo("%d steps, %d modal windows driven, %d delete confirmations, %d error boxes, %d saves (%d refused, "
+              "%d kept another window's file), up to %d question windows, up to %d questions in one",
+            steps, driver->driven(), confirmations, errorBoxes, saves, failedSaves, keptFiles, mostWindows,
+            mostQuestions);
     }
 };
 
