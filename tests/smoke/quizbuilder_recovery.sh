@@ -56,8 +56,11 @@ done
 say "edit dialog $edit_id is shown"
 click_client "$edit_id" 228 26
 xdotool type --delay 20 "$QUESTION" || fail "cannot type the question"
-sleep 0.3
-click_client "$edit_id" 493 394
+# "Да" is fifth in the tab order after the question's box: the answers, "Добавить", "Удалить".
+for key in Tab Tab Tab Tab space; do
+    sleep 0.2
+    xdotool key "$key" || fail "cannot press $key"
+done
 sleep 0.5
 [[ -z $(window_with_caption "$EDIT") ]] || fail "the edit dialog stayed open after Да"
 
