@@ -6,6 +6,7 @@
 #include "WindowBench.h"
 
 #include "EditorStartup.h"
+#include "RecoveryStore.h"
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
 
@@ -15,6 +16,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -22,11 +24,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
 #include <optional>
 
 using namespace editor;
@@ -530,6 +534,57 @@ void BM_LargeDelete(benchmark::State &state)
         qFatal("not every delete took its question");
 }
 
+// The longest the event loop goes without turning (the freeze the author would feel) while a
+// 10,000-question test is changed twice and its recovery copies are written: the second change
+// comes while the first copy is being written, so the document must then take records of its
+// own. Against the same two changes with no copies kept.
+void BM_RecoveryCopyStall(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bench::SampleFile &s = bench::sampleFile(n);
+    Editor &editor = theEditor();
+    TQuestionResultForm *window = editor.open(s.path);
+    TestDocument &document = window->document();
+    QTemporaryDir root;
+    RecoveryStore store(root.path());
+    if (!store.start())
+        qFatal("no recovery folder");
+    store.setDelay(0);
+    const auto stall = [&](bool keepCopies) {
+        Recovery = keepCopies ? &store : nullptr;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 worst = 0;
+        qint64 last = 0;
+        const auto turn = [&] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const qint64 now = clock.nsecsElapsed();
+            worst = std::max(worst, now - last);
+            last = now;
+        };
+        document.AddQuestion(QStringLiteral("Первое изменение"), {});
+        turn();
+        // Until the first copy is under way (at once without copies).
+        while (keepCopies && store.isIdle() && clock.elapsed() < 1000)
+            turn();
+        document.DeleteQuestion(int(document.questions().size()) - 1);
+        turn();
+        while (keepCopies && !store.isIdle())
+            turn();
+        Recovery = nullptr;
+        return bench::Seconds{double(worst) / 1e9};
+    };
+    const std::string name =
+        "A change and its recovery copy: the longest freeze of the window, against no copies/" + std::to_string(n);
+    bench::timePairs(
+        state, name, 0, [&] { return stall(true); }, [&] { return stall(false); }, {.settle = settleEvents});
+    bench::requireAtMost(name, 50, "< 50 ms");
+    store.finish();
+    // The test is changed: its window asks before it closes.
+    platform::Prompts::answerNextMessage(QMessageBox::Discard);
+    editor.closeAll();
+}
+
 // Fixed counts: the untimed repaint after each step costs far more than the step itself, and
 // the library would otherwise run tens of thousands of them to fill its minimum time.
 BENCHMARK(BM_OpenMemory)->Arg(100000)->Arg(LargeSize)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -551,6 +606,7 @@ BENCHMARK(BM_LargeKey)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeScroll)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDelete)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyStall)->Arg(OpenSize)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,9 @@
 #include "HelpUnit.h"
 #include "NewTestUnit.h"
 #include "QuestionUnit.h"
+#include "RecoveryStore.h"
 #include "TestMainUnit.h"
+#include "UnsavedWork.h"
 
 #include "platform/gui/Glyph.h"
 #include "platform/gui/WindowPlace.h"
@@ -23,6 +25,7 @@ TEditQuestionForm *EditQuestionForm = nullptr;
 TAboutProgram *AboutProgram = nullptr;
 THelpForm *HelpForm = nullptr;
 TQuestionResultForm *CurrentQuestionWindow = nullptr;
+RecoveryStore *Recovery = nullptr;
 
 EditorWindows::EditorWindows()
 {
@@ -53,10 +56,24 @@ void showMainWindow()
 
 int runEditor(QApplication &app)
 {
-    EditorWindows windows;
-    // The main window shows once the event loop runs.
-    QTimer::singleShot(0, TestEditorForm, &showMainWindow);
-    return app.exec();
+    RecoveryStore store(RecoveryStore::defaultRoot());
+    // Without a folder for them the editor works on, keeping no copies.
+    if (store.start())
+        Recovery = &store;
+    int result = 0;
+    {
+        EditorWindows windows;
+        // The main window shows once the event loop runs, then the tests left are offered.
+        QTimer::singleShot(0, TestEditorForm, [] {
+            showMainWindow();
+            offerLeftCopies(TestEditorForm->frame());
+        });
+        result = app.exec();
+    }
+    Recovery = nullptr;
+    // The program ends normally: nothing of it is left to recover.
+    store.finish();
+    return result;
 }
 
 } // namespace editor

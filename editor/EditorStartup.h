@@ -10,6 +10,7 @@ class TAboutProgram;
 class TEditQuestionForm;
 class THelpForm;
 class TNewTestForm;
+class RecoveryStore;
 class TQuestionResultForm;
 class TTestEditorForm;
 
@@ -22,6 +23,9 @@ extern TEditQuestionForm *EditQuestionForm;
 extern TAboutProgram *AboutProgram;
 extern THelpForm *HelpForm;
 extern TQuestionResultForm *CurrentQuestionWindow;
+// The recovery copies of the running program's changed tests; none while no program runs
+// (the windows of a test work without it).
+extern RecoveryStore *Recovery;
 
 // The five windows that live from start-up to the end of the program, made in this order:
 // TestEditorForm (the main window), NewTestForm, EditQuestionForm, AboutProgram, HelpForm.
@@ -39,8 +43,10 @@ public:
 // Shows the main window centred on the desktop.
 void showMainWindow();
 
-// The program: makes the five windows, runs the event loop, which shows the main window,
-// and returns when the main window has been closed. Nothing is asked before it ends.
+// The program: keeps recovery copies of changed tests under the user's data folder, makes the
+// five windows, runs the event loop, which shows the main window and offers the tests that an
+// editor which did not end normally left, and returns when the main window has been closed
+// (after asking about every changed test). Then its recovery copies go.
 int runEditor(QApplication &app);
 
 } // namespace editor

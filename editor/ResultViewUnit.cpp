@@ -4,7 +4,9 @@
 
 #include "EditorStartup.h"
 #include "QuestionUnit.h"
+#include "RecoveryStore.h"
 #include "TestMainUnit.h"
+#include "UnsavedWork.h"
 
 #include "platform/core/Caption.h"
 #include "platform/gui/Bind.h"
@@ -98,8 +100,12 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
     columns->setSectionResizeMode(1, QHeaderView::Fixed);
     columns->resizeSection(1, 50);
 
-    platform::bindEvent(
+    platform::bindRefusableEvent(
         this, QEvent::Close, [this](QEvent *event) { FormClose(this, static_cast<QCloseEvent *>(event)); });
+    m_document.setChangeListener([this] {
+        if (Recovery)
+            Recovery->documentChanged(m_document);
+    });
     platform::bindHandler(ui->BitBtn1, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn1Click);
     platform::bindHandler(ui->BitBtn2, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn2Click);
     platform::bindHandler(ui->BitBtn3, &QToolButton::clicked, this, &TQuestionResultForm::BitBtn3Click);
@@ -117,6 +123,9 @@ TQuestionResultForm::~TQuestionResultForm()
     // Also when the window goes without being closed (the frame is destroyed).
     if (CurrentQuestionWindow == this)
         CurrentQuestionWindow = nullptr;
+    // Closed after the question, or at the program's normal end: no copy is kept.
+    if (Recovery)
+        Recovery->documentGone(m_document);
 }
 
 QMdiSubWindow *TQuestionResultForm::subWindow() const
@@ -145,8 +154,25 @@ TQuestionResultForm *openQuestionWindow(QMdiArea *frame, const QString &path)
     return placeInFrame(frame, std::move(window));
 }
 
-void TQuestionResultForm::FormClose(QObject *, QCloseEvent *)
+TQuestionResultForm *openCopyWindow(
+    QMdiArea *frame, const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp)
 {
+    auto window = std::make_unique<TQuestionResultForm>();
+    if (!window->document().OpenCopy(copyPath, fileName, stamp))
+        return nullptr;
+    return placeInFrame(frame, std::move(window));
+}
+
+void TQuestionResultForm::FormClose(QObject *, QCloseEvent *Action)
+{
+    if (!askBeforeClosing(this)) {
+        Action->ignore();
+        return;
+    }
+    // Saved or deliberately discarded: its recovery copy goes now, not when the window is
+    // finally deleted.
+    if (Recovery)
+        Recovery->documentGone(m_document);
     // The child window goes on closing (placeInFrame made it so), and the document with it.
     CurrentQuestionWindow = nullptr;
 }
@@ -263,6 +289,11 @@ void TQuestionResultForm::runSaveCommand()
 {
     if (TestEditorForm)
         TestEditorForm->runSaveCommand();
+}
+
+bool TQuestionResultForm::askReplaceChangedFile(const QString &path)
+{
+    return editor::askReplaceChangedFile(this, path);
 }
 
 } // namespace editor

@@ -39,7 +39,8 @@ public:
     // ImageList1: 0 question entry, 1 wrong answer, 2 right answer.
     const QList<QIcon> &images() const { return ImageList1; }
 
-    // The window closes: it goes, its document with it, and CurrentQuestionWindow is none.
+    // The window closes: a changed test asks first (Cancel keeps the window); then it goes,
+    // its document with it, and CurrentQuestionWindow is none.
     void FormClose(QObject *Sender, QCloseEvent *Action);
     // Close (tool bar): closes the window.
     void BitBtn4Click(QObject *Sender);
@@ -65,6 +66,7 @@ private:
     void showSelectedAnswers() override;
     std::optional<QString> askSaveFileName(const QString &ownFile) override;
     void runSaveCommand() override;
+    bool askReplaceChangedFile(const QString &path) override;
 
     QModelIndex selectedEntry() const;
 
@@ -88,5 +90,9 @@ TQuestionResultForm *newQuestionWindow(QMdiArea *frame, const QString &title);
 // nullptr (no window made, nothing shown) when the file is not a test file; throws
 // platform::FileOpenError when it cannot be opened.
 TQuestionResultForm *openQuestionWindow(QMdiArea *frame, const QString &path);
+// A copy of a test opened as an unsaved test bound to fileName (none when empty), whose file
+// was as stamp says; nullptr when the copy is no test file.
+TQuestionResultForm *openCopyWindow(
+    QMdiArea *frame, const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp);
 
 } // namespace editor

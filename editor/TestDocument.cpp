@@ -3,6 +3,7 @@
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -30,16 +31,39 @@ bool TestDocument::OpenTest(const QString &path)
     FileName = QFileInfo(path).absoluteFilePath();
     TestName = contents->TestName;
     m_headerSpare = contents->HeaderSpare;
-    // The records read become the document's as they are, moved rather than copied: an Open
-    // holds each record once, however large the test. (A document that held questions already
-    // would keep them before the ones read, as its tree is told.)
-    m_view.entriesAboutToBeAppended(int(contents->Questions.size()));
-    if (Questions.isEmpty())
-        Questions = std::move(contents->Questions);
-    else
-        Questions.append(contents->Questions);
-    m_view.entriesAppended();
+    takeRecords(std::move(contents->Questions));
+    stampFileSoon();
+    setModified(false);
     return true;
+}
+
+bool TestDocument::OpenCopy(
+    const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp)
+{
+    std::optional<quiz::TestContents> contents = quiz::ReadTestFile(copyPath);
+    if (!contents)
+        return false;
+    FileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+    TestName = contents->TestName;
+    m_headerSpare = contents->HeaderSpare;
+    takeRecords(std::move(contents->Questions));
+    m_stampComing = {};
+    m_stamp = stamp;
+    setModified(true);
+    return true;
+}
+
+// The records read become the document's as they are, moved rather than copied: an Open holds
+// each record once, however large the test. (A document that held questions already would keep
+// them before the ones read, as its tree is told.)
+void TestDocument::takeRecords(QList<quiz::QuestionRecord> &&records)
+{
+    m_view.entriesAboutToBeAppended(int(records.size()));
+    if (Questions.isEmpty())
+        Questions = std::move(records);
+    else
+        Questions.append(records);
+    m_view.entriesAppended();
 }
 
 void TestDocument::SaveTest()
@@ -48,7 +72,34 @@ void TestDocument::SaveTest()
         SaveTestAs();
         return;
     }
+    // Another window or program may have saved the file since: its work is not dropped
+    // without a question. A file that is gone loses nothing.
+    if (const std::optional<platform::FileStamp> &stamp = fileStamp(); stamp && stamp->path == FileName) {
+        const std::optional<platform::FileStamp> now = platform::FileStamp::of(FileName);
+        if (now && !stamp->sameContentsAs(*now) && !m_view.askReplaceChangedFile(FileName))
+            return;
+    }
     quiz::WriteTestFile(FileName, TestName, Questions, m_headerSpare);
+    stampFileSoon();
+    setModified(false);
+}
+
+void TestDocument::stampFileSoon()
+{
+    m_stampComing = {};
+    m_stamp.reset();
+    // The size and time now, as read or written; should the file change before its bytes are
+    // hashed, the stamp knows nothing sure of them, and the next save asks.
+    const QString path = FileName;
+    const QFileInfo now(path);
+    const qint64 size = now.size();
+    const qint64 modified = now.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    m_stampComing = std::async(std::launch::async, [path, size, modified] {
+        std::optional<platform::FileStamp> stamp = platform::FileStamp::of(path);
+        if (stamp && (stamp->size != size || stamp->modifiedMs != modified))
+            stamp->hash.clear();
+        return stamp;
+    });
 }
 
 void TestDocument::SaveTestAs()
@@ -73,14 +124,20 @@ void TestDocument::AddQuestion(const QString &question, const QList<AnswerItem> 
     m_view.entriesAboutToBeAppended(1);
     Questions.append(makeQuestionRecord(question, answers));
     m_view.entriesAppended();
+    setModified(true);
 }
 
 void TestDocument::ReplaceQuestion(int position, const QString &question, const QList<AnswerItem> &answers)
 {
     checkPosition(position);
-    // A fresh record also empties the slots behind a lowered count.
-    Questions[position] = makeQuestionRecord(question, answers);
+    // A fresh record also empties the slots behind a lowered count. An edit confirmed
+    // without a change leaves nothing to lose.
+    const quiz::QuestionRecord record = makeQuestionRecord(question, answers);
+    const bool changed = !(record == Questions.at(position));
+    Questions[position] = record;
     m_view.entryChanged(position);
+    if (changed)
+        setModified(true);
 }
 
 void TestDocument::DeleteQuestion(int position)
@@ -90,6 +147,7 @@ void TestDocument::DeleteQuestion(int position)
     Questions.removeAt(position);
     m_view.entryRemoved();
     m_view.showSelectedAnswers();
+    setModified(true);
 }
 
 QList<AnswerRow> TestDocument::answerRows(int position) const
@@ -102,6 +160,13 @@ QList<AnswerItem> TestDocument::answerItems(int position) const
 {
     checkPosition(position);
     return answerItemsOf(Questions.at(position));
+}
+
+void TestDocument::setModified(bool modified)
+{
+    m_modified = modified;
+    if (m_changed)
+        m_changed();
 }
 
 void TestDocument::checkPosition(int position) const

@@ -2,10 +2,13 @@
 
 #include "common/QuestionRecord.h"
 #include "common/ShortString.h"
+#include "platform/core/FileStamp.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
+#include <future>
 #include <optional>
 
 namespace editor {
@@ -58,6 +61,9 @@ public:
     virtual std::optional<QString> askSaveFileName(const QString &ownFile) = 0;
     // The main window's Save command (SaveButtonClick) for the active question window.
     virtual void runSaveCommand() = 0;
+    // Someone else has written the file since this document read or wrote it: true to
+    // replace it all the same, false to write nothing.
+    virtual bool askReplaceChangedFile(const QString &path) = 0;
 };
 
 // The editor's in-memory test, one per question window, which owns it and forwards its
@@ -77,7 +83,8 @@ public:
     // Reads the file into this fresh document, bound to the file's full path, and gives an
     // entry to each record in file order. False when it is not a test file: nothing changes.
     bool OpenTest(const QString &path);
-    // An unbound document goes to SaveTestAs; a bound one is written with quiz::WriteTestFile.
+    // An unbound document goes to SaveTestAs; a bound one is written with quiz::WriteTestFile,
+    // after the question when the file is no longer what this document read or wrote.
     void SaveTest();
     // Asks for a file name: cancelled (or an empty name) changes nothing. Otherwise binds
     // FileName to the chosen path and runs the Save command; should that throw, the document
@@ -97,8 +104,29 @@ public:
     const QList<quiz::QuestionRecord> &questions() const { return Questions; }
     quint8 headerSpare() const { return m_headerSpare; }
 
+    // Whether a question was added, changed or deleted since the test was read, made or last
+    // saved (then closing it asks first).
+    bool isModified() const { return m_modified; }
+    // Called after every change of the questions and after every save or open.
+    void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+    // The file as this document last read or wrote it; nullopt before either. Its hash is
+    // made on a thread of its own, so that opening a large test waits for it nowhere; asking
+    // for it waits for the rest.
+    const std::optional<platform::FileStamp> &fileStamp() const
+    {
+        if (m_stampComing.valid())
+            m_stamp = m_stampComing.get();
+        return m_stamp;
+    }
+    // Reads a copy of a test (a recovery copy, or the copy an interrupted save left) into this
+    // fresh document as an unsaved test bound to fileName (none when empty), whose file was as
+    // stamp says. False when the copy is no test file: nothing changes.
+    bool OpenCopy(const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp);
+
 private:
     void checkPosition(int position) const;
+    void setModified(bool modified);
+    void takeRecords(QList<quiz::QuestionRecord> &&records);
 
     TestDocumentView &m_view;
     quiz::ShortString TestName;
@@ -107,6 +135,12 @@ private:
     // The file header's free byte as read, written back so that an unchanged test is saved
     // byte for byte; a new test writes 0.
     quint8 m_headerSpare = 0;
+    bool m_modified = false;
+    void stampFileSoon();
+
+    mutable std::optional<platform::FileStamp> m_stamp;
+    mutable std::future<std::optional<platform::FileStamp>> m_stampComing;
+    std::function<void()> m_changed;
 };
 
 // The record of a question text and its answers: texts cut to 255 characters, flag 1 for a

@@ -7,6 +7,7 @@
 #include "HelpUnit.h"
 #include "NewTestUnit.h"
 #include "ResultViewUnit.h"
+#include "UnsavedWork.h"
 
 #include "common/TestFile.h"
 #include "platform/gui/Bind.h"
@@ -59,6 +60,12 @@ TTestEditorForm::TTestEditorForm(QWidget *parent)
     bindCommand(ui->BitBtn7, nullptr, &TTestEditorForm::BitBtn7Click);
     bindCommand(nullptr, ui->N8, &TTestEditorForm::N8Click);
     platform::bindEvent(this, QEvent::Show, this, &TTestEditorForm::FormShow);
+    // Closing the window ends the program: every changed test asks first, and Cancel keeps
+    // the program running with every window as it was.
+    platform::bindRefusableEvent(this, QEvent::Close, [this](QEvent *event) {
+        if (!askBeforeClosingAll(ui->MdiArea))
+            event->ignore();
+    });
 }
 
 TTestEditorForm::~TTestEditorForm()
@@ -126,7 +133,7 @@ void TTestEditorForm::OpenButtonClick(QObject *)
     const std::optional<QString> path = OpenDialog1.exec(this);
     if (!path)
         return;
-    openQuestionWindow(ui->MdiArea, *path);
+    openTestWindow(ui->MdiArea, *path);
 }
 
 void TTestEditorForm::BitBtn5Click(QObject *)

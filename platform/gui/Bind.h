@@ -27,6 +27,10 @@ QMetaObject::Connection bindHandler(
 // the window's virtual functions. Returns the filter object, owned by watched.
 QObject *bindEvent(QObject *watched, QEvent::Type type, std::function<void(QEvent *)> handler);
 
+// The same for a handler that may refuse the event (a close that the user cancelled): it sets
+// the event ignored, and the widget then never sees it. An error escaping it refuses it too.
+QObject *bindRefusableEvent(QObject *watched, QEvent::Type type, std::function<void(QEvent *)> handler);
+
 template <typename Receiver>
 QObject *bindEvent(QObject *watched, QEvent::Type type, Receiver *receiver, void (Receiver::*handler)(QObject *))
 {

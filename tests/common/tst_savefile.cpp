@@ -81,7 +81,18 @@ class TestSaveFile : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir m_data;
+
 private slots:
+    // Saves in place put a copy of the old test into the user's data folder: this test's own,
+    // for this process and the savers it starts.
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        QVERIFY(::chmod(QFile::encodeName(m_data.path()).constData(), 0777) == 0);
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    }
+
     // ---- the device writer ----
 
     void failingDevice_writeReturnsFalse_data()

@@ -60,6 +60,11 @@ public:
         if (document)
             document->SaveTest();
     }
+    bool askReplaceChangedFile(const QString &path) override
+    {
+        replaceAsked.append(path);
+        return replaceAnswer;
+    }
 
     QString caption = QStringLiteral("Вопрос - варианты ответа");
     int answersShown = 0;
@@ -67,6 +72,8 @@ public:
     QStringList ownFiles; // what each dialog was told the test's own file is
     int dialogsShown = 0;
     int saveCommands = 0;
+    QStringList replaceAsked; // the files that a save found changed by someone else
+    bool replaceAnswer = false;
     TestDocument *document = nullptr;
     std::unique_ptr<QuestionListModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;

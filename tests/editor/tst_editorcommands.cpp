@@ -586,12 +586,17 @@ void TestEditorCommands::exitWithUnsavedTests()
 {
     QFETCH(QString, command);
 
+    // The changed test asks (tst_closeask answers it every way); its changes are discarded.
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Не сохранён"));
     window->document().AddQuestion(QStringLiteral("Пропадёт?"), {{QStringLiteral("Да"), true}});
+    newQuestionWindow(frame(), QStringLiteral("Не изменён"));
+    Prompts::answerNextMessage(QMessageBox::Discard);
     give(command);
     QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     QVERIFY(!TestEditorForm->isVisible());
-    QVERIFY(Prompts::takeShownMessages().isEmpty());
+    const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, QStringLiteral("Тест «Не сохранён» изменён. Сохранить изменения?"));
 }
 
 EDITOR_TEST_MAIN(TestEditorCommands)

@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -764,15 +765,26 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
 {
     QFETCH(bool, byMenu);
 
-    // The program as main() runs it, with its own windows.
+    // The program as main() runs it, with its own windows, and its recovery copies in a data
+    // folder of this test's (no copy another program left is offered).
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    const auto restoreDataHome = qScopeGuard([&dataHome] {
+        if (dataHome.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", dataHome);
+    });
     m_windows.reset();
     bool ran = false;
     QTimer::singleShot(0, qApp, [&ran, byMenu] {
         // The event loop shows the main window.
         QTRY_VERIFY(TestEditorForm && TestEditorForm->isVisible());
         // Unsaved tests, and the help window open beside them.
-        TQuestionResultForm *window = newQuestionWindow(TestEditorForm->frame(), QStringLiteral("Не сохранён"));
-        window->document().AddQuestion(QStringLiteral("Кто?"), {{QStringLiteral("Я"), true}});
+        // Unchanged tests close without a question (changed ones ask: tst_closeask).
+        newQuestionWindow(TestEditorForm->frame(), QStringLiteral("Не сохранён"));
         newQuestionWindow(TestEditorForm->frame(), QStringLiteral("Тоже"));
         TestEditorForm->BitBtn6Click(nullptr);
         ran = true;

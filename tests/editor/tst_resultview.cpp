@@ -749,8 +749,8 @@ private slots:
     void closeDestroysTheWindow()
     {
         QFETCH(bool, byButton);
+        // An unchanged test closes without a question (a changed one asks: tst_closeask).
         TQuestionResultForm *window = newQuestionWindow(m_frame.get(), QStringLiteral("несохранённый"));
-        window->document().AddQuestion(QStringLiteral("вопрос"), {});
         QCOMPARE(CurrentQuestionWindow, window);
         const QPointer<TQuestionResultForm> form(window);
         const QPointer<QMdiSubWindow> child(window->subWindow());

@@ -73,6 +73,7 @@ private:
     QWidget *m_saveButton = nullptr;
     int m_saves = 0;
     int m_failedSaves = 0;
+    int m_keptFiles = 0;
     int m_mostWindows = 0;
     int m_mostQuestions = 0;
     int m_confirmations = 0;
@@ -127,8 +128,12 @@ private:
     {
         m_lastFileAnswer = m_dice.oneOf(m_fileAnswers);
         FileDialog::answerNext(m_lastFileAnswer);
+        // The question before a changed test closes, and before a save replaces a file that
+        // another window wrote, are answered every way too.
+        static const QList<QMessageBox::StandardButton> buttons = {QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok,
+            QMessageBox::Cancel, QMessageBox::Cancel, QMessageBox::Save, QMessageBox::Discard, QMessageBox::Yes};
         for (int i = 0; i < 4; ++i)
-            Prompts::answerNextMessage(m_dice.chance(60) ? QMessageBox::Ok : QMessageBox::Cancel);
+            Prompts::answerNextMessage(m_dice.oneOf(buttons));
         for (int i = 0; i < 8; ++i) {
             if (m_dice.chance(15))
                 Prompts::answerNextInput(std::nullopt);
@@ -188,7 +193,17 @@ private:
                                       box.text.endsWith(u" \" ?");
             const bool errorBox =
                 box.caption == u"quizbuilder" && box.icon == QMessageBox::Critical && error.match(box.text).hasMatch();
-            WALK_VERIFY(m_dice, confirmation || errorBox, box.caption + QStringLiteral(": ") + box.text);
+            // Closing a changed test asks first; so does a save over a file that another
+            // window wrote meanwhile.
+            const bool closeAsk = box.caption == u"Внимание!!!" && box.icon == QMessageBox::Warning &&
+                                  box.text.startsWith(u"Тест «") &&
+                                  box.text.endsWith(u"» изменён. Сохранить изменения?") &&
+                                  box.buttons == (QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+            const bool replaceAsk = box.caption == u"Внимание!!!" && box.icon == QMessageBox::Warning &&
+                                    box.text.startsWith(u"Файл «") &&
+                                    box.buttons == (QMessageBox::Yes | QMessageBox::Cancel);
+            WALK_VERIFY(m_dice, confirmation || errorBox || closeAsk || replaceAsk,
+                box.caption + QStringLiteral(": ") + box.text);
         }
     }
 
@@ -276,11 +291,20 @@ private:
                 WALK_VERIFY(m_dice, shown.isEmpty() && document.fileName() == m_boundBefore, QString());
             } else {
                 ++m_saves;
+                // A file that another window saved meanwhile asks before it is replaced; told
+                // not to, the save leaves it as the other window wrote it.
+                QList<Prompts::Shown> errors;
+                for (const Prompts::Shown &box : shown)
+                    if (!box.text.startsWith(u"Файл «"))
+                        errors << box;
+                const bool kept = errors.size() < shown.size() && bytesIfFile(m_savePath) == m_bytesBefore;
                 // A save that failed leaves the test bound as it was.
-                const QString boundAfter = shown.isEmpty() ? m_savePath : m_boundBefore;
+                const QString boundAfter = errors.isEmpty() ? m_savePath : m_boundBefore;
                 WALK_VERIFY(m_dice, document.fileName() == boundAfter,
                     document.fileName() + QStringLiteral(" is not ") + boundAfter);
-                if (shown.isEmpty()) {
+                if (errors.isEmpty() && kept) {
+                    ++m_keptFiles;
+                } else if (errors.isEmpty()) {
                     // Written whole: the file reads back as the document.
                     const std::optional<quiz::TestContents> read = quiz::ReadTestFile(m_savePath);
                     WALK_VERIFY(m_dice,
@@ -289,7 +313,7 @@ private:
                         m_savePath);
                 } else {
                     ++m_failedSaves;
-                    WALK_VERIFY(m_dice, shown.size() == 1 && bytesIfFile(m_savePath) == m_bytesBefore, m_savePath);
+                    WALK_VERIFY(m_dice, errors.size() == 1 && bytesIfFile(m_savePath) == m_bytesBefore, m_savePath);
                 }
             }
         }
@@ -326,9 +350,10 @@ private slots:
         walk::walkThrough(*this, m_dice, steps, driven);
         if (QTest::currentTestFailed())
             return;
-        qInfo("%d steps, %d modal windows driven, %d delete confirmations, %d error boxes, %d saves (%d refused), "
-              "up to %d question windows, up to %d questions in one",
-            steps, driven, m_confirmations, m_errorBoxes, m_saves, m_failedSaves, m_mostWindows, m_mostQuestions);
+        qInfo("%d steps, %d modal windows driven, %d delete confirmations, %d error boxes, %d saves (%d refused, "
+              "%d kept another window's file), up to %d question windows, up to %d questions in one",
+            steps, driven, m_confirmations, m_errorBoxes, m_saves, m_failedSaves, m_keptFiles, m_mostWindows,
+            m_mostQuestions);
     }
 };
 

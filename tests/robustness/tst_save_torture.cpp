@@ -138,7 +138,16 @@ class SaveTorture : public TestCase
 {
     Q_OBJECT
 
+    QTemporaryDir m_data;
+
 private slots:
+    // The copies that saves in place make go into this test's own data folder.
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    }
+
     void init() { resetPlatform(); }
 
     void cleanup() { resetPlatform(); }
@@ -269,8 +278,12 @@ private slots:
                 if (QTest::currentTestFailed())
                     return;
             }
+            // A test whose last save did not fit asks before it closes.
+            if (window->document().isModified())
+                Prompts::answerNextMessage(QMessageBox::Discard);
             QTest::mouseClick(findControl<QToolButton>(window, QStringLiteral("BitBtn4")), Qt::LeftButton);
             QTRY_VERIFY(questionWindows().isEmpty());
+            Prompts::resetForTesting();
         }
         qInfo("%d saves written whole, %d refused", written, failed);
         QVERIFY2(written >= 20 && failed >= 20,

@@ -108,9 +108,11 @@ start_program() {
     [[ -x $program ]] || fail "no program at $program"
     mkdir -p -m 700 "$SMOKE_TMP/runtime"
     # The real windowing platform, with no desktop theme to depend on, in a UTF-8 locale,
-    # from a neutral folder.
-    (cd "$SMOKE_TMP" && exec env XDG_RUNTIME_DIR="$SMOKE_TMP/runtime" QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' \
-        LC_ALL=C.UTF-8 "$program") >"$APP_LOG" 2>&1 &
+    # from a neutral folder; the user's data folder (the editor's recovery copies) is the
+    # test's own, kept from one start to the next.
+    mkdir -p "$SMOKE_TMP/data"
+    (cd "$SMOKE_TMP" && exec env XDG_RUNTIME_DIR="$SMOKE_TMP/runtime" XDG_DATA_HOME="$SMOKE_TMP/data" \
+        QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' LC_ALL=C.UTF-8 "$program") >"$APP_LOG" 2>&1 &
     APP_PID=$!
     say "started $(basename "$program") (pid $APP_PID)"
 }

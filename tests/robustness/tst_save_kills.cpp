@@ -1,0 +1,224 @@
+// Saves killed at random moments. Each trial starts a process that saves a new test over an
+// old one and kills it (SIGKILL) after a random delay, spread over the whole save: the delay
+// adapts so that about as many kills come before the save is whole as after. Then the
+// teacher must be able to get the old test or the new one, byte for byte: from the file
+// itself, or, where the save wrote in place and was cut short, from the copy of the old file
+// that it put into the user's data folder first (which must then be whole).
+//
+// Nothing else is left beside the test but, where a save was killed before its rename, Qt's
+// temporary file named after the test (which the trials count and remove).
+//
+// Both save paths: a temporary file renamed over the old one (a folder the teacher may write
+// in), and the test written in place (a folder where no new file can be made), in a process
+// that permission bits stop, also under root.
+
+#include "common/SaveSamples.h"
+#include "common/WithoutOverrides.h"
+
+#include "platform/core/SafeSave.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Trials = 520;
+// The old test and the new ones: larger and smaller than the old, so that a save in place both
+// grows the file and cuts it shorter.
+constexpr int OldCount = 40;
+constexpr int LargerCount = 70;
+constexpr int SmallerCount = 15;
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Puts the old test back into the file that stands there, without making a new one.
+bool putBack(const QString &path, const QByteArray &old)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly) &&
+           file.write(old) == old.size() && file.flush();
+}
+
+struct Tally
+{
+    int oldWhole = 0; // killed before the save had changed the file
+    int newWhole = 0; // killed after the file was whole again (or not killed in time)
+    int fromCopy = 0; // the file torn, the old test whole in the copy
+    int copyBeside = 0; // the file whole, a copy left beside it as well
+    int temporaryLeft = 0; // a temporary file left beside the test
+};
+
+} // namespace
+
+class TestSaveKills : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_data;
+
+    // Starts a save in a child, kills it after delayUs microseconds (never when negative);
+    // gives how long the save took when it was not killed, in microseconds.
+    qint64 saveAndKill(const QString &path, int count, qint64 delayUs, bool dropOverrides)
+    {
+        QStringList command;
+        if (dropOverrides && withoutoverrides::isRoot())
+            command << u"setpriv"_s << u"--inh-caps=-all"_s << u"--ambient-caps=-all"_s << u"--bounding-set=-all"_s
+                    << u"--"_s;
+        command << QStringLiteral(SAVE_KILL_CHILD_PATH) << path << u"Новый"_s << QString::number(count);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_DATA_HOME"_s, m_data.path());
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(command.takeFirst(), command);
+        if (!child.waitForStarted(10000))
+            qFatal("save_kill_child did not start");
+        while (!child.canReadLine())
+            if (!child.waitForReadyRead(10000))
+                qFatal("save_kill_child did not get ready");
+        if (child.readLine() != "ready\n")
+            qFatal("save_kill_child said something else");
+        QElapsedTimer clock;
+        clock.start();
+        child.write("go\n");
+        child.waitForBytesWritten(1000);
+        qint64 took = -1;
+        if (delayUs >= 0) {
+            QThread::usleep(std::max<qint64>(delayUs - clock.nsecsElapsed() / 1000, 0));
+            ::kill(pid_t(child.processId()), SIGKILL);
+        } else {
+            child.waitForReadyRead(30000);
+            took = clock.nsecsElapsed() / 1000;
+            const QByteArray said = child.readAll();
+            if (said != "saved\n")
+                qFatal("save_kill_child: %s", said.constData());
+        }
+        child.waitForFinished(30000);
+        return took;
+    }
+
+    void killTrials(bool inPlace)
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(u"класс.tst"_s);
+        const QByteArray old = savesamples::image(u"Старый"_s, OldCount);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(old), old.size());
+        file.close();
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        if (inPlace)
+            QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+        const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(dir.path()).constData(), 0755); });
+        const QString copiesFolder = m_data.filePath(u"quiz-tools/interrupted-saves"_s);
+
+        // The save as it goes unkilled, which also shows which path it took.
+        qint64 delayUs = 0;
+        for (int count : {LargerCount, SmallerCount}) {
+            const ino_t inode = inodeOf(path);
+            delayUs += saveAndKill(path, count, -1, inPlace);
+            QCOMPARE(bytesOf(path), savesamples::image(u"Новый"_s, count));
+            QCOMPARE(inodeOf(path) == inode, inPlace);
+            QVERIFY(putBack(path, old));
+        }
+        delayUs /= 2;
+
+        Tally tally;
+        for (int trial = 0; trial < Trials; ++trial) {
+            const int count = trial % 2 ? LargerCount : SmallerCount;
+            const QByteArray fresh = savesamples::image(u"Новый"_s, count);
+            const qint64 at = qint64(QRandomGenerator::global()->bounded(double(2 * delayUs + 1)));
+            saveAndKill(path, count, at, inPlace);
+
+            const QByteArray now = bytesOf(path);
+            // What the editor finds when it opens the file.
+            const QString copy = platform::interruptedSaveCopy(path);
+            const QString label = u"trial %1, killed after %2 µs"_s.arg(trial).arg(at);
+            if (!copy.isEmpty())
+                QVERIFY2(bytesOf(copy) == old, qPrintable(label + u": the copy is not the old test whole"_s));
+            if (now == old) {
+                ++tally.oldWhole;
+                delayUs += delayUs / 20 + 1;
+            } else if (now == fresh) {
+                ++tally.newWhole;
+                delayUs -= delayUs / 20;
+            } else {
+                QVERIFY2(!copy.isEmpty(), qPrintable(label + u": a torn test and no copy of the old one"_s));
+            }
+            if (now != old && now != fresh)
+                ++tally.fromCopy;
+            else if (!copy.isEmpty())
+                ++tally.copyBeside;
+            // Nothing else is left behind: beside the test, and among the copies.
+            // Beside the test, nothing but the temporary file of a save killed before its
+            // rename (Qt's, named after the test), which never stands in the test's place.
+            QStringList beside = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            QVERIFY(beside.removeOne(u"класс.tst"_s));
+            static const QRegularExpression temporary(u"^класс\\.tst\\.[A-Za-z0-9]{6}$"_s);
+            for (const QString &name : std::as_const(beside)) {
+                QVERIFY2(!inPlace && temporary.match(name).hasMatch(), qPrintable(label + u": "_s + name));
+                ++tally.temporaryLeft;
+                QVERIFY(QFile::remove(dir.filePath(name)));
+            }
+            const QStringList copies =
+                QDir(copiesFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+            QVERIFY2(copies.size() <= 1, qPrintable(copies.join(u", "_s)));
+            if (QTest::currentTestFailed())
+                return;
+
+            // The teacher takes the old test back, and the copy is done with.
+            QVERIFY(putBack(path, old));
+            platform::removeInterruptedSaveCopy(path);
+        }
+        qInfo("%d trials: the old test whole %d times, the new one %d, torn with the old one whole in the copy %d, "
+              "whole with a copy beside it %d, a temporary file left beside it %d; kills spread over %lld µs",
+            Trials, tally.oldWhole, tally.newWhole, tally.fromCopy, tally.copyBeside, tally.temporaryLeft, 2 * delayUs);
+        // Kills came before and after the save became whole, many times over, and in the
+        // middle of saves in place.
+        QVERIFY(tally.oldWhole >= 25);
+        QVERIFY(tally.newWhole >= 25);
+        if (inPlace)
+            QVERIFY(tally.fromCopy + tally.copyBeside >= 10);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_data.isValid());
+        // This process finds the copies where the children put them.
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+    }
+
+    void atomicSave() { killTrials(false); }
+    void saveInPlace() { killTrials(true); }
+};
+
+QTEST_GUILESS_MAIN(TestSaveKills)
+#include "tst_save_kills.moc"
