@@ -312,9 +312,10 @@ private slots:
         QTest::newRow("the category") << QStringList{dataFile("bank.xml")} << QByteArray() << u"Природоведение"_s << 1;
         QTest::newRow("else the file's name")
             << QStringList{dataFile("bank-aiken.txt")} << QByteArray() << u"bank-aiken"_s << 0;
-        QTest::newRow("standard input has no name") << QStringList{"-"} << "Q\nA. a\nANSWER: A\n"_ba << QString() << 0;
-        QTest::newRow("a title too long is cut and said")
-            << QStringList{"--title", QString(300, u'я'), "-"} << "Q\nA. a\nANSWER: A\n"_ba << QString(255, u'я') << 1;
+        QTest::newRow("standard input has no name")
+            << QStringList{"-"} << "Q\nA. a\nB. b\nANSWER: A\n"_ba << QString() << 0;
+        QTest::newRow("a title too long is cut and said") << QStringList{"--title", QString(300, u'я'), "-"}
+                                                          << "Q\nA. a\nB. b\nANSWER: A\n"_ba << QString(255, u'я') << 1;
     }
 
     void import_title()
