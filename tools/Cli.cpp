@@ -3,6 +3,7 @@
 #include "Formats.h"
 #include "Print.h"
 #include "Question.h"
+#include "SystemErrors.h"
 #include "TestText.h"
 
 #include "common/TestFile.h"
@@ -80,8 +81,9 @@ std::unique_ptr<QFile> openInput(Session &s, const QString &path)
     }
     auto file = std::make_unique<QFile>(path);
     if (info.isDir() || !file->open(QIODevice::ReadOnly)) {
-        s.fail(Failure, QStringLiteral("не удаётся открыть «%1»: %2")
-                            .arg(path, info.isDir() ? QStringLiteral("это папка") : file->errorString()));
+        s.fail(
+            Failure, QStringLiteral("не удаётся открыть «%1»: %2")
+                         .arg(path, info.isDir() ? QStringLiteral("это папка") : reasonInRussian(file->errorString())));
         return nullptr;
     }
     return file;
@@ -99,6 +101,9 @@ std::optional<QByteArray> readInput(Session &s, const QString &path)
         device = file.get();
     }
     QByteArray bytes;
+    // Read into room of its size, so that growing never holds two copies.
+    if (file && file->size() > 0 && file->size() <= s.console.inputLimit)
+        bytes.reserve(file->size() + 1);
     for (;;) {
         const QByteArray chunk = device->read(1 << 20);
         if (chunk.isEmpty())
@@ -112,7 +117,8 @@ std::optional<QByteArray> readInput(Session &s, const QString &path)
         }
     }
     if (file && file->error() != QFileDevice::NoError) {
-        s.fail(Failure, QStringLiteral("не удаётся прочитать «%1»: %2").arg(path, device->errorString()));
+        s.fail(
+            Failure, QStringLiteral("не удаётся прочитать «%1»: %2").arg(path, reasonInRussian(device->errorString())));
         return std::nullopt;
     }
     return bytes;
@@ -200,15 +206,22 @@ public:
         if (toStdout()) {
             if (write(m_s.console.out))
                 return true;
-            m_s.fail(Failure,
-                QStringLiteral("не удаётся записать в стандартный вывод: %1").arg(m_s.console.out.errorString()));
+            m_s.fail(Failure, QStringLiteral("не удаётся записать в стандартный вывод: %1")
+                                  .arg(reasonInRussian(m_s.console.out.errorString())));
             return false;
         }
+        // How far the write came, and a chunk more that it was writing: the room a failure's
+        // reason is looked for in.
+        qint64 bytes = 0;
         try {
-            platform::saveFile(m_path, QFileInfo(m_path).absoluteFilePath(), write);
+            platform::saveFile(m_path, QFileInfo(m_path).absoluteFilePath(), [&](QIODevice &device) {
+                const bool ok = write(device);
+                bytes = device.pos() + (qint64(1) << 20);
+                return ok;
+            });
             return true;
         } catch (const platform::Error &e) {
-            m_s.fail(Failure, QStringLiteral("не удаётся записать «%1»: %2").arg(m_path, e.message()));
+            m_s.fail(Failure, writeFailure(e, m_path, bytes));
             return false;
         }
     }
@@ -476,7 +489,8 @@ int runImport(Session &s, const QCommandLineParser &p)
     try {
         quiz::WriteTestFile(output.path(), title, sink.records());
     } catch (const platform::Error &e) {
-        s.fail(Failure, QStringLiteral("тест не записан: %1").arg(e.message()));
+        s.fail(Failure, QStringLiteral("тест не записан: %1")
+                            .arg(writeFailure(e, output.path(), quiz::layout::fileSize(sink.records().size()))));
     }
     return s.status;
 }
@@ -583,8 +597,9 @@ int main(int argc, char **argv)
     int status = run(app->arguments().mid(1), console);
     // A full disk or a closed pipe behind standard output shows only here.
     if (!out.flush()) {
-        err.write(
-            QStringLiteral("quiztool: не удаётся записать в стандартный вывод: %1\n").arg(out.errorString()).toUtf8());
+        err.write(QStringLiteral("quiztool: не удаётся записать в стандартный вывод: %1\n")
+                      .arg(reasonInRussian(out.errorString()))
+                      .toUtf8());
         status = Failure;
     }
     return status;

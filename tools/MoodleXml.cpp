@@ -51,6 +51,11 @@ constexpr int MaxDepth = 200;
 // in HTML takes a few hundred KiB.
 constexpr qsizetype MaxTextLength = qsizetype(16) << 20;
 
+bool hasCyrillic(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() < 0x530; });
+}
+
 class XmlReader
 {
 public:
@@ -185,10 +190,14 @@ private:
             return fail(QStringLiteral("элементы XML вложены глубже %1 уровней, а в Moodle XML их шесть; "
                                        "вопросы отсюда не прочитаны")
                             .arg(MaxDepth));
-        // Qt's texts end in a full stop of their own.
+        // Qt's texts are Russian where its translation is loaded, and end in a full stop.
         QString why = m_xml.errorString().trimmed();
         while (why.endsWith(QLatin1Char('.')))
             why.chop(1);
+        if (!hasCyrillic(why))
+            why = m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                      ? QStringLiteral("документ обрывается, не дойдя до конца")
+                      : QStringLiteral("здесь документ нарушает правила XML");
         fail(QStringLiteral("ошибка XML: %1; вопросы после неё не прочитаны").arg(why));
     }
 

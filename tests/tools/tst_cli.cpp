@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -386,6 +388,105 @@ private slots:
         const Result r = runWith({"export", "--to", "moodle-xml", fixture("three_questions.tst")}, {}, &failing);
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains(u"стандартный вывод"_s), qPrintable(r.err));
+    }
+
+    // A test of a thousand questions, larger than a small disk and than the output's buffer.
+    QString largeTest()
+    {
+        const QString file = path(u"large.tst"_s);
+        if (!QFileInfo::exists(file)) {
+            QList<quiz::QuestionRecord> questions;
+            for (int i = 0; i < 1000; ++i)
+                questions << record(QStringLiteral("Вопрос номер %1, длинный, как у учителя?{+верно|-неверно}").arg(i));
+            quiz::WriteTestFile(file, u"Большой"_s, questions);
+        }
+        return file;
+    }
+
+    void writeFailures_sayTheReasonInRussian_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString folder = QFileInfo(path(u"нет"_s)).absoluteFilePath();
+        QTest::newRow("import into a folder that is not there")
+            << QStringList{"import", "--from", "gift", "-o", folder + u"/x.tst"_s, dataFile(u"bank.gift"_s)}
+            << u"quiztool: тест не записан: не удаётся создать файл «%1/x.tst»: папки «%1» нет\n"_s.arg(folder);
+        QTest::newRow("export into a folder that is not there")
+            << QStringList{"export", "--to", "gift", "-o", folder + u"/x.gift"_s, fixture(u"three_questions.tst"_s)}
+            << u"quiztool: не удаётся создать файл «%1/x.gift»: папки «%1» нет\n"_s.arg(folder);
+    }
+
+    void writeFailures_sayTheReasonInRussian()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Result r = runWith(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err.right(message.size()), message);
+    }
+
+    // A disk that fills up during the write is named as such, and no file is left behind.
+    void fullDisk_isSaidSo()
+    {
+        const QString mountPoint = path(u"full"_s);
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
+            QSKIP("a small disk to fill is a tmpfs, which only root may mount");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint}); });
+        const struct
+        {
+            QStringList arguments;
+            QString target;
+        } cases[] = {
+            {{"export", "--to", "gift", "-o", mountPoint + u"/x.gift"_s, largeTest()}, mountPoint + u"/x.gift"_s},
+            {{"export", "--to", "moodle-xml", "-o", mountPoint + u"/x.xml"_s, largeTest()}, mountPoint + u"/x.xml"_s},
+            {{"import", "--from", "gift", "-o", mountPoint + u"/x.tst"_s, dataFile(u"bank.gift"_s)},
+                mountPoint + u"/x.tst"_s},
+        };
+        // The bank's questions alone do not fill 64 KiB: a file of filler takes the rest.
+        QVERIFY(writeFile(mountPoint + u"/filler"_s, QByteArray(60 * 1024, 'x')));
+        for (const auto &c : cases) {
+            const Result r = runWith(c.arguments);
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.endsWith(u": нет места на диске\n"_s), qPrintable(r.err));
+            QVERIFY2(!QFileInfo::exists(c.target), qPrintable(c.target));
+            QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s});
+        }
+    }
+
+    void fullStandardOutput_isSaidSo()
+    {
+        QFile full(u"/dev/full"_s);
+        QVERIFY(full.open(QIODevice::WriteOnly));
+        const Result r = runWith({"export", "--to", "gift", largeTest()}, {}, &full);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err, u"quiztool: не удаётся записать в стандартный вывод: нет места на диске\n"_s);
+    }
+
+    void xmlErrors_endWithoutStrayPunctuation()
+    {
+        const QString file = path(u"broken.xml"_s);
+        QVERIFY(writeFile(file, "<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"truefalse\">\n<name></quiz>"));
+        const Result r = runWith({"import", "--from", "moodle-xml", "-o", path(u"broken.tst"_s), file});
+        QCOMPARE(r.status, 1);
+        const QString first = r.err.section(u'\n', 0, 0);
+        QVERIFY2(first.startsWith(file + u":4: ошибка XML: "_s), qPrintable(first));
+        QVERIFY2(first.endsWith(u"; вопросы после неё не прочитаны"_s), qPrintable(first));
+        QVERIFY2(!first.contains(u".;"_s), qPrintable(first));
+    }
+
+    // Nesting far beyond any bank's: a bound and a message instead of a crash.
+    void deepXml_isRefusedWithAMessage()
+    {
+        const QString file = path(u"deep.xml"_s);
+        const QByteArray deep = "<quiz><question type=\"multichoice\"><questiontext><text>" +
+                                QByteArray("<b>").repeated(58000) + "x" + QByteArray("</b>").repeated(58000) +
+                                "</text></questiontext></question></quiz>";
+        QVERIFY(writeFile(file, deep));
+        const Result r = runWith({"import", "--from", "moodle-xml", "-o", path(u"deep.tst"_s), file});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith(file + u":1: элементы XML вложены глубже 200 уровней"_s), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path(u"deep.tst"_s)));
     }
 
     void messages_areRussianLines()

@@ -238,6 +238,25 @@ private slots:
                    "<file name=\"a.png\" encoding=\"base64\">iVBORw0K</file></questiontext>" +
                    four + "</question>\n")
             << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        // Where the platform's files up to its 1.9 series keep a picture, and its reader still finds it.
+        QTest::newRow("old <image> field reported")
+            << xml(xmlQuestion("multichoice", "N", "Q", "<image>pic/a.png</image>" + four))
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        QTest::newRow("old <image_base64> field reported")
+            << xml(xmlQuestion("multichoice", "N", "Q", "<image_base64>iVBORw0KGgo=</image_base64>" + four))
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        QTest::newRow("empty <image> field is no picture")
+            << xml(xmlQuestion("multichoice", "N", "Q", "<image></image>" + four)) << QStringList{u"Q{+4|-5}"_s}
+            << none;
+        QTest::newRow("nesting beyond the bound")
+            << xml(xmlQuestion("multichoice", "N", "Q", four) +
+                   xmlQuestion("multichoice", "N",
+                       QString(u"<b>"_s).repeated(198) + "x" + QString(u"</b>"_s).repeated(198), four))
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"Malformed@4"};
+        QTest::newRow("nesting at the bound")
+            << xml(xmlQuestion(
+                   "multichoice", "N", QString(u"<b>"_s).repeated(197) + "x" + QString(u"</b>"_s).repeated(197), four))
+            << QStringList{u"x{+4|-5}"_s} << none;
         QTest::newRow("empty answer dropped") << xml(xmlQuestion("multichoice", "N", "Q",
                                                      xmlAnswer("100", "a") + xmlAnswer("0", " ") + xmlAnswer("0", "b")))
                                               << QStringList{u"Q{+a|-b}"_s} << QStringList{"EmptyAnswerDropped@3"};
