@@ -17,6 +17,12 @@
 
 #include <map>
 #include <memory>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -242,9 +248,138 @@ void BM_ImportMemory(benchmark::State &state)
     bench::record(std::move(f));
 }
 
+// Peak resident memory of quiztool in a process of its own: this program started again with
+// --run-quiztool, which runs quiztool's main and then writes its peak (the kernel's VmHWM of
+// the new program, which a fork's usage figures would mix with this one's) to a file.
+long long peakOfQuiztool(const QStringList &arguments)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("peak"));
+    QList<QByteArray> args{
+        QByteArrayLiteral("bench_quiztool"), QByteArrayLiteral("--run-quiztool"), report.toLocal8Bit()};
+    for (const QString &a : arguments)
+        args << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execv("/proc/self/exe", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        qFatal("quiztool %s did not run to its end", qPrintable(arguments.join(u' ')));
+    QFile f(report);
+    bool ok = false;
+    const long long kib = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong(&ok) : 0;
+    if (!ok)
+        qFatal("quiztool %s left no peak", qPrintable(arguments.join(u' ')));
+    return kib * 1024;
+}
+
+// The child of peakOfQuiztool(): quiztool's main, then its peak in KiB into the report file.
+int runQuiztool(int argc, char **argv)
+{
+    const char *report = argv[2];
+    argv[2] = argv[1];
+    const int status = quiztool::main(argc - 2, argv + 2);
+    QFile self(QStringLiteral("/proc/self/status"));
+    QByteArray peak;
+    if (self.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : self.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first();
+        }
+    }
+    QFile out(QString::fromLocal8Bit(report));
+    if (peak.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(peak) != peak.size())
+        return 3;
+    return status;
+}
+
+// An input of the format written to a file, read by quiztool import; the goal is a peak
+// within twice the input plus the records it writes, above what quiztool takes doing nothing.
+void peakRow(const std::string &figure, const QString &format, const QString &input, int records)
+{
+    static const long long idle = peakOfQuiztool({QStringLiteral("--version")});
+    const QString target = input + QStringLiteral(".tst");
+    const long long peak = peakOfQuiztool({QStringLiteral("import"), QStringLiteral("--from"), format,
+        QStringLiteral("--force"), QStringLiteral("-o"), target, input});
+    QFile::remove(target);
+    constexpr double MB = 1 << 20;
+    bench::Figure f;
+    f.name = figure;
+    f.measured = double(peak) / MB;
+    f.baseline = double(idle + 2 * QFileInfo(input).size() + qint64(records) * quiz::layout::RecordSize) / MB;
+    f.unit = "MiB";
+    f.ratio = f.measured / f.baseline;
+    f.goal = 1.0;
+    f.met = f.ratio <= f.goal;
+    bench::record(std::move(f));
+}
+
+void BM_ImportPeakMemory(benchmark::State &state, Format format)
+{
+    const int n = int(state.range(0));
+    const Sample &s = sample(Kind::Typical, n);
+    const QString input = s.scratch(QStringLiteral("peak.in"));
+    {
+        QFile f(input);
+        const QByteArray &bytes = s.exported.at(format);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(input));
+    }
+    const QString names[] = {QStringLiteral("gift"), QStringLiteral("moodle-xml"), QStringLiteral("aiken")};
+    for (auto _ : state)
+        peakRow(std::string("quiztool import --from ") + formatName(format) +
+                    " against 2 × input + records, peak memory/" + std::to_string(n),
+            names[int(format)], input, n);
+    QFile::remove(input);
+}
+
+// One line of 200 MB in a question: passed over with a message, never decoded whole.
+void BM_LongLinePeakMemory(benchmark::State &state, Format format)
+{
+    QTemporaryDir dir;
+    const QString input = dir.filePath(QStringLiteral("line.in"));
+    {
+        const QByteArray line(200 << 20, 'x');
+        QFile f(input);
+        if (!f.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(input));
+        if (format == Format::Gift)
+            f.write("Q{=a ~b}\n\n" + line + "{=a ~b}\n");
+        else if (format == Format::Aiken)
+            f.write("Q\nA. a\nB. b\nANSWER: A\n\n" + line + "\nA. a\nB. b\nANSWER: A\n");
+        else
+            f.write("<quiz><question type=\"multichoice\"><questiontext><text>" + line +
+                    "</text></questiontext><answer fraction=\"100\"><text>a</text></answer></question>"
+                    "<question type=\"multichoice\"><questiontext><text>Q</text></questiontext>"
+                    "<answer fraction=\"100\"><text>a</text></answer></question></quiz>");
+        if (f.error() != QFileDevice::NoError)
+            qFatal("cannot write %s", qPrintable(input));
+    }
+    const QString names[] = {QStringLiteral("gift"), QStringLiteral("moodle-xml"), QStringLiteral("aiken")};
+    for (auto _ : state)
+        peakRow(std::string("quiztool import --from ") + formatName(format) +
+                    ", a line of 200 MB, against 2 × input + records, peak memory",
+            names[int(format)], input, 1);
+}
+
 // Memory first, while the heap is still small and fresh. The largest tests take seconds a
 // conversion: one pair each, one side first in each.
 BENCHMARK(BM_ImportMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportPeakMemory, gift, Format::Gift)->Arg(100000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportPeakMemory, xml, Format::MoodleXml)->Arg(100000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportPeakMemory, aiken, Format::Aiken)->Arg(100000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LongLinePeakMemory, gift, Format::Gift)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LongLinePeakMemory, xml, Format::MoodleXml)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LongLinePeakMemory, aiken, Format::Aiken)->Iterations(1);
 BENCHMARK_CAPTURE(BM_Export, gift_typical, Format::Gift, Kind::Typical)
     ->Arg(10000)
     ->Arg(100000)
@@ -309,5 +444,8 @@ BENCHMARK_CAPTURE(BM_Command, import, false)
 
 int main(int argc, char **argv)
 {
+    // The peak memory rows start this program again as quiztool alone.
+    if (argc > 2 && qstrcmp(argv[1], "--run-quiztool") == 0)
+        return runQuiztool(argc, argv);
     return bench::runAll(argc, argv, "quiztool: conversions against ReadTestFile of the same test");
 }

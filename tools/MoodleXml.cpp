@@ -378,8 +378,45 @@ QByteArrayView simplified(QByteArrayView text, std::array<char, quiz::ShortStrin
 
 } // namespace
 
+namespace {
+
+// Where a piece of the document starts that the XML reader would hold whole as one token (a
+// tag, a text, a CDATA section or a comment) and that is longer than limit bytes; -1 when
+// there is none. Such a piece would take twice its size again in the reader.
+qsizetype overlongToken(QByteArrayView bytes, qsizetype limit)
+{
+    const auto endOf = [&](qsizetype from, QByteArrayView end) {
+        const qsizetype at = bytes.indexOf(end, from);
+        return at < 0 ? bytes.size() : at + end.size();
+    };
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const QByteArrayView rest = bytes.sliced(pos);
+        qsizetype end = 0;
+        if (rest.startsWith("<![CDATA["))
+            end = endOf(pos + 9, "]]>");
+        else if (rest.startsWith("<!--"))
+            end = endOf(pos + 4, "-->");
+        else if (end = bytes.indexOf('<', pos + 1); end < 0)
+            end = bytes.size();
+        if (end - pos > limit)
+            return pos;
+        pos = end;
+    }
+    return -1;
+}
+
+} // namespace
+
 void importMoodleXml(QByteArrayView bytes, ImportSink &sink)
 {
+    if (const qsizetype at = overlongToken(bytes, MaxTextLength); at >= 0) {
+        const int line = int(bytes.first(at).count('\n')) + 1;
+        sink.report(Problem::Malformed,
+            QStringLiteral("текст или элемент длиннее %1 МиБ — такого в банке вопросов не бывает; файл не прочитан")
+                .arg(MaxTextLength >> 20),
+            line);
+        return;
+    }
     XmlReader(bytes, sink).read();
 }
 
