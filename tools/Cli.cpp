@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTranslator>
 
 #include <cstdio>
@@ -158,6 +159,13 @@ const QCommandLineOption ForceOption(
 const QCommandLineOption ShowKeyOption(QStringLiteral("key"), QStringLiteral("Отметить верные ответы знаком «+»."));
 const QCommandLineOption PrintKeyOption(
     QStringLiteral("key"), QStringLiteral("Добавить в конце страницы с верными ответами каждого вопроса."));
+const QCommandLineOption VariantsOption(QStringLiteral("variants"),
+    QStringLiteral("Напечатать N вариантов (от 2 до %1): в каждом свой порядок вопросов и ответов.").arg(MaxVariants),
+    QStringLiteral("N"));
+const QCommandLineOption SeedOption(QStringLiteral("seed"),
+    QStringLiteral("Число, от которого зависит порядок в вариантах: с тем же числом получатся те же варианты "
+                   "(без него число выбирается случайно и печатается на страницах ответов)."),
+    QStringLiteral("ЧИСЛО"));
 const QCommandLineOption ToOption(
     QStringLiteral("to"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
 const QCommandLineOption FromOption(
@@ -287,12 +295,15 @@ const QList<Command> &commands()
                            "записывается целиком или не записывается вовсе."),
             {FromOption, TitleOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ"),
             QStringLiteral("Файл с вопросами в UTF-8 («-» — стандартный ввод)."), runImport},
-        {QStringLiteral("print"), QStringLiteral("quiztool print -o ФАЙЛ.pdf [--key] ФАЙЛ.tst"),
+        {QStringLiteral("print"),
+            QStringLiteral("quiztool print -o ФАЙЛ.pdf [--key] [--variants N [--seed ЧИСЛО]] ФАЙЛ.tst"),
             QStringLiteral("напечатать тест в PDF (A4)"),
-            QStringLiteral("Готовит тест для печати: PDF формата A4 с названием, вопросами по номерам, пустой\n"
-                           "клеткой перед каждым ответом и номерами страниц. Вопрос не разрывается между\n"
-                           "страницами, если помещается на одной. Дисплей не нужен."),
-            {OutputOption, PrintKeyOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+            QStringLiteral("Готовит тест для печати: PDF формата A4 с названием, строками для фамилии и имени,\n"
+                           "класса и даты, вопросами по номерам, пустой клеткой перед каждым ответом и номерами\n"
+                           "страниц. Вопрос не разрывается между страницами, если помещается на одной. С\n"
+                           "--variants каждый вариант начинается с новой страницы, с «Вариант k» в заголовке, и\n"
+                           "с --key у каждого свои страницы ответов. Дисплей не нужен."),
+            {OutputOption, PrintKeyOption, VariantsOption, SeedOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
             QStringLiteral("Файл теста («-» — стандартный ввод)."), runPrint},
     };
     return list;
@@ -502,6 +513,28 @@ int runPrint(Session &s, const QCommandLineParser &p)
         return s.status;
     if (!p.isSet(OutputOption))
         return usageError(s, QStringLiteral("укажите файл PDF: -o ФАЙЛ.pdf («-o -» — стандартный вывод)"));
+    PrintOptions options;
+    options.key = p.isSet(PrintKeyOption);
+    if (p.isSet(VariantsOption)) {
+        bool ok = false;
+        options.variants = p.value(VariantsOption).toInt(&ok);
+        if (!ok || options.variants < 2 || options.variants > MaxVariants)
+            return usageError(s, QStringLiteral("--variants — число от 2 до %1, а не «%2»")
+                                     .arg(MaxVariants)
+                                     .arg(p.value(VariantsOption)));
+    }
+    if (p.isSet(SeedOption)) {
+        bool ok = false;
+        options.seed = p.value(SeedOption).toULongLong(&ok);
+        if (!ok)
+            return usageError(
+                s, QStringLiteral("--seed — целое число от 0 и больше, а не «%1»").arg(p.value(SeedOption)));
+        if (options.variants == 0)
+            return usageError(s, QStringLiteral("--seed задаёт порядок в вариантах: укажите и --variants N"));
+    } else if (options.variants > 0) {
+        // Short enough to type again; the key pages and this line keep it.
+        options.seed = QRandomGenerator::system()->bounded(1, 1000000);
+    }
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         s.fail(Failure, QStringLiteral("для печати нужно приложение с графикой (QGuiApplication)"));
         return s.status;
@@ -511,7 +544,10 @@ int runPrint(Session &s, const QCommandLineParser &p)
     const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
     if (!test)
         return s.status;
-    output.write([&](QIODevice &device) { return printTest(*test, p.isSet(PrintKeyOption), device).has_value(); });
+    if (output.write([&](QIODevice &device) { return printTest(*test, options, device).has_value(); }) &&
+        options.variants > 0 && !p.isSet(SeedOption))
+        s.say(QStringLiteral("quiztool: варианты напечатаны с --seed %1: с этим числом получатся те же варианты")
+                  .arg(options.seed));
     return s.status;
 }
 

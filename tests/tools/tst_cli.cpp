@@ -138,6 +138,12 @@ private slots:
         QTest::newRow("import without --from") << QStringList{"import", "-o", "a.tst", "a.gift"};
         QTest::newRow("print without -o") << QStringList{"print", "a.tst"};
         QTest::newRow("check without files") << QStringList{"check"};
+        QTest::newRow("one variant") << QStringList{"print", "-o", "a.pdf", "--variants", "1", "a.tst"};
+        QTest::newRow("31 variants") << QStringList{"print", "-o", "a.pdf", "--variants", "31", "a.tst"};
+        QTest::newRow("variants no number") << QStringList{"print", "-o", "a.pdf", "--variants", "два", "a.tst"};
+        QTest::newRow("seed no number") << QStringList{
+            "print", "-o", "a.pdf", "--variants", "2", "--seed", "-1", "a.tst"};
+        QTest::newRow("seed without variants") << QStringList{"print", "-o", "a.pdf", "--seed", "5", "a.tst"};
     }
 
     void wrongUsage()
