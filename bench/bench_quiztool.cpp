@@ -6,14 +6,18 @@
 
 #include "Cli.h"
 #include "Formats.h"
+#include "Html.h"
 #include "Question.h"
 
 #include "common/TestFile.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <map>
 #include <memory>
@@ -248,6 +252,95 @@ void BM_ImportMemory(benchmark::State &state)
     bench::record(std::move(f));
 }
 
+// Qt's own XML writer against the hand-written one, on the same questions with the same
+// elements: the hand-written one stays only while Qt's takes at least twice as long.
+void BM_XmlWriterQtAgainstOurs(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const Sample &s = sample(Kind::Typical, n);
+    bench::timePairs(
+        state, "Export to Moodle XML through QXmlStreamWriter against the hand-written writer/" + std::to_string(n), 0,
+        [&] {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            QXmlStreamWriter w(&buffer);
+            w.setAutoFormatting(true);
+            w.setAutoFormattingIndent(2);
+            w.writeStartDocument();
+            w.writeStartElement(QStringLiteral("quiz"));
+            int number = 0;
+            for (const quiz::QuestionRecord &r : s.questions) {
+                ++number;
+                const quiztool::Question q = quiztool::questionOf(r);
+                w.writeStartElement(QStringLiteral("question"));
+                w.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));
+                w.writeStartElement(QStringLiteral("name"));
+                w.writeTextElement(QStringLiteral("text"), q.text.simplified());
+                w.writeEndElement();
+                w.writeStartElement(QStringLiteral("questiontext"));
+                w.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
+                w.writeTextElement(QStringLiteral("text"), q.text);
+                w.writeEndElement();
+                w.writeTextElement(QStringLiteral("defaultgrade"), QStringLiteral("1"));
+                w.writeTextElement(QStringLiteral("single"), QStringLiteral("true"));
+                w.writeTextElement(QStringLiteral("shuffleanswers"), QStringLiteral("false"));
+                w.writeTextElement(QStringLiteral("answernumbering"), QStringLiteral("abc"));
+                for (const quiztool::Answer &a : q.answers) {
+                    w.writeStartElement(QStringLiteral("answer"));
+                    w.writeAttribute(QStringLiteral("fraction"), a.right ? QStringLiteral("100") : QStringLiteral("0"));
+                    w.writeAttribute(QStringLiteral("format"), QStringLiteral("plain_text"));
+                    w.writeTextElement(QStringLiteral("text"), a.text);
+                    w.writeEndElement();
+                }
+                w.writeEndElement();
+            }
+            w.writeEndDocument();
+            return out;
+        },
+        [&] {
+            QByteArray out;
+            QBuffer buffer(&out);
+            buffer.open(QIODevice::WriteOnly);
+            quiztool::Diagnostics diagnostics;
+            quiztool::exportMoodleXml(s.title, s.questions, buffer, diagnostics);
+            return out;
+        });
+}
+
+// Qt's HTML reader (a text document made of the fragment) against the hand-written
+// HTML-to-text, on the texts of a bank as the platform's editor writes them: a question and
+// four answers each.
+void BM_HtmlQtAgainstOurs(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    QStringList texts;
+    for (int q = 0; q < n; ++q) {
+        texts << QStringLiteral("<p dir=\"ltr\" style=\"text-align: left;\">Вопрос %1: в каком году <b>была</b> "
+                                "основана&nbsp;Москва?<br></p>")
+                     .arg(q + 1);
+        for (const char16_t *a : {u"в 1147 году", u"в 1240 году", u"в 988 году", u"в 1380 году"})
+            texts << QStringLiteral("<p dir=\"ltr\">%1</p>").arg(QStringView(a));
+    }
+    bench::timePairs(
+        state,
+        "HTML to text through QTextDocumentFragment against the hand-written reader, texts of /" + std::to_string(n) +
+            " questions",
+        0,
+        [&] {
+            qsizetype size = 0;
+            for (const QString &t : texts)
+                size += QTextDocumentFragment::fromHtml(t).toPlainText().size();
+            return size;
+        },
+        [&] {
+            qsizetype size = 0;
+            for (const QString &t : texts)
+                size += quiztool::htmlToPlain(t).text.size();
+            return size;
+        });
+}
+
 // Peak resident memory of quiztool in a process of its own: this program started again with
 // --run-quiztool, which runs quiztool's main and then writes its peak (the kernel's VmHWM of
 // the new program, which a fork's usage figures would mix with this one's) to a file.
@@ -412,6 +505,8 @@ BENCHMARK_CAPTURE(BM_Import, aiken_typical, Format::Aiken, Kind::Typical)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlWriterQtAgainstOurs)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlQtAgainstOurs)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, gift_largest, Format::Gift, Kind::Largest)
     ->Arg(100000)
@@ -447,5 +542,9 @@ int main(int argc, char **argv)
     // The peak memory rows start this program again as quiztool alone.
     if (argc > 2 && qstrcmp(argv[1], "--run-quiztool") == 0)
         return runQuiztool(argc, argv);
+    // Qt's HTML reader lays text out with fonts, which takes a GUI application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     return bench::runAll(argc, argv, "quiztool: conversions against ReadTestFile of the same test");
 }
