@@ -344,6 +344,7 @@ namespace {
 // A question longer than this is no question of a bank (an embedded picture takes a few
 // hundred KiB); it is passed over without being decoded, so that it cannot fill the memory.
 constexpr qsizetype MaxBlockBytes = qsizetype(16) << 20;
+constexpr qsizetype LineCost = 64;
 
 // The lines of one block, parted by blank lines, with their numbers.
 struct Lines
@@ -467,7 +468,8 @@ void importGift(QByteArrayView bytes, ImportSink &sink)
             continue;
         if (block.tooLong)
             continue;
-        block.bytes += line.size();
+        // A line costs its list entry too, so that a block of many short lines is bounded as well.
+        block.bytes += line.size() + LineCost;
         if (block.bytes > MaxBlockBytes) {
             block.tooLong = true;
             continue;

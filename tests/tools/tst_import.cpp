@@ -156,6 +156,13 @@ private slots:
             << "Q{=a ~b}\n\n\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}"_ba
             << QStringList{u"Q{+a|-b}"_s, u"Вопрос{+да|-нет}"_s} << QStringList{"NotUtf8@3"};
         QTest::newRow("nothing but comments and blank lines") << "// a\n\n\n// b\n"_ba << none << none;
+        // A question longer than any bank's is passed over, its lines never decoded whole.
+        QTest::newRow("a question longer than 16 MiB")
+            << "Q{=a ~b}\n\n"_ba + QByteArray(16 << 20, 'x') + "{=a ~b}\nmore\n\nR{=c ~d}"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s} << QStringList{"Malformed@3"};
+        QTest::newRow("a question of many lines, longer than 16 MiB")
+            << QByteArray("x\n").repeated(9 << 20) + "{=a ~b}\n\nR{=c ~d}"_ba << QStringList{u"R{+c|-d}"_s}
+            << QStringList{"Malformed@1"};
         QTest::newRow("binary") << QByteArray("\x00\x01{\xFF\xFE}\x00", 7) << none
                                 << QStringList{"NotUtf8@1", "SkippedType@1"};
         // The category line is a line of its own, and questions without blank lines between them
@@ -282,6 +289,15 @@ private slots:
                                     << QStringList{"Malformed@2"};
         QTest::newRow("not XML") << "Q{=a ~b}"_ba << none << QStringList{"Malformed@1"};
         QTest::newRow("empty") << QByteArray() << none << QStringList{"Malformed@1"};
+        // The reader would hold such a text whole, twice its size again: the file is refused first.
+        QTest::newRow("a text longer than 16 MiB")
+            << xml(xmlQuestion("multichoice", "N", "Q", four) + "\n" +
+                   xmlQuestion("multichoice", "N", QString(16 << 20, u'x'), four))
+            << none << QStringList{"Malformed@5"};
+        QTest::newRow("a CDATA section longer than 16 MiB")
+            << xml(xmlQuestion(
+                   "multichoice", "N", "<![CDATA[" + QString(u"<b>x</b>"_s).repeated(2 << 20) + "]]>", four))
+            << none << QStringList{"Malformed@3"};
     }
 
     void moodleXml() { compareImport(Format::MoodleXml); }
@@ -319,6 +335,10 @@ private slots:
             << "Q\nA)a\nB.b\nC) c\nANSWER: B\n"_ba << QStringList{u"Q{-a|+b|-c}"_s} << none;
         QTest::newRow("a NUL byte is reported") << QByteArray("Q\0\nA. a\nB. b\nANSWER: A\n", 23)
                                                 << QStringList{u"Q{+a|-b}"_s} << QStringList{"CharacterReplaced@1"};
+        QTest::newRow("a line longer than 1 MiB")
+            << "Q\nA. a\nB. b\nANSWER: A\n\n"_ba + QByteArray((1 << 20) + 1, 'x') +
+                   "\nA. a\nB. b\nANSWER: A\n\nR\nA. c\nB. d\nANSWER: B\n"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{-c|+d}"_s} << QStringList{"Malformed@6"};
         QTest::newRow("UTF-8 but for a byte") << u"Вопрос?\nA. да\nB. нет"_s.toUtf8() + "\xFF\nANSWER: A\n"_ba
                                               << QStringList{u"Вопрос?{+да|-нет?}"_s} << QStringList{"NotUtf8@3"};
         QTest::newRow("no answer line at the end") << "Q\nA. a\nB. b\n"_ba << none << QStringList{"Malformed@1"};
