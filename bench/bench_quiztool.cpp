@@ -98,11 +98,12 @@ std::string name(const char *what, Format f, Kind kind, int n)
            std::to_string(n);
 }
 
-// The goal is met at 100,000 typical questions; the others are reported for the trend.
-void absoluteGoal(const std::string &figure, Kind kind, int n)
+// The goal is met at 100,000 typical questions; the others are reported for the trend. An
+// export has 500 ms, an import (one pass on one thread) a second.
+void absoluteGoal(const std::string &figure, Kind kind, int n, bool import)
 {
     if (kind == Kind::Typical && n >= 100000)
-        bench::requireAtMost(figure, 1000, "< 1 s");
+        bench::requireAtMost(figure, import ? 1000 : 500, import ? "< 1 s" : "< 500 ms");
 }
 
 std::optional<quiz::TestContents> readOrDie(const QString &path)
@@ -132,7 +133,7 @@ void BM_Export(benchmark::State &state, Format format, Kind kind)
             return made;
         },
         [&] { return readOrDie(s.path); });
-    absoluteGoal(figure, kind, n);
+    absoluteGoal(figure, kind, n, false);
 }
 
 // The questions of the format read into records and written as a test file, into memory,
@@ -157,7 +158,7 @@ void BM_Import(benchmark::State &state, Format format, Kind kind)
             return made;
         },
         [&] { return readOrDie(s.path); });
-    absoluteGoal(figure, kind, n);
+    absoluteGoal(figure, kind, n, true);
 }
 
 // The XML import against the XML reader alone, token by token through the
