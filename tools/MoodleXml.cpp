@@ -45,7 +45,7 @@ bool yes(const QString &value)
     return !(v.isEmpty() || v == u"false" || v == u"0");
 }
 
-// Elements nested deeper than this are no question bank's: the platform writes six levels.
+// Elements nested deeper than this are no question bank's: the platform writes a few levels.
 constexpr int MaxDepth = 200;
 // The longest text the import collects from one element, in characters; a picture embedded
 // in HTML takes a few hundred KiB.
@@ -187,7 +187,7 @@ private:
     void xmlError()
     {
         if (m_tooDeep)
-            return fail(QStringLiteral("элементы XML вложены глубже %1 уровней, а в Moodle XML их шесть; "
+            return fail(QStringLiteral("элементы XML вложены глубже %1 уровней — в банке вопросов так не бывает; "
                                        "вопросы отсюда не прочитаны")
                             .arg(MaxDepth));
         // Qt's texts are Russian where its translation is loaded, and end in a full stop.

@@ -132,7 +132,7 @@ QString writeFailure(const QString &path, qint64 bytes, const QString &reason)
     const QString folder = info.absolutePath();
     const QFileInfo folderInfo(folder);
     if (!folderInfo.exists())
-        return QStringLiteral("папки «%1» нет").arg(QDir::toNativeSeparators(folder));
+        return QStringLiteral("нет папки «%1»").arg(QDir::toNativeSeparators(folder));
     if (!folderInfo.isDir())
         return QStringLiteral("«%1» — не папка").arg(QDir::toNativeSeparators(folder));
     const QString known = reasonInRussian(reason);

@@ -4,6 +4,7 @@
 #include "ToolsTestSupport.h"
 
 #include "Cli.h"
+#include "SystemErrors.h"
 #include "common/FailingDevice.h"
 #include "common/TestFile.h"
 
@@ -13,6 +14,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace toolstest;
 using namespace Qt::StringLiterals;
@@ -416,10 +420,10 @@ private slots:
         const QString folder = QFileInfo(path(u"нет"_s)).absoluteFilePath();
         QTest::newRow("import into a folder that is not there")
             << QStringList{"import", "--from", "gift", "-o", folder + u"/x.tst"_s, dataFile(u"bank.gift"_s)}
-            << u"quiztool: тест не записан: не удаётся создать файл «%1/x.tst»: папки «%1» нет\n"_s.arg(folder);
+            << u"quiztool: тест не записан: не удаётся создать файл «%1/x.tst»: нет папки «%1»\n"_s.arg(folder);
         QTest::newRow("export into a folder that is not there")
             << QStringList{"export", "--to", "gift", "-o", folder + u"/x.gift"_s, fixture(u"three_questions.tst"_s)}
-            << u"quiztool: не удаётся создать файл «%1/x.gift»: папки «%1» нет\n"_s.arg(folder);
+            << u"quiztool: не удаётся создать файл «%1/x.gift»: нет папки «%1»\n"_s.arg(folder);
     }
 
     void writeFailures_sayTheReasonInRussian()
@@ -429,6 +433,19 @@ private slots:
         const Result r = runWith(arguments);
         QCOMPARE(r.status, 2);
         QCOMPARE(r.err.right(message.size()), message);
+    }
+
+    void systemReasons_areRussian()
+    {
+        QCOMPARE(quiztool::reasonInRussian(u"No space left on device"_s), u"нет места на диске"_s);
+        QCOMPARE(quiztool::reasonInRussian(u"Permission denied"_s), u"нет прав доступа"_s);
+        QCOMPARE(quiztool::reasonInRussian(QString::fromLocal8Bit(std::strerror(EROFS))), u"диск только для чтения"_s);
+        QCOMPARE(quiztool::reasonInRussian(u"Файл или каталог не существует"_s), u"Файл или каталог не существует"_s);
+        QCOMPARE(quiztool::reasonInRussian(u"Something else"_s), u"причина не известна"_s);
+        QCOMPARE(quiztool::reasonOfErrno(EDQUOT), u"превышена квота на диске"_s);
+        const Result missing = runWith({"show", path(u"нет.tst"_s)});
+        QCOMPARE(
+            missing.err, u"quiztool: не удаётся открыть «%1»: нет такого файла или папки\n"_s.arg(path(u"нет.tst"_s)));
     }
 
     // A disk that fills up during the write is named as such, and no file is left behind.
