@@ -22,7 +22,9 @@ struct Reason
 
 constexpr Reason Reasons[] = {
     {ENOSPC, u"нет места на диске"},
+#ifdef EDQUOT
     {EDQUOT, u"превышена квота на диске"},
+#endif
     {EFBIG, u"файл слишком велик для этого диска"},
     {ENOENT, u"нет такого файла или папки"},
     {EACCES, u"нет прав доступа"},
@@ -45,7 +47,9 @@ constexpr Reason Reasons[] = {
     {ENOMEM, u"не хватает памяти"},
     {EAGAIN, u"ресурс временно недоступен"},
     {EINTR, u"прервано"},
+#ifdef ESTALE
     {ESTALE, u"сетевой файл больше недоступен"},
+#endif
     {ETIMEDOUT, u"истекло время ожидания"},
     {EXDEV, u"файл на другом диске"},
 };

@@ -190,6 +190,23 @@ private slots:
 
     void gift() { compareImport(Format::Gift); }
 
+    // A bank typed by hand: its category line and its questions without blank lines between
+    // them, in CR LF. Every question is taken, each after the first of a block with a notice.
+    void gift_bankWithoutBlankLines_losesNoQuestion()
+    {
+        const Imported got = importBytes(Format::Gift, readAll(dataFile(u"bank-run-together.gift"_s)));
+        QCOMPARE(got.records.size(), 12);
+        QCOMPARE(got.category, u"Общие знания"_s);
+        QCOMPARE(describe(got.records).first(), u"Столица России?{+Москва|-Казань|-Самара}"_s);
+        QCOMPARE(describe(got.records)[4], u"Сколько дней в високосном году?{+366|-365|-364}"_s);
+        QCOMPARE(describe(got.records).last(), u"Вода кипит при 50 °C.{-Верно|+Неверно}"_s);
+        QCOMPARE(problems(got.diagnostics),
+            (QStringList{"QuestionsRunTogether@3", "QuestionsRunTogether@4", "QuestionsRunTogether@5",
+                "QuestionsRunTogether@6", "QuestionsRunTogether@7", "QuestionsRunTogether@12",
+                "QuestionsRunTogether@13", "QuestionsRunTogether@14", "QuestionsRunTogether@15",
+                "QuestionsRunTogether@16", "QuestionsRunTogether@19"}));
+    }
+
     void giftCategory()
     {
         QCOMPARE(importBytes(Format::Gift, "$CATEGORY: $course$/top/Физика//Химия\n\nQ{=a ~b}"_ba).category,
