@@ -359,32 +359,38 @@ struct Lines
 
 // Where the block holds several questions written without blank lines between them: after a
 // line that closes a question's answers, when a later line opens answers again. A category
-// line is a line of its own.
+// line is a line of its own wherever it stands.
 QList<qsizetype> questionStarts(const QStringList &lines)
 {
-    QList<qsizetype> starts{0};
-    qsizetype first = 0;
-    if (lines.first().trimmed().startsWith(QLatin1String("$CATEGORY:"))) {
-        first = 1;
-        if (lines.size() > 1)
-            starts.append(1);
-    }
-    // Whether each line from i on opens answers, found from the end.
+    const auto isCategory = [&](qsizetype i) { return lines[i].trimmed().startsWith(QLatin1String("$CATEGORY:")); };
+    // Whether each line from i on opens answers before the next category line, found from the end.
     QList<bool> opensLater(lines.size() + 1, false);
-    for (qsizetype i = lines.size() - 1; i >= first; --i) {
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
         bool opens = false;
         const QString &l = lines[i];
-        for (qsizetype k = 0; k < l.size(); ++k) {
+        for (qsizetype k = 0; k < l.size() && !isCategory(i); ++k) {
             if (l[k] == u'\\')
                 ++k;
             else if (l[k] == u'{')
                 opens = true;
         }
-        opensLater[i] = opens || opensLater[i + 1];
+        opensLater[i] = opens || (!isCategory(i) && opensLater[i + 1]);
     }
+    QList<qsizetype> starts{0};
+    const auto startAt = [&](qsizetype i) {
+        if (i < lines.size() && starts.last() != i)
+            starts.append(i);
+    };
     int depth = 0;
     bool closed = false;
-    for (qsizetype i = first; i + 1 < lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isCategory(i)) {
+            startAt(i);
+            startAt(i + 1);
+            depth = 0;
+            closed = false;
+            continue;
+        }
         const QString &l = lines[i];
         for (qsizetype k = 0; k < l.size(); ++k) {
             if (l[k] == u'\\') {
@@ -396,7 +402,7 @@ QList<qsizetype> questionStarts(const QStringList &lines)
             }
         }
         if (depth == 0 && closed && opensLater[i + 1]) {
-            starts.append(i + 1);
+            startAt(i + 1);
             closed = false;
         }
     }
@@ -418,15 +424,18 @@ void readBlock(GiftReader &reader, ImportSink &sink, const Lines &block)
         const qsizetype end = s + 1 < starts.size() ? starts[s + 1] : block.text.size();
         const int line = block.numbers[begin];
         const QString text = block.text.mid(begin, end - begin).join(QLatin1Char('\n'));
+        const QString trimmed = text.trimmed();
+        const bool category = trimmed.startsWith(QLatin1String("$CATEGORY:"));
+        const bool afterCategory = s > 0 && block.text[starts[s - 1]].trimmed().startsWith(QLatin1String("$CATEGORY:"));
         if (s > 0)
             sink.report(Problem::QuestionsRunTogether,
-                starts[s - 1] == 0 && block.text.first().trimmed().startsWith(QLatin1String("$CATEGORY:"))
+                afterCategory
                     ? QStringLiteral("после строки категории нет пустой строки: следующие строки прочитаны как вопрос")
-                    : QStringLiteral("перед вопросом нет пустой строки: он прочитан как отдельный вопрос"),
+                : category ? QStringLiteral("перед строкой категории нет пустой строки: она прочитана сама по себе")
+                           : QStringLiteral("перед вопросом нет пустой строки: он прочитан как отдельный вопрос"),
                 line);
         // The category line is taken as written: its path has no escapes.
-        const QString trimmed = text.trimmed();
-        if (trimmed.startsWith(QLatin1String("$CATEGORY:")))
+        if (category)
             sink.category(categoryName(trimmed.mid(10).trimmed()));
         else
             reader.block(text, line);

@@ -174,6 +174,10 @@ private slots:
             << "$CATEGORY: Физика\n// first\nQ{\n=a\n~b\n}\nR {=c ~d}\n// third\nS\nsecond line{=e ~f}"_ba
             << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s, u"S\nsecond line{+e|-f}"_s}
             << QStringList{"QuestionsRunTogether@3", "QuestionsRunTogether@7", "QuestionsRunTogether@9"};
+        QTest::newRow("a category line between questions")
+            << "Q{=a ~b}\n$CATEGORY: X\nR{=c ~d}\n\n$CATEGORY: Y\n$CATEGORY: Z"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s}
+            << QStringList{"QuestionsRunTogether@2", "QuestionsRunTogether@3", "QuestionsRunTogether@6"};
         QTest::newRow("a sentence that goes on after its answers stays one question")
             << u"Москва — {=столица ~деревня}\nРоссии."_s.toUtf8()
             << QStringList{u"Москва — _____\nРоссии.{+столица|-деревня}"_s} << none;
