@@ -173,17 +173,16 @@ public:
         Block b(&m_writer, m_width);
         switch (spec.kind) {
         case Spec::Title: {
-            const QString title = m_test.TestName.text();
-            b.paragraph(title.isEmpty() ? QStringLiteral(" ") : title, font(16, true), 0, 0, false, Qt::AlignHCenter);
+            const QStringList heading = headingOf(spec.variant);
+            b.paragraph(heading.first().isEmpty() ? QStringLiteral(" ") : heading.first(), font(16, true), 0, 0, false,
+                Qt::AlignHCenter);
             if (variants())
-                b.paragraph(QStringLiteral("Вариант %1").arg(spec.variant + 1), font(14, true), 0, m_em * 0.3, false,
-                    Qt::AlignHCenter);
+                b.paragraph(heading.at(1), font(14, true), 0, m_em * 0.3, false, Qt::AlignHCenter);
             break;
         }
         case Spec::Pupil:
-            for (const QString &label :
-                {QStringLiteral("Фамилия, имя"), QStringLiteral("Класс"), QStringLiteral("Дата")})
-                b.paragraph(toBeFilled(label), font(12), 0, label == u"Фамилия, имя" ? m_em : m_em * 0.5);
+            for (const QString &label : pupilLabels())
+                b.paragraph(toBeFilled(label), font(12), 0, label == pupilLabels().first() ? m_em : m_em * 0.5);
             break;
         case Spec::Question: {
             const Question q = questionAt(spec.variant, spec.place);
@@ -222,6 +221,7 @@ public:
             for (int q = 0; q < m_test.Questions.size(); ++q)
                 key << keyLine(v, q);
             pages.keys << key;
+            pages.headings << headingOf(v) + pupilLabels();
         }
         std::vector<std::vector<Placed>> placed;
         placed.reserve(m_specs.size());
@@ -297,6 +297,22 @@ public:
         if (!painter.end())
             return std::nullopt;
         return pages;
+    }
+
+    static const QStringList &pupilLabels()
+    {
+        static const QStringList labels{
+            QStringLiteral("Фамилия, имя"), QStringLiteral("Класс"), QStringLiteral("Дата")};
+        return labels;
+    }
+
+    // The title and, with variants, «Вариант k».
+    QStringList headingOf(int variant) const
+    {
+        QStringList heading{m_test.TestName.text()};
+        if (variants())
+            heading << QStringLiteral("Вариант %1").arg(variant + 1);
+        return heading;
     }
 
 private:

@@ -54,6 +54,9 @@ struct PrintedPages
     // key of each, a line per question such as "3. б, г".
     QList<VariantOrder> orders;
     QList<QStringList> keys;
+    // What the first page of each variant (or of the test) says above the questions: the
+    // title, «Вариант k», then the lines the pupil fills in.
+    QList<QStringList> headings;
     // The family of the font the texts were set in.
     QString fontFamily;
 };

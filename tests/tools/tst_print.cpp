@@ -200,6 +200,8 @@ private slots:
         for (int v = 0; v < variants; ++v) {
             const quiztool::VariantOrder &order = p.pages.orders[v];
             QVERIFY2(isPermutation(order.questions, n), qPrintable(u"variant %1"_s.arg(v + 1)));
+            QCOMPARE(p.pages.headings[v], (QStringList{test.TestName.text(), u"Вариант %1"_s.arg(v + 1),
+                                              u"Фамилия, имя"_s, u"Класс"_s, u"Дата"_s}));
             QCOMPARE(order.answers.size(), n);
             QCOMPARE(p.pages.keys[v].size(), n);
             for (int place = 0; place < n; ++place) {
@@ -253,6 +255,7 @@ private slots:
         QCOMPARE(p.pages.orders.first().answers, (QList<QList<int>>{{0, 1, 2}, {0, 1}}));
         QCOMPARE(p.pages.keys.first(), (QStringList{u"1. б"_s, u"2. а"_s}));
         QCOMPARE(p.pages.variantPage, QList<int>{0});
+        QCOMPARE(p.pages.headings, (QList<QStringList>{{u"Контрольная"_s, u"Фамилия, имя"_s, u"Класс"_s, u"Дата"_s}}));
     }
 
     void emptyTest_isOnePage()
