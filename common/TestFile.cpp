@@ -210,10 +210,4 @@ void WriteTestFile(
         [&](QIODevice &device) { return WriteTestFile(device, testName, questions, headerSpare); });
 }
 
-QList<QuestionRecord> recordsToOverwrite(qsizetype n)
-{
-    // Zero-filled: clearing 3088 bytes costs next to nothing against reading them from a disk.
-    return QList<QuestionRecord>(n);
-}
-
 } // namespace quiz

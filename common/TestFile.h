@@ -104,8 +104,4 @@ bool WriteTestFile(
 void WriteTestFile(
     const QString &path, const ShortString &testName, const QList<QuestionRecord> &questions, quint8 headerSpare = 0);
 
-// A list of exactly n empty (zero-filled) records, for a reader that reads over every one of
-// them at once.
-QList<QuestionRecord> recordsToOverwrite(qsizetype n);
-
 } // namespace quiz

@@ -2,7 +2,6 @@
 // answer per question.
 
 #include "Formats.h"
-#include "Pieces.h"
 #include "TextLines.h"
 #include "Utf8Writer.h"
 
@@ -29,18 +28,19 @@ bool isAnswerLine(QStringView text, QStringView &rest)
     return true;
 }
 
-// "A." or "A)" at the start of a line, alone or followed by a blank or tab and the answer's
-// text (rest).
+// "A." or "A)" at the start of a line, with or without a blank before the answer's text
+// (rest), as the platform reads it.
 bool isOptionLine(QStringView text, QChar &letter, QStringView &rest)
 {
     if (text.size() < 2 || text[0] < u'A' || text[0] > u'Z' || (text[1] != u'.' && text[1] != u')'))
-        return false;
-    if (text.size() > 2 && text[2] != u' ' && text[2] != u'\t')
         return false;
     letter = text[0];
     rest = text.sliced(2);
     return true;
 }
+
+// The longest text a question may have, in bytes of a line or characters of its text.
+constexpr qsizetype MaxTextLength = qsizetype(1) << 20;
 
 class AikenReader
 {
@@ -85,6 +85,21 @@ public:
         if (!m_q.text.isEmpty())
             m_q.text += QLatin1Char('\n');
         m_q.text += text;
+        // Many lines without an answer make no question either.
+        if (m_q.text.size() > MaxTextLength)
+            tooLong(number);
+    }
+
+    // A line too long to read: the question it is in is left out.
+    void tooLong(int number)
+    {
+        if (!m_skipping) {
+            m_sink.report(Problem::Malformed,
+                QStringLiteral("строка длиннее %1 МиБ — такой в банке вопросов не бывает; вопрос пропущен")
+                    .arg(MaxTextLength >> 20),
+                m_started ? m_q.line : number);
+            m_skipping = true;
+        }
     }
 
     void end()
@@ -113,6 +128,10 @@ private:
         const qsizetype at = letter.size() == 1 ? m_letters.indexOf(letter.at(0).toUpper()) : -1;
         if (m_q.answers.isEmpty())
             m_sink.report(Problem::Malformed, QStringLiteral("«ANSWER:» без вариантов ответа; пропущен"), m_q.line);
+        else if (m_q.answers.size() < 2)
+            // The platform refuses such a question too: a choice needs two answers at least.
+            m_sink.report(Problem::Malformed,
+                QStringLiteral("у вопроса один вариант ответа, а нужно хотя бы два; вопрос пропущен"), m_q.line);
         else if (at < 0)
             m_sink.report(Problem::Malformed,
                 QStringLiteral("в «ANSWER: %1» нет буквы одного из вариантов; вопрос пропущен").arg(letter), m_q.line);
@@ -133,25 +152,22 @@ private:
 
 } // namespace
 
-namespace {
-
-int readAiken(QByteArrayView bytes, int firstLine, bool atStart, ImportSink &sink)
+void importAiken(QByteArrayView bytes, ImportSink &sink)
 {
     AikenReader reader(sink);
-    TextLines lines(bytes, firstLine, atStart);
+    TextLines lines(bytes, sink);
     QString line;
-    while (lines.next(line))
+    for (;;) {
+        if (lines.nextLineBytes() > MaxTextLength) {
+            lines.skipLine();
+            reader.tooLong(lines.lineNumber());
+            continue;
+        }
+        if (!lines.next(line))
+            break;
         reader.line(line, lines.lineNumber());
+    }
     reader.end();
-    return lines.firstNotUtf8();
-}
-
-} // namespace
-
-void importAiken(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
-{
-    // A blank line ends whatever question came before it.
-    importLines(bytes, sink, parallelism, readAiken);
 }
 
 bool exportAiken(const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
@@ -161,6 +177,7 @@ bool exportAiken(const QList<quiz::QuestionRecord> &records, QIODevice &out, Dia
     Utf8Writer w(out);
     ExportRules rules;
     rules.singleOnly = true;
+    rules.minAnswers = 2;
     rules.keepsLineBreaks = false;
     const bool written = forEachExpressible(records, rules, diagnostics, [&](const ExportQuestion &q, int) {
         w.text(q.text, asTheyAre) << u"\n";

@@ -3,6 +3,7 @@
 #include "Formats.h"
 #include "Print.h"
 #include "Question.h"
+#include "SystemErrors.h"
 #include "TestText.h"
 
 #include "common/TestFile.h"
@@ -17,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QTranslator>
 
 #include <cstdio>
@@ -80,8 +82,9 @@ std::unique_ptr<QFile> openInput(Session &s, const QString &path)
     }
     auto file = std::make_unique<QFile>(path);
     if (info.isDir() || !file->open(QIODevice::ReadOnly)) {
-        s.fail(Failure, QStringLiteral("не удаётся открыть «%1»: %2")
-                            .arg(path, info.isDir() ? QStringLiteral("это папка") : file->errorString()));
+        s.fail(
+            Failure, QStringLiteral("не удаётся открыть «%1»: %2")
+                         .arg(path, info.isDir() ? QStringLiteral("это папка") : reasonInRussian(file->errorString())));
         return nullptr;
     }
     return file;
@@ -99,6 +102,9 @@ std::optional<QByteArray> readInput(Session &s, const QString &path)
         device = file.get();
     }
     QByteArray bytes;
+    // Read into room of its size, so that growing never holds two copies.
+    if (file && file->size() > 0 && file->size() <= s.console.inputLimit)
+        bytes.reserve(file->size() + 1);
     for (;;) {
         const QByteArray chunk = device->read(1 << 20);
         if (chunk.isEmpty())
@@ -112,7 +118,8 @@ std::optional<QByteArray> readInput(Session &s, const QString &path)
         }
     }
     if (file && file->error() != QFileDevice::NoError) {
-        s.fail(Failure, QStringLiteral("не удаётся прочитать «%1»: %2").arg(path, device->errorString()));
+        s.fail(
+            Failure, QStringLiteral("не удаётся прочитать «%1»: %2").arg(path, reasonInRussian(device->errorString())));
         return std::nullopt;
     }
     return bytes;
@@ -152,6 +159,13 @@ const QCommandLineOption ForceOption(
 const QCommandLineOption ShowKeyOption(QStringLiteral("key"), QStringLiteral("Отметить верные ответы знаком «+»."));
 const QCommandLineOption PrintKeyOption(
     QStringLiteral("key"), QStringLiteral("Добавить в конце страницы с верными ответами каждого вопроса."));
+const QCommandLineOption VariantsOption(QStringLiteral("variants"),
+    QStringLiteral("Напечатать N вариантов (от 2 до %1): в каждом свой порядок вопросов и ответов.").arg(MaxVariants),
+    QStringLiteral("N"));
+const QCommandLineOption SeedOption(QStringLiteral("seed"),
+    QStringLiteral("Число, от которого зависит порядок в вариантах: с тем же числом получатся те же варианты "
+                   "(без него число выбирается случайно и печатается на страницах ответов)."),
+    QStringLiteral("ЧИСЛО"));
 const QCommandLineOption ToOption(
     QStringLiteral("to"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
 const QCommandLineOption FromOption(
@@ -200,15 +214,22 @@ public:
         if (toStdout()) {
             if (write(m_s.console.out))
                 return true;
-            m_s.fail(Failure,
-                QStringLiteral("не удаётся записать в стандартный вывод: %1").arg(m_s.console.out.errorString()));
+            m_s.fail(Failure, QStringLiteral("не удаётся записать в стандартный вывод: %1")
+                                  .arg(reasonInRussian(m_s.console.out.errorString())));
             return false;
         }
+        // How far the write came, and a chunk more that it was writing: the room a failure's
+        // reason is looked for in.
+        qint64 bytes = 0;
         try {
-            platform::saveFile(m_path, QFileInfo(m_path).absoluteFilePath(), write);
+            platform::saveFile(m_path, QFileInfo(m_path).absoluteFilePath(), [&](QIODevice &device) {
+                const bool ok = write(device);
+                bytes = device.pos() + (qint64(1) << 20);
+                return ok;
+            });
             return true;
         } catch (const platform::Error &e) {
-            m_s.fail(Failure, QStringLiteral("не удаётся записать «%1»: %2").arg(m_path, e.message()));
+            m_s.fail(Failure, writeFailure(e, m_path, bytes));
             return false;
         }
     }
@@ -270,16 +291,20 @@ const QList<Command> &commands()
                            "два ответа: «Верно» и «Неверно»). О вопросах других типов сказано с номером строки или\n"
                            "именем, и они пропущены; так же пропущен вопрос, у которого больше 11 ответов. О тексте\n"
                            "длиннее 255 знаков или со знаками, которых нет в Windows-1251, сказано, что будет\n"
-                           "сохранено. Отзывы (#) опускаются, картинки тоже — с сообщением. Файл теста\n"
-                           "записывается целиком или не записывается вовсе."),
+                           "сохранено. Отзывы (#) опускаются, картинки тоже — с сообщением. Кодировка\n"
+                           "выбирается для файла целиком: UTF-8 или Windows-1251. Файл теста записывается\n"
+                           "целиком или не записывается вовсе."),
             {FromOption, TitleOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ"),
-            QStringLiteral("Файл с вопросами в UTF-8 («-» — стандартный ввод)."), runImport},
-        {QStringLiteral("print"), QStringLiteral("quiztool print -o ФАЙЛ.pdf [--key] ФАЙЛ.tst"),
+            QStringLiteral("Файл с вопросами в UTF-8 или Windows-1251 («-» — стандартный ввод)."), runImport},
+        {QStringLiteral("print"),
+            QStringLiteral("quiztool print -o ФАЙЛ.pdf [--key] [--variants N [--seed ЧИСЛО]] ФАЙЛ.tst"),
             QStringLiteral("напечатать тест в PDF (A4)"),
-            QStringLiteral("Готовит тест для печати: PDF формата A4 с названием, вопросами по номерам, пустой\n"
-                           "клеткой перед каждым ответом и номерами страниц. Вопрос не разрывается между\n"
-                           "страницами, если помещается на одной. Дисплей не нужен."),
-            {OutputOption, PrintKeyOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+            QStringLiteral("Готовит тест для печати: PDF формата A4 с названием, строками для фамилии и имени,\n"
+                           "класса и даты, вопросами по номерам, пустой клеткой перед каждым ответом и номерами\n"
+                           "страниц. Вопрос не разрывается между страницами, если помещается на одной. С\n"
+                           "--variants каждый вариант начинается с новой страницы, с «Вариант k» в заголовке, и\n"
+                           "с --key у каждого свои страницы ответов. Дисплей не нужен."),
+            {OutputOption, PrintKeyOption, VariantsOption, SeedOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
             QStringLiteral("Файл теста («-» — стандартный ввод)."), runPrint},
     };
     return list;
@@ -476,7 +501,8 @@ int runImport(Session &s, const QCommandLineParser &p)
     try {
         quiz::WriteTestFile(output.path(), title, sink.records());
     } catch (const platform::Error &e) {
-        s.fail(Failure, QStringLiteral("тест не записан: %1").arg(e.message()));
+        s.fail(Failure, QStringLiteral("тест не записан: %1")
+                            .arg(writeFailure(e, output.path(), quiz::layout::fileSize(sink.records().size()))));
     }
     return s.status;
 }
@@ -488,6 +514,28 @@ int runPrint(Session &s, const QCommandLineParser &p)
         return s.status;
     if (!p.isSet(OutputOption))
         return usageError(s, QStringLiteral("укажите файл PDF: -o ФАЙЛ.pdf («-o -» — стандартный вывод)"));
+    PrintOptions options;
+    options.key = p.isSet(PrintKeyOption);
+    if (p.isSet(VariantsOption)) {
+        bool ok = false;
+        options.variants = p.value(VariantsOption).toInt(&ok);
+        if (!ok || options.variants < 2 || options.variants > MaxVariants)
+            return usageError(s, QStringLiteral("--variants — число от 2 до %1, а не «%2»")
+                                     .arg(MaxVariants)
+                                     .arg(p.value(VariantsOption)));
+    }
+    if (p.isSet(SeedOption)) {
+        bool ok = false;
+        options.seed = p.value(SeedOption).toULongLong(&ok);
+        if (!ok)
+            return usageError(
+                s, QStringLiteral("--seed — целое число от 0 и больше, а не «%1»").arg(p.value(SeedOption)));
+        if (options.variants == 0)
+            return usageError(s, QStringLiteral("--seed задаёт порядок в вариантах: укажите и --variants N"));
+    } else if (options.variants > 0) {
+        // Short enough to type again; the key pages and this line keep it.
+        options.seed = QRandomGenerator::system()->bounded(1, 1000000);
+    }
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
         s.fail(Failure, QStringLiteral("для печати нужно приложение с графикой (QGuiApplication)"));
         return s.status;
@@ -497,7 +545,10 @@ int runPrint(Session &s, const QCommandLineParser &p)
     const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
     if (!test)
         return s.status;
-    output.write([&](QIODevice &device) { return printTest(*test, p.isSet(PrintKeyOption), device).has_value(); });
+    if (output.write([&](QIODevice &device) { return printTest(*test, options, device).has_value(); }) &&
+        options.variants > 0 && !p.isSet(SeedOption))
+        s.say(QStringLiteral("quiztool: варианты напечатаны с --seed %1: с этим числом получатся те же варианты")
+                  .arg(options.seed));
     return s.status;
 }
 
@@ -583,8 +634,9 @@ int main(int argc, char **argv)
     int status = run(app->arguments().mid(1), console);
     // A full disk or a closed pipe behind standard output shows only here.
     if (!out.flush()) {
-        err.write(
-            QStringLiteral("quiztool: не удаётся записать в стандартный вывод: %1\n").arg(out.errorString()).toUtf8());
+        err.write(QStringLiteral("quiztool: не удаётся записать в стандартный вывод: %1\n")
+                      .arg(reasonInRussian(out.errorString()))
+                      .toUtf8());
         status = Failure;
     }
     return status;

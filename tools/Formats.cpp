@@ -15,15 +15,15 @@ std::optional<Format> formatNamed(const QString &name)
     return std::nullopt;
 }
 
-void importQuestions(Format format, QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
+void importQuestions(Format format, QByteArrayView bytes, ImportSink &sink)
 {
     switch (format) {
     case Format::Gift:
-        return importGift(bytes, sink, parallelism);
+        return importGift(bytes, sink);
     case Format::MoodleXml:
-        return importMoodleXml(bytes, sink, parallelism);
+        return importMoodleXml(bytes, sink);
     case Format::Aiken:
-        return importAiken(bytes, sink, parallelism);
+        return importAiken(bytes, sink);
     }
 }
 

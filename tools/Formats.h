@@ -20,21 +20,10 @@ enum class Format { Gift, MoodleXml, Aiken };
 // "gift", "moodle-xml", "aiken"; nullopt for anything else.
 std::optional<Format> formatNamed(const QString &name);
 
-// How an import may share its work: a large input is cut into pieces at places where the
-// format starts afresh, and several pieces are read at once. The records and messages are
-// those of reading it in one.
-struct Parallelism
-{
-    // Threads that read at once; 0 for as many as the machine runs at once.
-    int threads = 0;
-    // About how many bytes a piece has; an input smaller than two pieces is read in one.
-    qsizetype pieceBytes = qsizetype(1) << 20;
-};
-
-void importGift(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism = {});
-void importMoodleXml(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism = {});
-void importAiken(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism = {});
-void importQuestions(Format format, QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism = {});
+void importGift(QByteArrayView bytes, ImportSink &sink);
+void importMoodleXml(QByteArrayView bytes, ImportSink &sink);
+void importAiken(QByteArrayView bytes, ImportSink &sink);
+void importQuestions(Format format, QByteArrayView bytes, ImportSink &sink);
 
 // title names the category the questions go into (none when empty).
 bool exportGift(

@@ -3,7 +3,6 @@
 
 #include "Formats.h"
 #include "Html.h"
-#include "Pieces.h"
 #include "TextLines.h"
 #include "Utf8Writer.h"
 
@@ -205,17 +204,12 @@ class GiftReader
 public:
     explicit GiftReader(ImportSink &sink) : m_sink(sink) {}
 
+    // One question, its lines joined, from the given line on.
     void block(const QString &source, int line)
     {
         m_line = line;
         m_name.clear();
-        // The category line is taken as written: its path has no escapes.
-        const QString trimmed = source.trimmed();
-        if (trimmed.startsWith(QLatin1String("$CATEGORY:"))) {
-            m_sink.category(categoryName(trimmed.mid(10).trimmed()));
-            return;
-        }
-        const Unescaped block = unescape(trimmed);
+        const Unescaped block = unescape(source.trimmed());
         if (!block.text.isEmpty())
             question(Span(block));
     }
@@ -348,41 +342,152 @@ void writeAnswer(Utf8Writer &w, QByteArrayView text)
 
 namespace {
 
-int readGift(QByteArrayView bytes, int firstLine, bool atStart, ImportSink &sink)
+// A question longer than this is no question of a bank (an embedded picture takes a few
+// hundred KiB); it is passed over without being decoded, so that it cannot fill the memory.
+constexpr qsizetype MaxBlockBytes = qsizetype(16) << 20;
+constexpr qsizetype LineCost = 64;
+
+// The lines of one block, parted by blank lines, with their numbers.
+struct Lines
 {
-    GiftReader reader(sink);
-    TextLines lines(bytes, firstLine, atStart);
-    QString block;
-    int blockLine = 0;
-    QString line;
-    while (lines.next(line)) {
-        const QStringView trimmed = QStringView(line).trimmed();
-        if (trimmed.isEmpty()) {
-            if (blockLine > 0)
-                reader.block(block, blockLine);
-            block.clear();
-            blockLine = 0;
+    QStringList text;
+    QList<int> numbers;
+    qsizetype bytes = 0;
+    bool tooLong = false;
+
+    bool isEmpty() const { return text.isEmpty() && !tooLong; }
+};
+
+// Where the block holds several questions written without blank lines between them: after a
+// line that closes a question's answers, when a later line opens answers again. A category
+// line is a line of its own wherever it stands.
+QList<qsizetype> questionStarts(const QStringList &lines)
+{
+    const auto isCategory = [&](qsizetype i) { return lines[i].trimmed().startsWith(QLatin1String("$CATEGORY:")); };
+    // Whether each line from i on opens answers before the next category line, found from the end.
+    QList<bool> opensLater(lines.size() + 1, false);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        bool opens = false;
+        const QString &l = lines[i];
+        for (qsizetype k = 0; k < l.size() && !isCategory(i); ++k) {
+            if (l[k] == u'\\')
+                ++k;
+            else if (l[k] == u'{')
+                opens = true;
+        }
+        opensLater[i] = opens || (!isCategory(i) && opensLater[i + 1]);
+    }
+    QList<qsizetype> starts{0};
+    const auto startAt = [&](qsizetype i) {
+        if (i < lines.size() && starts.last() != i)
+            starts.append(i);
+    };
+    int depth = 0;
+    bool closed = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isCategory(i)) {
+            startAt(i);
+            startAt(i + 1);
+            depth = 0;
+            closed = false;
             continue;
         }
-        if (trimmed.startsWith(u"//"))
-            continue;
-        if (blockLine == 0)
-            blockLine = lines.lineNumber();
-        else
-            block += QLatin1Char('\n');
-        block += line;
+        const QString &l = lines[i];
+        for (qsizetype k = 0; k < l.size(); ++k) {
+            if (l[k] == u'\\') {
+                ++k;
+            } else if (l[k] == u'{') {
+                ++depth;
+            } else if (l[k] == u'}' && depth > 0) {
+                closed = --depth == 0;
+            }
+        }
+        if (depth == 0 && closed && opensLater[i + 1]) {
+            startAt(i + 1);
+            closed = false;
+        }
     }
-    if (blockLine > 0)
-        reader.block(block, blockLine);
-    return lines.firstNotUtf8();
+    return starts;
+}
+
+void readBlock(GiftReader &reader, ImportSink &sink, const Lines &block)
+{
+    if (block.tooLong) {
+        sink.report(Problem::Malformed,
+            QStringLiteral("вопрос длиннее %1 МиБ — такого в банке вопросов не бывает; пропущен")
+                .arg(MaxBlockBytes >> 20),
+            block.numbers.first());
+        return;
+    }
+    const QList<qsizetype> starts = questionStarts(block.text);
+    for (qsizetype s = 0; s < starts.size(); ++s) {
+        const qsizetype begin = starts[s];
+        const qsizetype end = s + 1 < starts.size() ? starts[s + 1] : block.text.size();
+        const int line = block.numbers[begin];
+        const QString text = block.text.mid(begin, end - begin).join(QLatin1Char('\n'));
+        const QString trimmed = text.trimmed();
+        const bool category = trimmed.startsWith(QLatin1String("$CATEGORY:"));
+        const bool afterCategory = s > 0 && block.text[starts[s - 1]].trimmed().startsWith(QLatin1String("$CATEGORY:"));
+        if (s > 0)
+            sink.report(Problem::QuestionsRunTogether,
+                afterCategory
+                    ? QStringLiteral("после строки категории нет пустой строки: следующие строки прочитаны как вопрос")
+                : category ? QStringLiteral("перед строкой категории нет пустой строки: она прочитана сама по себе")
+                           : QStringLiteral("перед вопросом нет пустой строки: он прочитан как отдельный вопрос"),
+                line);
+        // The category line is taken as written: its path has no escapes.
+        if (category)
+            sink.category(categoryName(trimmed.mid(10).trimmed()));
+        else
+            reader.block(text, line);
+    }
 }
 
 } // namespace
 
-void importGift(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
+void importGift(QByteArrayView bytes, ImportSink &sink)
 {
-    // Blank lines part the questions.
-    importLines(bytes, sink, parallelism, readGift);
+    GiftReader reader(sink);
+    TextLines lines(bytes, sink);
+    Lines block;
+    QString line;
+    const auto flush = [&] {
+        if (!block.isEmpty())
+            readBlock(reader, sink, block);
+        block = Lines();
+    };
+    for (;;) {
+        // Blank lines part the questions; a line too long for a question is not decoded.
+        if (const qsizetype size = lines.nextLineBytes(); block.tooLong || block.bytes + size > MaxBlockBytes) {
+            if (size > 64) {
+                if (block.numbers.isEmpty())
+                    block.numbers.append(lines.lineNumber() + 1);
+                block.tooLong = true;
+                lines.skipLine();
+                continue;
+            }
+        }
+        if (!lines.next(line))
+            break;
+        const QStringView trimmed = QStringView(line).trimmed();
+        if (trimmed.isEmpty()) {
+            flush();
+            continue;
+        }
+        if (trimmed.startsWith(u"//"))
+            continue;
+        if (block.tooLong)
+            continue;
+        // A line costs its list entry too, so that a block of many short lines is bounded as well.
+        block.bytes += line.size() + LineCost;
+        if (block.bytes > MaxBlockBytes) {
+            block.tooLong = true;
+            continue;
+        }
+        block.text.append(line);
+        block.numbers.append(lines.lineNumber());
+    }
+    flush();
 }
 
 bool exportGift(

@@ -3,13 +3,10 @@
 
 #include "Formats.h"
 #include "Html.h"
-#include "Pieces.h"
 #include "Utf8Writer.h"
 
-#include <QStringConverter>
+#include <QBuffer>
 #include <QXmlStreamReader>
-
-#include <vector>
 
 namespace quiztool {
 namespace {
@@ -48,15 +45,29 @@ bool yes(const QString &value)
     return !(v.isEmpty() || v == u"false" || v == u"0");
 }
 
+// Elements nested deeper than this are no question bank's: the platform writes a few levels.
+constexpr int MaxDepth = 200;
+// The longest text the import collects from one element, in characters; a picture embedded
+// in HTML takes a few hundred KiB.
+constexpr qsizetype MaxTextLength = qsizetype(16) << 20;
+
+bool hasCyrillic(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() < 0x530; });
+}
+
 class XmlReader
 {
 public:
-    // The lines of messages are moved on by lineOffset (for a piece read after others).
-    XmlReader(QByteArrayView bytes, ImportSink &sink, int lineOffset = 0)
-        : m_xml(QByteArray::fromRawData(bytes.data(), bytes.size()))
+    // Read through a device, so that the reader decodes the input a piece at a time rather
+    // than all at once.
+    XmlReader(QByteArrayView bytes, ImportSink &sink)
+        : m_data(QByteArray::fromRawData(bytes.data(), bytes.size()))
+        , m_buffer(&m_data)
         , m_sink(sink)
-        , m_lineOffset(lineOffset)
     {
+        m_buffer.open(QIODevice::ReadOnly);
+        m_xml.setDevice(&m_buffer);
         // The format uses no namespaces; not resolving them spares the reader work.
         m_xml.setNamespaceProcessing(false);
     }
@@ -70,117 +81,155 @@ public:
             xmlError();
     }
 
-    // A piece of a document cut before a <question>, read on its own with a <quiz> tag put
-    // before it, and one after it but for the last piece (see importMoodleXml()).
-    enum class Piece {
-        First, // the first, with the declaration and the document's own <quiz>
-        Middle,
-        Last, // the rest of the document, read to its end as read() does
-    };
-    // Whether the piece was read as the whole document would be read there: it held a whole
-    // number of elements in <quiz> (then the next begins where the whole is read again in
-    // <quiz>), and for the first, the document is in UTF-8 as the pieces are read.
-    bool readPiece(Piece piece)
-    {
-        if (piece == Piece::First) {
-            if (!quiz(Reporting::No))
-                return false;
-            if (!m_encoding.isEmpty() && m_encoding.compare(u"UTF-8", Qt::CaseInsensitive) != 0)
-                return false;
-        } else {
-            // The document's start and the <quiz> put before the piece.
-            m_xml.readNext();
-            m_xml.readNext();
-        }
-        questions();
-        if (piece == Piece::Last) {
-            if (m_xml.hasError())
-                xmlError();
-            return true;
-        }
-        // The <quiz> that ended it must be the one put after it.
-        return !m_xml.hasError() && m_xml.readNext() == QXmlStreamReader::EndDocument && !m_xml.hasError();
-    }
-
-    // The lines read so far.
-    int lines() const { return int(m_xml.lineNumber()) - 1; }
-
 private:
-    enum class Reporting { Yes, No };
-
     // Reads up to the document's first element, which must be <quiz>.
-    bool quiz(Reporting reporting = Reporting::Yes)
+    bool quiz()
     {
-        const auto failed = [&](const QString &why) {
-            if (reporting == Reporting::Yes)
-                fail(why);
-            return false;
-        };
         while (!m_xml.atEnd() && m_xml.readNext() != QXmlStreamReader::StartElement) {
-            if (m_xml.tokenType() == QXmlStreamReader::StartDocument)
-                m_encoding = m_xml.documentEncoding().toString();
             // Entities declared in a DTD could expand a small file into a huge one; the
             // platform never writes one.
-            if (m_xml.tokenType() == QXmlStreamReader::DTD)
-                return failed(
-                    QStringLiteral("в файле есть объявление DTD, а в Moodle XML его не бывает; файл не прочитан"));
+            if (m_xml.tokenType() == QXmlStreamReader::DTD) {
+                fail(QStringLiteral("в файле есть объявление DTD, а в Moodle XML его не бывает; файл не прочитан"));
+                return false;
+            }
         }
         if (m_xml.hasError()) {
-            if (reporting == Reporting::Yes)
-                xmlError();
+            xmlError();
             return false;
         }
-        if (m_xml.tokenType() != QXmlStreamReader::StartElement)
-            return failed(QStringLiteral("в файле нет ни одного элемента XML"));
-        if (m_xml.name() != u"quiz")
-            return failed(QStringLiteral("это не Moodle XML: первый элемент <%1>, а не <quiz>").arg(m_xml.name()));
+        if (m_xml.tokenType() != QXmlStreamReader::StartElement) {
+            fail(QStringLiteral("в файле нет ни одного элемента XML"));
+            return false;
+        }
+        if (m_xml.name() != u"quiz") {
+            fail(QStringLiteral("это не Moodle XML: первый элемент <%1>, а не <quiz>").arg(m_xml.name()));
+            return false;
+        }
         return true;
+    }
+
+    // The next child of the current element (true), or its end (false), as
+    // readNextStartElement() does, with the depth of the elements bounded.
+    bool nextChild()
+    {
+        while (!m_xml.atEnd()) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                return enter();
+            case QXmlStreamReader::EndElement:
+                --m_depth;
+                return false;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+    bool enter()
+    {
+        if (++m_depth <= MaxDepth)
+            return true;
+        m_tooDeep = true;
+        m_xml.raiseError(QStringLiteral("элементы вложены глубже %1 уровней").arg(MaxDepth));
+        return false;
+    }
+
+    // Passes over the current element to its end.
+    void skip() { text(false); }
+
+    // The text of the current element and of the elements in it (when keep), up to its end.
+    QString text(bool keep = true)
+    {
+        QString out;
+        for (int level = 1; level > 0 && !m_xml.atEnd();) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                if (!enter())
+                    return out;
+                ++level;
+                break;
+            case QXmlStreamReader::EndElement:
+                --m_depth;
+                --level;
+                break;
+            case QXmlStreamReader::Characters:
+            case QXmlStreamReader::EntityReference:
+                if (keep && !m_tooLong) {
+                    if (out.size() + m_xml.text().size() > MaxTextLength) {
+                        m_tooLong = true;
+                        out.clear();
+                    } else {
+                        out += m_xml.text();
+                    }
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        return out;
     }
 
     // The elements in <quiz>, up to its end.
     void questions()
     {
-        while (m_xml.readNextStartElement()) {
+        while (nextChild()) {
             if (m_xml.name() == u"question")
                 question();
             else
-                m_xml.skipCurrentElement();
+                skip();
         }
     }
 
-    int lineNumber() const { return int(m_xml.lineNumber()) + m_lineOffset; }
+    int lineNumber() const { return int(m_xml.lineNumber()); }
     void fail(const QString &why) { m_sink.report(Problem::Malformed, why, lineNumber()); }
-    void xmlError() { fail(QStringLiteral("ошибка XML: %1; вопросы после неё не прочитаны").arg(m_xml.errorString())); }
+    void xmlError()
+    {
+        if (m_tooDeep)
+            return fail(QStringLiteral("элементы XML вложены глубже %1 уровней — в банке вопросов так не бывает; "
+                                       "вопросы отсюда не прочитаны")
+                            .arg(MaxDepth));
+        // Qt's texts are Russian where its translation is loaded, and end in a full stop.
+        QString why = m_xml.errorString().trimmed();
+        while (why.endsWith(QLatin1Char('.')))
+            why.chop(1);
+        if (!hasCyrillic(why))
+            why = m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                      ? QStringLiteral("документ обрывается, не дойдя до конца")
+                      : QStringLiteral("здесь документ нарушает правила XML");
+        fail(QStringLiteral("ошибка XML: %1; вопросы после неё не прочитаны").arg(why));
+    }
 
     // The text of the current element's <text> child.
     QString textChild()
     {
-        QString text;
-        while (m_xml.readNextStartElement()) {
+        QString out;
+        while (nextChild()) {
             if (m_xml.name() == u"text")
-                text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                out = text();
             else
-                m_xml.skipCurrentElement();
+                skip();
         }
-        return text;
+        return out;
     }
 
     // The text of a question or answer made plain; embedded files are noted and dropped.
     QString formattedText(bool &hadImage)
     {
         const bool html = m_xml.attributes().value(QLatin1String("format")) == u"html";
-        QString text;
-        while (m_xml.readNextStartElement()) {
+        QString body;
+        while (nextChild()) {
             if (m_xml.name() == u"text") {
-                text = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                body = text();
             } else {
                 hadImage = hadImage || m_xml.name() == u"file";
-                m_xml.skipCurrentElement();
+                skip();
             }
         }
         if (!html)
-            return text;
-        PlainText plain = htmlToPlain(text);
+            return body;
+        PlainText plain = htmlToPlain(body);
         hadImage = hadImage || plain.hadImage;
         return plain.text;
     }
@@ -190,7 +239,8 @@ private:
         XmlQuestion q;
         q.type = m_xml.attributes().value(QLatin1String("type")).toString();
         const int line = lineNumber();
-        while (m_xml.readNextStartElement()) {
+        m_tooLong = false;
+        while (nextChild()) {
             const QStringView name = m_xml.name();
             if (name == u"name") {
                 q.name = textChild().trimmed();
@@ -204,16 +254,24 @@ private:
                 answer.text = formattedText(q.hadImage);
                 q.answers.append(answer);
             } else if (name == u"single") {
-                q.single = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                q.single = text();
                 q.hasSingle = true;
             } else if (name == u"category") {
                 q.category = textChild().trimmed();
+            } else if (name == u"image" || name == u"image_base64") {
+                // Where the platform's files of its 1.9 series keep a question's picture.
+                q.hadImage = q.hadImage || !text().trimmed().isEmpty();
             } else {
-                m_xml.skipCurrentElement();
+                skip();
             }
         }
         if (m_xml.hasError())
             return;
+        if (m_tooLong)
+            return m_sink.report(Problem::Malformed,
+                QStringLiteral("текст длиннее %1 МиБ знаков — такого в банке вопросов не бывает; вопрос пропущен")
+                    .arg(MaxTextLength >> 20),
+                line, q.name);
         take(q, line);
     }
 
@@ -252,11 +310,13 @@ private:
         m_sink.add(std::move(q));
     }
 
+    QByteArray m_data;
+    QBuffer m_buffer;
     QXmlStreamReader m_xml;
     ImportSink &m_sink;
-    int m_lineOffset;
-    // As the declaration names it.
-    QString m_encoding;
+    int m_depth = 0;
+    bool m_tooDeep = false;
+    bool m_tooLong = false;
 };
 
 // Text as XML character data. Written by hand rather than through QXmlStreamWriter, which
@@ -318,64 +378,46 @@ QByteArrayView simplified(QByteArrayView text, std::array<char, quiz::ShortStrin
 
 } // namespace
 
-void importMoodleXml(QByteArrayView bytes, ImportSink &sink, const Parallelism &parallelism)
-{
-    // A large document is read in pieces at once, each cut before a <question> and read as
-    // if in <quiz>. A piece may stand on its own only if it holds whole elements in <quiz>:
-    // then the pieces give what the whole would, the lines of their messages moved on by
-    // those of the pieces before them. The first piece that does not stand on its own (a cut
-    // in a comment or a CDATA section, an error) is read again with the rest of the document,
-    // and a document that is not UTF-8 is read in one. So is one with a byte that is not
-    // UTF-8 anywhere: the reader decodes the whole at once and stops at its start, whereas a
-    // piece would stop only where that byte is. The cuts fall before a '<', so the pieces are
-    // all UTF-8 exactly when the whole is.
-    const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes, u'<');
-    const QList<qsizetype> starts = PieceSinks::canTake(sink) && (!encoding || *encoding == QStringConverter::Utf8)
-                                        ? piecesBeforeQuestions(bytes, parallelism.pieceBytes)
-                                        : QList<qsizetype>();
-    if (starts.isEmpty())
-        return XmlReader(bytes, sink).read();
+namespace {
 
-    const qsizetype count = starts.size() + 1;
-    const auto piece = [&](qsizetype i) {
-        const qsizetype begin = i == 0 ? 0 : starts[i - 1];
-        const qsizetype end = i < starts.size() ? starts[i] : bytes.size();
-        QByteArray text;
-        text.reserve(end - begin + 16);
-        if (i > 0)
-            text += "<quiz>";
-        text += bytes.sliced(begin, end - begin);
-        if (i + 1 < count)
-            text += "</quiz>";
-        return text;
+// Where a piece of the document starts that the XML reader would hold whole as one token (a
+// tag, a text, a CDATA section or a comment) and that is longer than limit bytes; -1 when
+// there is none. Such a piece would take twice its size again in the reader.
+qsizetype overlongToken(QByteArrayView bytes, qsizetype limit)
+{
+    const auto endOf = [&](qsizetype from, QByteArrayView end) {
+        const qsizetype at = bytes.indexOf(end, from);
+        return at < 0 ? bytes.size() : at + end.size();
     };
-    const auto kind = [count](qsizetype i) {
-        return i == 0 ? XmlReader::Piece::First : i + 1 < count ? XmlReader::Piece::Middle : XmlReader::Piece::Last;
-    };
-    PieceSinks sinks(sink, count);
-    std::vector<char> whole(std::size_t(count), 0);
-    std::vector<char> utf8(std::size_t(count), 0);
-    std::vector<int> lines(std::size_t(count), 0);
-    forEachPiece(count, parallelism, [&](qsizetype i) {
-        const QByteArray text = piece(i);
-        utf8[std::size_t(i)] = QByteArrayView(text).isValidUtf8();
-        if (!utf8[std::size_t(i)])
-            return;
-        XmlReader reader(text, sinks[i]);
-        whole[std::size_t(i)] = reader.readPiece(kind(i));
-        lines[std::size_t(i)] = reader.lines();
-    });
-    const qsizetype standing = std::find(whole.begin(), whole.end(), 0) - whole.begin();
-    if (standing == 0 || sinks.limitReached() || std::find(utf8.begin(), utf8.end(), 0) != utf8.end())
-        return XmlReader(bytes, sink).read();
-    QList<int> offsets(count, 0);
-    for (qsizetype i = 1; i < count; ++i)
-        offsets[i] = offsets[i - 1] + lines[std::size_t(i - 1)];
-    sinks.handTo(sink, standing, offsets, parallelism);
-    if (standing < count) {
-        const QByteArray rest = QByteArray("<quiz>").append(bytes.sliced(starts[standing - 1]));
-        XmlReader(rest, sink, offsets[standing]).readPiece(XmlReader::Piece::Last);
+    for (qsizetype pos = 0; pos < bytes.size();) {
+        const QByteArrayView rest = bytes.sliced(pos);
+        qsizetype end = 0;
+        if (rest.startsWith("<![CDATA["))
+            end = endOf(pos + 9, "]]>");
+        else if (rest.startsWith("<!--"))
+            end = endOf(pos + 4, "-->");
+        else if (end = bytes.indexOf('<', pos + 1); end < 0)
+            end = bytes.size();
+        if (end - pos > limit)
+            return pos;
+        pos = end;
     }
+    return -1;
+}
+
+} // namespace
+
+void importMoodleXml(QByteArrayView bytes, ImportSink &sink)
+{
+    if (const qsizetype at = overlongToken(bytes, MaxTextLength); at >= 0) {
+        const int line = int(bytes.first(at).count('\n')) + 1;
+        sink.report(Problem::Malformed,
+            QStringLiteral("текст или элемент длиннее %1 МиБ — такого в банке вопросов не бывает; файл не прочитан")
+                .arg(MaxTextLength >> 20),
+            line);
+        return;
+    }
+    XmlReader(bytes, sink).read();
 }
 
 bool exportMoodleXml(

@@ -9,7 +9,10 @@
 #include <QPdfWriter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace quiztool {
@@ -90,12 +93,31 @@ struct Placed
     qreal y = 0; // top of the line
 };
 
+// A shuffle of 0..n-1 that gives the same on every system: Fisher and Yates over the 64-bit
+// Mersenne Twister, whose output the C++ standard fixes (std::shuffle's use of it is not).
+QList<int> shuffled(int n, std::mt19937_64 &random)
+{
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (int i = n - 1; i > 0; --i)
+        std::swap(order[i], order[int(random() % quint64(i + 1))]);
+    return order;
+}
+
+// What is printed, block by block: a part (a variant or a variant's answers) begins a page.
+struct Spec
+{
+    enum Kind { Title, Pupil, Question, KeyTitle, KeyLine } kind;
+    int variant = 0;
+    int place = 0; // the question's place in the variant
+};
+
 class Printer
 {
 public:
-    Printer(const quiz::TestContents &test, bool key, QPdfWriter &writer)
+    Printer(const quiz::TestContents &test, const PrintOptions &options, QPdfWriter &writer)
         : m_test(test)
-        , m_key(key)
+        , m_options(options)
         , m_writer(writer)
         , m_width(writer.width())
     {
@@ -103,50 +125,120 @@ public:
         m_footerHeight = footer.height() * 2;
         m_pageHeight = writer.height() - m_footerHeight;
         m_em = QFontMetricsF(font(12), &writer).height();
+        if (options.variants > 0) {
+            m_orders = variantOrders(test, options.variants, options.seed);
+        } else {
+            VariantOrder plain;
+            for (int q = 0; q < test.Questions.size(); ++q) {
+                plain.questions.append(q);
+                QList<int> answers(test.Questions[q].answersInUse());
+                std::iota(answers.begin(), answers.end(), 0);
+                plain.answers.append(answers);
+            }
+            m_orders = {plain};
+        }
+        const int questions = int(test.Questions.size());
+        for (int v = 0; v < m_orders.size(); ++v) {
+            m_specs.push_back({Spec::Title, v, 0});
+            m_specs.push_back({Spec::Pupil, v, 0});
+            for (int q = 0; q < questions; ++q)
+                m_specs.push_back({Spec::Question, v, q});
+        }
+        if (options.key) {
+            for (int v = 0; v < m_orders.size(); ++v) {
+                m_specs.push_back({Spec::KeyTitle, v, 0});
+                for (int q = 0; q < questions; ++q)
+                    m_specs.push_back({Spec::KeyLine, v, q});
+            }
+        }
     }
 
-    // The blocks in print order: the title, the questions, then with a key its heading and a line per question.
-    qsizetype blockCount() const { return 1 + m_test.Questions.size() + (m_key ? 1 + m_test.Questions.size() : 0); }
+    bool variants() const { return m_options.variants > 0; }
 
-    Block block(qsizetype i) const
+    // The question at a place of a variant, its answers in the variant's order.
+    Question questionAt(int variant, int place) const
+    {
+        const VariantOrder &order = m_orders[variant];
+        const Question q = questionOf(m_test.Questions[order.questions[place]]);
+        Question shown{q.text, {}, 0, {}};
+        for (int a : order.answers[place]) {
+            if (a < q.answers.size())
+                shown.answers.append(q.answers[a]);
+        }
+        return shown;
+    }
+
+    Block block(const Spec &spec) const
     {
         Block b(&m_writer, m_width);
-        const qsizetype questions = m_test.Questions.size();
-        if (i == 0) {
-            const QString title = m_test.TestName.text();
-            b.paragraph(title.isEmpty() ? QStringLiteral(" ") : title, font(16, true), 0, 0, false, Qt::AlignHCenter);
-        } else if (i <= questions) {
-            const Question q = questionOf(m_test.Questions[i - 1]);
-            b.paragraph(QStringLiteral("%1. %2").arg(i).arg(q.text), font(12, true), 0, m_em);
+        switch (spec.kind) {
+        case Spec::Title: {
+            const QStringList heading = headingOf(spec.variant);
+            b.paragraph(heading.first().isEmpty() ? QStringLiteral(" ") : heading.first(), font(16, true), 0, 0, false,
+                Qt::AlignHCenter);
+            if (variants())
+                b.paragraph(heading.at(1), font(14, true), 0, m_em * 0.3, false, Qt::AlignHCenter);
+            break;
+        }
+        case Spec::Pupil:
+            for (const QString &label : pupilLabels())
+                b.paragraph(toBeFilled(label), font(12), 0, label == pupilLabels().first() ? m_em : m_em * 0.5);
+            break;
+        case Spec::Question: {
+            const Question q = questionAt(spec.variant, spec.place);
+            b.paragraph(QStringLiteral("%1. %2").arg(spec.place + 1).arg(q.text), font(12, true), 0, m_em);
             for (qsizetype a = 0; a < q.answers.size(); ++a)
                 b.paragraph(QStringLiteral("%1) %2").arg(answerLetter(int(a)), q.answers[a].text), font(12),
                     boxIndent(), a == 0 ? m_em * 0.4 : m_em * 0.2, true);
-        } else if (i == questions + 1) {
-            b.paragraph(QStringLiteral("Ответы"), font(14, true), 0, 0, false, Qt::AlignHCenter);
-        } else {
-            const qsizetype n = i - questions - 1;
-            b.paragraph(QStringLiteral("%1. %2").arg(n).arg(keyOf(questionOf(m_test.Questions[n - 1]))), font(12), 0,
-                n == 1 ? m_em : m_em * 0.2);
+            break;
+        }
+        case Spec::KeyTitle:
+            b.paragraph(
+                variants() ? QStringLiteral("Ответы, вариант %1").arg(spec.variant + 1) : QStringLiteral("Ответы"),
+                font(14, true), 0, 0, false, Qt::AlignHCenter);
+            if (variants())
+                b.paragraph(QStringLiteral("Те же варианты напечатает снова: --variants %1 --seed %2")
+                                .arg(m_options.variants)
+                                .arg(m_options.seed),
+                    font(10), 0, m_em * 0.3, false, Qt::AlignHCenter);
+            break;
+        case Spec::KeyLine:
+            b.paragraph(keyLine(spec.variant, spec.place), font(12), 0, spec.place == 0 ? m_em : m_em * 0.2);
+            break;
         }
         return b;
     }
 
-    // Lays every block out, then paints them: the page count is known before the first footer.
+    // Lays every block out, then paints them: the page count of each part is known before its
+    // first footer.
     std::optional<PrintedPages> print()
     {
         PrintedPages pages;
         pages.fontFamily = QFontInfo(font(12)).family();
+        pages.orders = m_orders;
+        for (int v = 0; v < m_orders.size(); ++v) {
+            QStringList key;
+            for (int q = 0; q < m_test.Questions.size(); ++q)
+                key << keyLine(v, q);
+            pages.keys << key;
+            pages.headings << headingOf(v) + pupilLabels();
+        }
         std::vector<std::vector<Placed>> placed;
-        placed.reserve(std::size_t(blockCount()));
+        placed.reserve(m_specs.size());
+        // The first page of each part, and the part of each page.
+        std::vector<int> partStart;
         int page = 0;
         qreal y = 0;
-        for (qsizetype i = 0; i < blockCount(); ++i) {
-            if (m_key && i == m_test.Questions.size() + 1) {
-                page += y > 0 ? 1 : 0;
+        for (const Spec &spec : m_specs) {
+            if (spec.kind == Spec::Title || spec.kind == Spec::KeyTitle) {
+                page += y > 0 || !partStart.empty() ? 1 : 0;
                 y = 0;
-                pages.keyPage = page;
+                partStart.push_back(page);
+                (spec.kind == Spec::Title ? pages.variantPage : pages.variantKeyPage).append(page);
+                if (spec.kind == Spec::KeyTitle && pages.keyPage < 0)
+                    pages.keyPage = page;
             }
-            const Block b = block(i);
+            const Block b = block(spec);
             // A block that does not fit below goes to a new page, if it fits on one at all.
             if (y > 0 && y + b.lines().front().spaceAbove + b.height() > m_pageHeight && b.height() <= m_pageHeight) {
                 ++page;
@@ -163,25 +255,31 @@ public:
                 lines.push_back(Placed{page, y});
                 y += line.height();
             }
-            if (i >= 1 && i <= m_test.Questions.size()) {
+            if (spec.kind == Spec::Question) {
                 pages.questionPage.append(lines.front().page);
                 pages.questionSplit.append(lines.back().page != lines.front().page);
             }
             placed.push_back(std::move(lines));
         }
         pages.pageCount = page + 1;
+        partStart.push_back(pages.pageCount);
 
         QPainter painter;
         if (!painter.begin(&m_writer))
             return std::nullopt;
         int current = 0;
-        for (qsizetype i = 0; i < blockCount(); ++i) {
-            const Block b = block(i);
+        const auto finishPage = [&] {
+            const auto part = std::upper_bound(partStart.begin(), partStart.end(), current) - partStart.begin() - 1;
+            footer(painter, int(part), current - partStart[std::size_t(part)],
+                partStart[std::size_t(part) + 1] - partStart[std::size_t(part)]);
+        };
+        for (std::size_t i = 0; i < m_specs.size(); ++i) {
+            const Block b = block(m_specs[i]);
             for (std::size_t l = 0; l < b.lines().size(); ++l) {
                 const Line &line = b.lines()[l];
-                const Placed &at = placed[std::size_t(i)][l];
+                const Placed &at = placed[i][l];
                 while (current < at.page) {
-                    footer(painter, current, pages.pageCount);
+                    finishPage();
                     m_writer.newPage();
                     ++current;
                 }
@@ -192,7 +290,7 @@ public:
             }
         }
         for (; current < pages.pageCount; ++current) {
-            footer(painter, current, pages.pageCount);
+            finishPage();
             if (current + 1 < pages.pageCount)
                 m_writer.newPage();
         }
@@ -201,8 +299,33 @@ public:
         return pages;
     }
 
+    static const QStringList &pupilLabels()
+    {
+        static const QStringList labels{
+            QStringLiteral("Фамилия, имя"), QStringLiteral("Класс"), QStringLiteral("Дата")};
+        return labels;
+    }
+
+    // The title and, with variants, «Вариант k».
+    QStringList headingOf(int variant) const
+    {
+        QStringList heading{m_test.TestName.text()};
+        if (variants())
+            heading << QStringLiteral("Вариант %1").arg(variant + 1);
+        return heading;
+    }
+
 private:
     qreal boxIndent() const { return m_em * 1.6; }
+
+    // "Класс ________" to the right margin.
+    QString toBeFilled(const QString &label) const
+    {
+        const QFontMetricsF metrics(font(12), &m_writer);
+        const qreal room = m_width - metrics.horizontalAdvance(label + QLatin1Char(' '));
+        const int count = std::max(8, int(room / metrics.horizontalAdvance(QLatin1Char('_'))) - 1);
+        return label + QLatin1Char(' ') + QString(count, QLatin1Char('_'));
+    }
 
     // The empty square the pupil ticks, standing on the baseline of the answer's first line.
     void box(QPainter &painter, qreal baseline) const
@@ -217,41 +340,73 @@ private:
         painter.restore();
     }
 
-    void footer(QPainter &painter, int page, int count) const
+    // Parts are the variants (or the test) and then their answers, each numbered from its first page.
+    void footer(QPainter &painter, int part, int page, int count) const
     {
+        const int parts = int(m_orders.size());
+        QString text = QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count);
+        if (part >= parts)
+            text = (variants() ? QStringLiteral("Ответы, вариант %1 · ").arg(part - parts + 1)
+                               : QStringLiteral("Ответы · ")) +
+                   text.toLower();
+        else if (variants())
+            text = QStringLiteral("Вариант %1 · ").arg(part + 1) + text.toLower();
         painter.save();
         painter.setFont(font(9));
         painter.setPen(Qt::black);
         const QRectF band(0, m_pageHeight, m_width, m_footerHeight);
-        painter.drawText(
-            band, Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("Страница %1 из %2").arg(page + 1).arg(count));
+        painter.drawText(band, Qt::AlignHCenter | Qt::AlignBottom, text);
         painter.restore();
     }
 
-    static QString keyOf(const Question &q)
+    QString keyLine(int variant, int place) const
     {
-        if (q.answers.isEmpty())
-            return QStringLiteral("без вариантов ответа");
-        QStringList letters;
-        for (qsizetype a = 0; a < q.answers.size(); ++a) {
-            if (q.answers[a].right)
-                letters << answerLetter(int(a));
+        const Question q = questionAt(variant, place);
+        QString key;
+        if (q.answers.isEmpty()) {
+            key = QStringLiteral("без вариантов ответа");
+        } else {
+            QStringList letters;
+            for (qsizetype a = 0; a < q.answers.size(); ++a) {
+                if (q.answers[a].right)
+                    letters << answerLetter(int(a));
+            }
+            key = letters.isEmpty() ? QStringLiteral("нет верного ответа") : letters.join(QStringLiteral(", "));
         }
-        return letters.isEmpty() ? QStringLiteral("нет верного ответа") : letters.join(QStringLiteral(", "));
+        return QStringLiteral("%1. %2").arg(place + 1).arg(key);
     }
 
     const quiz::TestContents &m_test;
-    bool m_key;
+    PrintOptions m_options;
     QPdfWriter &m_writer;
     qreal m_width;
     qreal m_pageHeight = 0;
     qreal m_footerHeight = 0;
     qreal m_em = 0;
+    QList<VariantOrder> m_orders;
+    std::vector<Spec> m_specs;
 };
 
 } // namespace
 
-std::optional<PrintedPages> printTest(const quiz::TestContents &test, bool key, QIODevice &out)
+QList<VariantOrder> variantOrders(const quiz::TestContents &test, int variants, quint64 seed)
+{
+    QList<VariantOrder> orders;
+    for (int v = 0; v < variants; ++v) {
+        // Each variant from the seed and its number alone, so that one variant does not
+        // depend on how many come before it.
+        std::seed_seq sequence{quint32(seed), quint32(seed >> 32), quint32(v)};
+        std::mt19937_64 random(sequence);
+        VariantOrder order;
+        order.questions = shuffled(int(test.Questions.size()), random);
+        for (int q : std::as_const(order.questions))
+            order.answers.append(shuffled(test.Questions[q].answersInUse(), random));
+        orders.append(order);
+    }
+    return orders;
+}
+
+std::optional<PrintedPages> printTest(const quiz::TestContents &test, const PrintOptions &options, QIODevice &out)
 {
     QPdfWriter writer(&out);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
@@ -259,7 +414,7 @@ std::optional<PrintedPages> printTest(const quiz::TestContents &test, bool key, 
     writer.setResolution(600);
     writer.setTitle(test.TestName.text());
     writer.setCreator(QStringLiteral("quiztool"));
-    return Printer(test, key, writer).print();
+    return Printer(test, options, writer).print();
 }
 
 } // namespace quiztool

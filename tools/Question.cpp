@@ -124,8 +124,15 @@ void ImportSink::category(const QString &name)
 
 void ImportSink::add(Question q)
 {
-    if (m_givenUp)
-        return;
+    // A NUL byte or another control character means a damaged text more often than not.
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 && c != u'\t' && c != u'\n'; };
+    bool control = std::any_of(q.text.begin(), q.text.end(), isControl);
+    for (const Answer &a : std::as_const(q.answers))
+        control = control || std::any_of(a.text.begin(), a.text.end(), isControl);
+    if (control)
+        report(Problem::CharacterReplaced,
+            QStringLiteral("в тексте управляющие знаки (например, нулевой байт): они заменены пробелами"), q.line,
+            q.name);
     q.text = plainLine(q.text);
     const qsizetype before = q.answers.size();
     for (Answer &a : q.answers)
@@ -134,8 +141,7 @@ void ImportSink::add(Question q)
     if (q.answers.size() < before && !q.answers.isEmpty())
         report(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"), q.line, q.name);
 
-    // A piece's sink counts its records with the other pieces' (see nextRecord()).
-    if (m_kept == nullptr && m_records.size() >= m_limit) {
+    if (m_records.size() >= m_limit) {
         if (m_overLimit++ == 0)
             report(Problem::LimitReached,
                 QStringLiteral("в одном тесте не больше %1 вопросов: этот и все следующие пропущены").arg(m_limit),
@@ -157,12 +163,12 @@ void ImportSink::add(Question q)
     }
     if (rightCount(q.answers) == 0)
         report(Problem::NoRightAnswer,
-            QStringLiteral("ни один ответ не верен: в тесте верным будет только ответ без отметок"), q.line, q.name);
+            QStringLiteral("ни один ответ не отмечен верным: в тесте ответ на этот вопрос засчитают, только если "
+                           "ученик не отметит ни одного варианта"),
+            q.line, q.name);
 
-    QuestionRecord scratch;
-    QuestionRecord *record = nextRecord(scratch);
-    if (record == nullptr)
-        return;
+    // Filled where it stays, as a record is large.
+    QuestionRecord *record = &m_records.emplaceBack();
     const StoredText text = storedText(q.text);
     if (!text.reason.isEmpty())
         report(Problem::TextStored, stored(QStringLiteral("текст вопроса"), text), q.line, q.name);
@@ -176,38 +182,6 @@ void ImportSink::add(Question q)
         record->Answers[std::size_t(i)] = answer.field;
         record->RightFlags[std::size_t(i)] = q.answers[i].right ? 1 : 0;
     }
-    if (m_kept != nullptr)
-        recordMade(*record);
-}
-
-QuestionRecord *ImportSink::nextRecord(QuestionRecord &scratch)
-{
-    // Filled where it stays, as a record is large.
-    if (m_kept == nullptr)
-        return &m_records.emplaceBack();
-    // The pieces together may keep fewer records than the limit: there the input is read
-    // again in one, so that the limit falls where it would.
-    if (m_kept->fetch_add(1, std::memory_order_relaxed) + 1 >= m_limit) {
-        m_givenUp = true;
-        return nullptr;
-    }
-    return &scratch;
-}
-
-void ImportSink::recordMade(const QuestionRecord &record)
-{
-    // The count, the flags in use, then each text as its length and its bytes.
-    const int count = record.AnswerCount;
-    m_packed.append(char(count));
-    m_packed.append(reinterpret_cast<const char *>(record.RightFlags.data()), count);
-    const auto pack = [this](const ShortString &s) {
-        m_packed.append(char(s.length()));
-        m_packed.append(storedBytes(s));
-    };
-    pack(record.QuestionText);
-    for (int i = 0; i < count; ++i)
-        pack(record.Answers[std::size_t(i)]);
-    ++m_packedCount;
 }
 
 Question questionOf(const QuestionRecord &record)
@@ -253,6 +227,12 @@ bool forEachExpressible(const QList<QuestionRecord> &records, const ExportRules 
         if (q.answerCount == 0) {
             say(Problem::NotExpressible,
                 QStringLiteral("без вариантов ответа, а в этом формате такой не записать; пропущен"));
+            continue;
+        }
+        if (q.answerCount < rules.minAnswers) {
+            say(Problem::NotExpressible,
+                QStringLiteral("один вариант ответа, а в этом формате их должно быть хотя бы %1; пропущен")
+                    .arg(rules.minAnswers));
             continue;
         }
         if (q.rightCount == 0) {

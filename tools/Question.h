@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <functional>
 
 // The questions as the exchange formats see them, what becomes of them on the way into and
@@ -50,7 +49,8 @@ enum class Problem {
     NothingImported,
     NotExpressible, // export: left out
     OddFlag, // export: a flag byte other than 0 and 1, taken as wrong
-    CharacterReplaced, // export: a control character the format cannot carry
+    CharacterReplaced, // a control character the test or the format cannot carry
+    QuestionsRunTogether, // no blank line before a question: read as a question of its own
 };
 
 // One message about the input or about what became of it. line is a line of the input (0
@@ -87,8 +87,8 @@ public:
     }
 
     // Stores the question, or reports why it cannot be and drops it. Texts lose control
-    // characters (they become blanks) and the white space at their ends; empty answers are
-    // dropped. Once the limit is reached, further questions are counted but not kept.
+    // characters (they become blanks, with a message) and the white space at their ends;
+    // empty answers are dropped. Once the limit is reached, further questions are counted but not kept.
     void add(Question question);
     void report(Problem problem, const QString &text, int line, const QString &name = {});
     // A category of the input; the first one may name the test.
@@ -99,31 +99,11 @@ public:
     const QString &firstCategory() const { return m_category; }
 
 private:
-    friend class PieceSinks;
-
-    // A sink for one piece of an input that is read in pieces at once (see PieceSinks): it
-    // keeps its records packed, and counts them in kept with those of the other pieces.
-    ImportSink(Diagnostics &diagnostics, int limit, std::atomic<qint64> &kept)
-        : m_diagnostics(diagnostics)
-        , m_limit(limit)
-        , m_kept(&kept)
-    {
-    }
-
-    // Where the record of the next question goes, or nullptr when the piece is given up.
-    quiz::QuestionRecord *nextRecord(quiz::QuestionRecord &scratch);
-    void recordMade(const quiz::QuestionRecord &record);
-
     Diagnostics &m_diagnostics;
     QList<quiz::QuestionRecord> m_records;
     QString m_category;
     int m_limit;
     qint64 m_overLimit = 0;
-    // Of a piece's sink only.
-    std::atomic<qint64> *m_kept = nullptr;
-    QByteArray m_packed;
-    qsizetype m_packedCount = 0;
-    bool m_givenUp = false;
 };
 
 // What a short string stores of the text, and in words why that differs from it; an empty
@@ -144,6 +124,8 @@ Question questionOf(const quiz::QuestionRecord &record);
 struct ExportRules
 {
     bool singleOnly = false;
+    // The fewest answers a question of the format has (Aiken's reader refuses one alone).
+    int minAnswers = 1;
     // The format keeps line breaks in texts (GIFT writes them as \n, XML as they are).
     bool keepsLineBreaks = true;
 };

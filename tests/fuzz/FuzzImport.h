@@ -2,7 +2,7 @@
 
 // What must hold for any input of an importer, besides what the sanitizers catch: every
 // record it makes can be held by a test file, every message says something about a line
-// that is there, reading it in pieces gives what reading it in one gives, and what it took
+// that is there, and what it took
 // comes back the same when exported in the same format and imported again (less what the
 // export reports it could not carry).
 
@@ -42,11 +42,11 @@ struct Imported
     QString category;
 };
 
-inline Imported import(quiztool::Format format, const QByteArray &bytes, const quiztool::Parallelism &parallelism = {})
+inline Imported import(quiztool::Format format, const QByteArray &bytes)
 {
     Imported result;
     quiztool::ImportSink sink(result.diagnostics);
-    quiztool::importQuestions(format, bytes, sink, parallelism);
+    quiztool::importQuestions(format, bytes, sink);
     result.records = sink.takeRecords();
     result.category = sink.firstCategory();
     return result;
@@ -73,24 +73,10 @@ inline bool plain(const quiz::ShortString &s)
     return text == text.trimmed();
 }
 
-inline bool sameMessages(const quiztool::Diagnostics &a, const quiztool::Diagnostics &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) {
-        return x.problem == y.problem && x.text == y.text && x.line == y.line && x.question == y.question &&
-               x.name == y.name;
-    });
-}
-
 inline int checkImport(quiztool::Format format, const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const Imported first = import(format, bytes);
-
-    // Read in small pieces (one after the other here), the input gives the same.
-    const Imported inPieces = import(format, bytes, {1, qsizetype(1 + size % 97)});
-    FUZZ_CHECK(inPieces.records == first.records);
-    FUZZ_CHECK(sameMessages(inPieces.diagnostics, first.diagnostics));
-    FUZZ_CHECK(inPieces.category == first.category);
 
     // XML also ends a line at a lone carriage return.
     const qsizetype lines = bytes.count('\n') + bytes.count('\r') + 1;

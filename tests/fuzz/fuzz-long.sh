@@ -53,7 +53,8 @@ rm -f "$work/fuzz.log"
 # The limits of ./quiz fuzz: inputs may grow a few records past the largest seed, and ASan's
 # quarantine is kept small enough for the RSS limit. Value profiles help the fuzzer through
 # comparisons such as the signature's on a long run.
-export ASAN_OPTIONS="quarantine_size_mb=16:detect_leaks=1:print_stacktrace=1"
+# The exact unwinder for allocations keeps ASan's store of stacks bounded (see ./quiz fuzz).
+export ASAN_OPTIONS="quarantine_size_mb=16:fast_unwind_on_malloc=0:detect_leaks=1:print_stacktrace=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 limits=(-malloc_limit_mb=64 -rss_limit_mb=256 -timeout=2 -max_len=16384 -dict="$ROOT/tests/fuzz/test_file.dict")
 

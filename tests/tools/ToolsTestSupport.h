@@ -52,6 +52,8 @@ inline QString problemName(Problem p)
         return QStringLiteral("OddFlag");
     case Problem::CharacterReplaced:
         return QStringLiteral("CharacterReplaced");
+    case Problem::QuestionsRunTogether:
+        return QStringLiteral("QuestionsRunTogether");
     }
     return QStringLiteral("?");
 }

@@ -4,13 +4,19 @@
 #include "ToolsTestSupport.h"
 
 #include "Cli.h"
+#include "SystemErrors.h"
 #include "common/FailingDevice.h"
 #include "common/TestFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace toolstest;
 using namespace Qt::StringLiterals;
@@ -136,6 +142,12 @@ private slots:
         QTest::newRow("import without --from") << QStringList{"import", "-o", "a.tst", "a.gift"};
         QTest::newRow("print without -o") << QStringList{"print", "a.tst"};
         QTest::newRow("check without files") << QStringList{"check"};
+        QTest::newRow("one variant") << QStringList{"print", "-o", "a.pdf", "--variants", "1", "a.tst"};
+        QTest::newRow("31 variants") << QStringList{"print", "-o", "a.pdf", "--variants", "31", "a.tst"};
+        QTest::newRow("variants no number") << QStringList{"print", "-o", "a.pdf", "--variants", "два", "a.tst"};
+        QTest::newRow("seed no number") << QStringList{
+            "print", "-o", "a.pdf", "--variants", "2", "--seed", "-1", "a.tst"};
+        QTest::newRow("seed without variants") << QStringList{"print", "-o", "a.pdf", "--seed", "5", "a.tst"};
     }
 
     void wrongUsage()
@@ -312,9 +324,10 @@ private slots:
         QTest::newRow("the category") << QStringList{dataFile("bank.xml")} << QByteArray() << u"Природоведение"_s << 1;
         QTest::newRow("else the file's name")
             << QStringList{dataFile("bank-aiken.txt")} << QByteArray() << u"bank-aiken"_s << 0;
-        QTest::newRow("standard input has no name") << QStringList{"-"} << "Q\nA. a\nANSWER: A\n"_ba << QString() << 0;
-        QTest::newRow("a title too long is cut and said")
-            << QStringList{"--title", QString(300, u'я'), "-"} << "Q\nA. a\nANSWER: A\n"_ba << QString(255, u'я') << 1;
+        QTest::newRow("standard input has no name")
+            << QStringList{"-"} << "Q\nA. a\nB. b\nANSWER: A\n"_ba << QString() << 0;
+        QTest::newRow("a title too long is cut and said") << QStringList{"--title", QString(300, u'я'), "-"}
+                                                          << "Q\nA. a\nB. b\nANSWER: A\n"_ba << QString(255, u'я') << 1;
     }
 
     void import_title()
@@ -385,6 +398,118 @@ private slots:
         const Result r = runWith({"export", "--to", "moodle-xml", fixture("three_questions.tst")}, {}, &failing);
         QCOMPARE(r.status, 2);
         QVERIFY2(r.err.contains(u"стандартный вывод"_s), qPrintable(r.err));
+    }
+
+    // A test of a thousand questions, larger than a small disk and than the output's buffer.
+    QString largeTest()
+    {
+        const QString file = path(u"large.tst"_s);
+        if (!QFileInfo::exists(file)) {
+            QList<quiz::QuestionRecord> questions;
+            for (int i = 0; i < 1000; ++i)
+                questions << record(QStringLiteral("Вопрос номер %1, длинный, как у учителя?{+верно|-неверно}").arg(i));
+            quiz::WriteTestFile(file, u"Большой"_s, questions);
+        }
+        return file;
+    }
+
+    void writeFailures_sayTheReasonInRussian_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        const QString folder = QFileInfo(path(u"нет"_s)).absoluteFilePath();
+        QTest::newRow("import into a folder that is not there")
+            << QStringList{"import", "--from", "gift", "-o", folder + u"/x.tst"_s, dataFile(u"bank.gift"_s)}
+            << u"quiztool: тест не записан: не удаётся создать файл «%1/x.tst»: нет папки «%1»\n"_s.arg(folder);
+        QTest::newRow("export into a folder that is not there")
+            << QStringList{"export", "--to", "gift", "-o", folder + u"/x.gift"_s, fixture(u"three_questions.tst"_s)}
+            << u"quiztool: не удаётся создать файл «%1/x.gift»: нет папки «%1»\n"_s.arg(folder);
+    }
+
+    void writeFailures_sayTheReasonInRussian()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        const Result r = runWith(arguments);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err.right(message.size()), message);
+    }
+
+    void systemReasons_areRussian()
+    {
+        QCOMPARE(quiztool::reasonInRussian(u"No space left on device"_s), u"нет места на диске"_s);
+        QCOMPARE(quiztool::reasonInRussian(u"Permission denied"_s), u"нет прав доступа"_s);
+        QCOMPARE(quiztool::reasonInRussian(QString::fromLocal8Bit(std::strerror(EROFS))), u"диск только для чтения"_s);
+        QCOMPARE(quiztool::reasonInRussian(u"Файл или каталог не существует"_s), u"Файл или каталог не существует"_s);
+        QCOMPARE(quiztool::reasonInRussian(u"Something else"_s), u"причина не известна"_s);
+        QCOMPARE(quiztool::reasonOfErrno(EDQUOT), u"превышена квота на диске"_s);
+        const Result missing = runWith({"show", path(u"нет.tst"_s)});
+        QCOMPARE(
+            missing.err, u"quiztool: не удаётся открыть «%1»: нет такого файла или папки\n"_s.arg(path(u"нет.tst"_s)));
+    }
+
+    // A disk that fills up during the write is named as such, and no file is left behind.
+    void fullDisk_isSaidSo()
+    {
+        const QString mountPoint = path(u"full"_s);
+        QVERIFY(QDir().mkpath(mountPoint));
+        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
+            QSKIP("a small disk to fill is a tmpfs, which only root may mount");
+        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint}); });
+        const struct
+        {
+            QStringList arguments;
+            QString target;
+        } cases[] = {
+            {{"export", "--to", "gift", "-o", mountPoint + u"/x.gift"_s, largeTest()}, mountPoint + u"/x.gift"_s},
+            {{"export", "--to", "moodle-xml", "-o", mountPoint + u"/x.xml"_s, largeTest()}, mountPoint + u"/x.xml"_s},
+            {{"import", "--from", "gift", "-o", mountPoint + u"/x.tst"_s, dataFile(u"bank.gift"_s)},
+                mountPoint + u"/x.tst"_s},
+        };
+        // The bank's questions alone do not fill 64 KiB: a file of filler takes the rest.
+        QVERIFY(writeFile(mountPoint + u"/filler"_s, QByteArray(60 * 1024, 'x')));
+        for (const auto &c : cases) {
+            const Result r = runWith(c.arguments);
+            QCOMPARE(r.status, 2);
+            QVERIFY2(r.err.endsWith(u": нет места на диске\n"_s), qPrintable(r.err));
+            QVERIFY2(!QFileInfo::exists(c.target), qPrintable(c.target));
+            QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{u"filler"_s});
+        }
+    }
+
+    void fullStandardOutput_isSaidSo()
+    {
+        QFile full(u"/dev/full"_s);
+        QVERIFY(full.open(QIODevice::WriteOnly));
+        const Result r = runWith({"export", "--to", "gift", largeTest()}, {}, &full);
+        QCOMPARE(r.status, 2);
+        QCOMPARE(r.err, u"quiztool: не удаётся записать в стандартный вывод: нет места на диске\n"_s);
+    }
+
+    void xmlErrors_endWithoutStrayPunctuation()
+    {
+        const QString file = path(u"broken.xml"_s);
+        QVERIFY(writeFile(file, "<?xml version=\"1.0\"?>\n<quiz>\n<question type=\"truefalse\">\n<name></quiz>"));
+        const Result r = runWith({"import", "--from", "moodle-xml", "-o", path(u"broken.tst"_s), file});
+        QCOMPARE(r.status, 1);
+        const QString first = r.err.section(u'\n', 0, 0);
+        QVERIFY2(first.startsWith(file + u":4: ошибка XML: "_s), qPrintable(first));
+        QVERIFY2(first.endsWith(u"; вопросы после неё не прочитаны"_s), qPrintable(first));
+        QVERIFY2(!first.contains(u".;"_s), qPrintable(first));
+    }
+
+    // Nesting far beyond any bank's: a bound and a message instead of a crash.
+    void deepXml_isRefusedWithAMessage()
+    {
+        const QString file = path(u"deep.xml"_s);
+        const QByteArray deep = "<quiz><question type=\"multichoice\"><questiontext><text>" +
+                                QByteArray("<b>").repeated(58000) + "x" + QByteArray("</b>").repeated(58000) +
+                                "</text></questiontext></question></quiz>";
+        QVERIFY(writeFile(file, deep));
+        const Result r = runWith({"import", "--from", "moodle-xml", "-o", path(u"deep.tst"_s), file});
+        QCOMPARE(r.status, 1);
+        QVERIFY2(r.err.startsWith(file + u":1: элементы XML вложены глубже 200 уровней"_s), qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(path(u"deep.tst"_s)));
     }
 
     void messages_areRussianLines()

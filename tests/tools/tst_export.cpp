@@ -29,7 +29,8 @@ QStringList expressible(const QList<quiz::QuestionRecord> &records, bool singleO
             flag = flag == 1 ? 1 : 0;
             right += flag;
         }
-        if (r.AnswerCount > 0 && right > 0 && (!singleOnly || right == 1))
+        // Aiken's reader takes no question with a single answer.
+        if (r.AnswerCount > (singleOnly ? 1 : 0) && right > 0 && (!singleOnly || right == 1))
             out << describe(r);
     }
     return out;
@@ -170,8 +171,9 @@ private slots:
     void aiken_takesSingleAnswerQuestionsOnly()
     {
         const Exported got = exportRecords(Format::Aiken, records({u"Q{-a|+b}"_s, u"R{+a|+b}"_s, u"S{+x}"_s}));
-        QCOMPARE(QString::fromUtf8(got.bytes), u"Q\nA. a\nB. b\nANSWER: B\n\nS\nA. x\nANSWER: A\n\n"_s);
-        QCOMPARE(problems(got.diagnostics), QStringList{"NotExpressible#2"});
+        // A lone answer is left out too: the platform's reader refuses a question with fewer than two.
+        QCOMPARE(QString::fromUtf8(got.bytes), u"Q\nA. a\nB. b\nANSWER: B\n\n"_s);
+        QCOMPARE(problems(got.diagnostics), (QStringList{"NotExpressible#2", "NotExpressible#3"}));
     }
 
     void weights_areGradesThePlatformAccepts_andAddUpTo100()

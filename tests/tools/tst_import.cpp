@@ -1,7 +1,6 @@
 // The importers, rule by rule: small GIFT, Moodle XML and Aiken inputs with the questions
 // they give and what is reported about them, line by line.
 
-#include "Pieces.h"
 #include "ToolsTestSupport.h"
 
 #include <QTest>
@@ -49,49 +48,6 @@ QString xmlQuestion(const QString &type, const QString &name, const QString &tex
     return QStringLiteral("<question type=\"%1\"><name><text>%2</text></name>"
                           "<questiontext format=\"%3\"><text>%4</text></questiontext>%5</question>\n")
         .arg(type, name, format, text, rest);
-}
-
-// Every message in full, and the first category: what reading in pieces must give as reading
-// in one does.
-QStringList everything(const Imported &imported)
-{
-    QStringList out = describe(imported.records);
-    for (const quiztool::Diagnostic &d : imported.diagnostics)
-        out << QStringLiteral("%1@%2 «%3» %4").arg(problemName(d.problem)).arg(d.line).arg(d.name, d.text);
-    return out << QStringLiteral("category: ") + imported.category;
-}
-
-Imported importWith(Format format, const QByteArray &bytes, const quiztool::Parallelism &parallelism, int limit)
-{
-    Imported result;
-    quiztool::ImportSink sink(result.diagnostics, limit);
-    quiztool::importQuestions(format, bytes, sink, parallelism);
-    result.records = sink.takeRecords();
-    result.category = sink.firstCategory();
-    return result;
-}
-
-// n questions of GIFT, each followed by the blank line that ends it.
-QByteArray giftQuestions(int n, int from = 1)
-{
-    QByteArray out;
-    for (int i = from; i < from + n; ++i)
-        out += QStringLiteral("Вопрос %1?{=да ~нет}\n\n").arg(i).toUtf8();
-    return out;
-}
-
-QByteArray xmlQuestions(int n)
-{
-    QString out;
-    for (int i = 1; i <= n; ++i)
-        out += xmlQuestion(u"multichoice"_s, QString::number(i), QStringLiteral("Вопрос %1?").arg(i),
-            xmlAnswer(u"100"_s, u"да"_s) + xmlAnswer(u"0"_s, u"нет"_s));
-    return out.toUtf8();
-}
-
-QByteArray xmlDocument(const QByteArray &inQuiz)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<quiz>\n" + inQuiz + "</quiz>\n";
 }
 
 } // namespace
@@ -188,7 +144,9 @@ private slots:
         QTest::newRow("empty answer dropped") << "Q{=a ~ ~b}"_ba << ab << QStringList{"EmptyAnswerDropped@1"};
         QTest::newRow("control characters are blanks, ends trimmed")
             << "Q\x01\x11 {=a\x7f\x02 ~\x11 ~b\tc}"_ba << QStringList{u"Q{+a\x7f|-b\tc}"_s}
-            << QStringList{"EmptyAnswerDropped@1"};
+            << QStringList{"CharacterReplaced@1", "EmptyAnswerDropped@1"};
+        QTest::newRow("a NUL byte is reported")
+            << QByteArray("Q\0R{=a ~b}", 10) << QStringList{u"Q R{+a|-b}"_s} << QStringList{"CharacterReplaced@1"};
         QTest::newRow("no closing brace")
             << "Q{=a ~b\n\nR{=a ~b}"_ba << QStringList{u"R{+a|-b}"_s} << QStringList{"Malformed@1"};
         QTest::newRow("no closing ::") << "::name Q{=a ~b}"_ba << none << QStringList{"Malformed@1"};
@@ -198,11 +156,60 @@ private slots:
             << "Q{=a ~b}\n\n\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}"_ba
             << QStringList{u"Q{+a|-b}"_s, u"Вопрос{+да|-нет}"_s} << QStringList{"NotUtf8@3"};
         QTest::newRow("nothing but comments and blank lines") << "// a\n\n\n// b\n"_ba << none << none;
+        // A question longer than any bank's is passed over, its lines never decoded whole.
+        QTest::newRow("a question longer than 16 MiB")
+            << "Q{=a ~b}\n\n"_ba + QByteArray(16 << 20, 'x') + "{=a ~b}\nmore\n\nR{=c ~d}"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s} << QStringList{"Malformed@3"};
+        QTest::newRow("a question of many lines, longer than 16 MiB")
+            << QByteArray("x\n").repeated(9 << 20) + "{=a ~b}\n\nR{=c ~d}"_ba << QStringList{u"R{+c|-d}"_s}
+            << QStringList{"Malformed@1"};
         QTest::newRow("binary") << QByteArray("\x00\x01{\xFF\xFE}\x00", 7) << none
-                                << QStringList{"SkippedType@1", "NotUtf8@1"};
+                                << QStringList{"NotUtf8@1", "SkippedType@1"};
+        // The category line is a line of its own, and questions without blank lines between them
+        // are questions each, as a teacher wrote them.
+        QTest::newRow("a category without a blank line after it")
+            << "$CATEGORY: $course$/top/Физика\r\nQ{=a ~b}\r\n\r\nR{=c ~d}"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s} << QStringList{"QuestionsRunTogether@2"};
+        QTest::newRow("questions without blank lines between them")
+            << "$CATEGORY: Физика\n// first\nQ{\n=a\n~b\n}\nR {=c ~d}\n// third\nS\nsecond line{=e ~f}"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s, u"S\nsecond line{+e|-f}"_s}
+            << QStringList{"QuestionsRunTogether@3", "QuestionsRunTogether@7", "QuestionsRunTogether@9"};
+        QTest::newRow("a category line between questions")
+            << "Q{=a ~b}\n$CATEGORY: X\nR{=c ~d}\n\n$CATEGORY: Y\n$CATEGORY: Z"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{+c|-d}"_s}
+            << QStringList{"QuestionsRunTogether@2", "QuestionsRunTogether@3", "QuestionsRunTogether@6"};
+        QTest::newRow("a sentence that goes on after its answers stays one question")
+            << u"Москва — {=столица ~деревня}\nРоссии."_s.toUtf8()
+            << QStringList{u"Москва — _____\nРоссии.{+столица|-деревня}"_s} << none;
+        QTest::newRow("an escaped brace opens no answers")
+            << "Q{=a ~b}\nR \\{x\\}"_ba << QStringList{u"Q_____\nR {x}{+a|-b}"_s} << none;
+        // The encoding is the file's: valid Cyrillic stays Cyrillic beside a stray byte.
+        QTest::newRow("UTF-8 but for a byte")
+            << u"Вопрос?{=да ~нет}\n\nСтолица?{=Москва ~"_s.toUtf8() + "\xE0"_ba + u"Казань}"_s.toUtf8()
+            << QStringList{u"Вопрос?{+да|-нет}"_s, u"Столица?{+Москва|-?Казань}"_s} << QStringList{"NotUtf8@3"};
+        QTest::newRow("Windows-1251 with a line that looks like UTF-8")
+            << "\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}\n\n\xC6\xAB{=a ~b}"_ba
+            << QStringList{u"Вопрос{+да|-нет}"_s, u"Ж«{+a|-b}"_s} << QStringList{"NotUtf8@1", "NotUtf8@3"};
     }
 
     void gift() { compareImport(Format::Gift); }
+
+    // A bank typed by hand: its category line and its questions without blank lines between
+    // them, in CR LF. Every question is taken, each after the first of a block with a notice.
+    void gift_bankWithoutBlankLines_losesNoQuestion()
+    {
+        const Imported got = importBytes(Format::Gift, readAll(dataFile(u"bank-run-together.gift"_s)));
+        QCOMPARE(got.records.size(), 12);
+        QCOMPARE(got.category, u"Общие знания"_s);
+        QCOMPARE(describe(got.records).first(), u"Столица России?{+Москва|-Казань|-Самара}"_s);
+        QCOMPARE(describe(got.records)[4], u"Сколько дней в високосном году?{+366|-365|-364}"_s);
+        QCOMPARE(describe(got.records).last(), u"Вода кипит при 50 °C.{-Верно|+Неверно}"_s);
+        QCOMPARE(problems(got.diagnostics),
+            (QStringList{"QuestionsRunTogether@3", "QuestionsRunTogether@4", "QuestionsRunTogether@5",
+                "QuestionsRunTogether@6", "QuestionsRunTogether@7", "QuestionsRunTogether@12",
+                "QuestionsRunTogether@13", "QuestionsRunTogether@14", "QuestionsRunTogether@15",
+                "QuestionsRunTogether@16", "QuestionsRunTogether@19"}));
+    }
 
     void giftCategory()
     {
@@ -259,6 +266,25 @@ private slots:
                    "<file name=\"a.png\" encoding=\"base64\">iVBORw0K</file></questiontext>" +
                    four + "</question>\n")
             << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        // Where the platform's files up to its 1.9 series keep a picture, and its reader still finds it.
+        QTest::newRow("old <image> field reported")
+            << xml(xmlQuestion("multichoice", "N", "Q", "<image>pic/a.png</image>" + four))
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        QTest::newRow("old <image_base64> field reported")
+            << xml(xmlQuestion("multichoice", "N", "Q", "<image_base64>iVBORw0KGgo=</image_base64>" + four))
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        QTest::newRow("empty <image> field is no picture")
+            << xml(xmlQuestion("multichoice", "N", "Q", "<image></image>" + four)) << QStringList{u"Q{+4|-5}"_s}
+            << none;
+        QTest::newRow("nesting beyond the bound")
+            << xml(xmlQuestion("multichoice", "N", "Q", four) +
+                   xmlQuestion("multichoice", "N",
+                       QString(u"<b>"_s).repeated(198) + "x" + QString(u"</b>"_s).repeated(198), four))
+            << QStringList{u"Q{+4|-5}"_s} << QStringList{"Malformed@4"};
+        QTest::newRow("nesting at the bound")
+            << xml(xmlQuestion(
+                   "multichoice", "N", QString(u"<b>"_s).repeated(197) + "x" + QString(u"</b>"_s).repeated(197), four))
+            << QStringList{u"x{+4|-5}"_s} << none;
         QTest::newRow("empty answer dropped") << xml(xmlQuestion("multichoice", "N", "Q",
                                                      xmlAnswer("100", "a") + xmlAnswer("0", " ") + xmlAnswer("0", "b")))
                                               << QStringList{u"Q{+a|-b}"_s} << QStringList{"EmptyAnswerDropped@3"};
@@ -284,6 +310,15 @@ private slots:
                                     << QStringList{"Malformed@2"};
         QTest::newRow("not XML") << "Q{=a ~b}"_ba << none << QStringList{"Malformed@1"};
         QTest::newRow("empty") << QByteArray() << none << QStringList{"Malformed@1"};
+        // The reader would hold such a text whole, twice its size again: the file is refused first.
+        QTest::newRow("a text longer than 16 MiB")
+            << xml(xmlQuestion("multichoice", "N", "Q", four) + "\n" +
+                   xmlQuestion("multichoice", "N", QString(16 << 20, u'x'), four))
+            << none << QStringList{"Malformed@5"};
+        QTest::newRow("a CDATA section longer than 16 MiB")
+            << xml(xmlQuestion(
+                   "multichoice", "N", "<![CDATA[" + QString(u"<b>x</b>"_s).repeated(2 << 20) + "]]>", four))
+            << none << QStringList{"Malformed@3"};
     }
 
     void moodleXml() { compareImport(Format::MoodleXml); }
@@ -310,13 +345,26 @@ private slots:
             << "First\nsecond\nA. a\nB. b\nANSWER: A\n"_ba << QStringList{u"First\nsecond{+a|-b}"_s} << none;
         QTest::newRow("small letter in the answer line")
             << "Q\nA. a\nB. b\nanswer: b\n"_ba << QStringList{u"Q{-a|+b}"_s} << none;
-        QTest::newRow("answer letter of no option") << "Q\nA. a\nB. b\nANSWER: C\n\nR\nA. c\nANSWER: A\n"_ba
-                                                    << QStringList{u"R{+c}"_s} << QStringList{"Malformed@1"};
-        QTest::newRow("no answer line") << "Q\nA. a\nB. b\n\nR\nA. c\nANSWER: A\n"_ba << QStringList{u"R{+c}"_s}
-                                        << QStringList{"Malformed@1"};
+        QTest::newRow("answer letter of no option") << "Q\nA. a\nB. b\nANSWER: C\n\nR\nA. c\nB. d\nANSWER: A\n"_ba
+                                                    << QStringList{u"R{+c|-d}"_s} << QStringList{"Malformed@1"};
+        QTest::newRow("no answer line") << "Q\nA. a\nB. b\n\nR\nA. c\nB. d\nANSWER: A\n"_ba
+                                        << QStringList{u"R{+c|-d}"_s} << QStringList{"Malformed@1"};
+        // As the platform reads Aiken today: two answers at least, a blank after the letter or not.
+        QTest::newRow("a single answer is refused") << "Q\nA. a\nANSWER: A\n\nR\nA. c\nB. d\nANSWER: B\n"_ba
+                                                    << QStringList{u"R{-c|+d}"_s} << QStringList{"Malformed@1"};
+        QTest::newRow("no blank after the letter")
+            << "Q\nA)a\nB.b\nC) c\nANSWER: B\n"_ba << QStringList{u"Q{-a|+b|-c}"_s} << none;
+        QTest::newRow("a NUL byte is reported") << QByteArray("Q\0\nA. a\nB. b\nANSWER: A\n", 23)
+                                                << QStringList{u"Q{+a|-b}"_s} << QStringList{"CharacterReplaced@1"};
+        QTest::newRow("a line longer than 1 MiB")
+            << "Q\nA. a\nB. b\nANSWER: A\n\n"_ba + QByteArray((1 << 20) + 1, 'x') +
+                   "\nA. a\nB. b\nANSWER: A\n\nR\nA. c\nB. d\nANSWER: B\n"_ba
+            << QStringList{u"Q{+a|-b}"_s, u"R{-c|+d}"_s} << QStringList{"Malformed@6"};
+        QTest::newRow("UTF-8 but for a byte") << u"Вопрос?\nA. да\nB. нет"_s.toUtf8() + "\xFF\nANSWER: A\n"_ba
+                                              << QStringList{u"Вопрос?{+да|-нет?}"_s} << QStringList{"NotUtf8@3"};
         QTest::newRow("no answer line at the end") << "Q\nA. a\nB. b\n"_ba << none << QStringList{"Malformed@1"};
-        QTest::newRow("text among the options") << "Q\nA. a\nmore\nB. b\nANSWER: A\nR\nA. c\nANSWER: A\n"_ba
-                                                << QStringList{u"R{+c}"_s} << QStringList{"Malformed@1"};
+        QTest::newRow("text among the options") << "Q\nA. a\nmore\nB. b\nANSWER: A\nR\nA. c\nB. d\nANSWER: A\n"_ba
+                                                << QStringList{u"R{+c|-d}"_s} << QStringList{"Malformed@1"};
         QTest::newRow("a question line that looks like an option")
             << "A) is first\nA. a\nB. b\nANSWER: B\n"_ba << QStringList{u"A) is first{-a|+b}"_s} << none;
         QString twelve = QStringLiteral("Q\n");
@@ -358,100 +406,6 @@ private slots:
         QCOMPARE(diagnostics.size(), 1);
         QVERIFY2(diagnostics.first().text.endsWith(u"будет сохранено: «Что такое ??»"_s),
             qPrintable(diagnostics.first().text));
-    }
-
-    void inputsAreCut_whereTheFormatStartsAfresh()
-    {
-        // After a line that is blank but for blanks, tabs and carriage returns.
-        QCOMPARE(quiztool::piecesAfterBlankLines("a\n\nb\n \t\r\nc\nd\n\ne", 1), (QList<qsizetype>{3, 9, 14}));
-        QCOMPARE(quiztool::piecesAfterBlankLines("a\n\nb\n \t\r\nc\nd\n\ne", 4), QList<qsizetype>{9});
-        QCOMPARE(quiztool::piecesAfterBlankLines("a\n\nb\n \t\r\nc\nd\n\ne", 5), QList<qsizetype>{14});
-        QCOMPARE(quiztool::piecesAfterBlankLines("a\nb\n\n", 1), QList<qsizetype>{});
-        QCOMPARE(quiztool::piecesAfterBlankLines(giftQuestions(100), 1 << 20), QList<qsizetype>{});
-        // Before a <question> tag, not a <questiontext> one.
-        const QByteArray doc = "<quiz>\n<question>\n<questiontext/><question type=\"x\">\n<question/></quiz>";
-        QCOMPARE(quiztool::piecesBeforeQuestions(doc, 1), (QList<qsizetype>{7, 33, 53}));
-        QCOMPARE(quiztool::piecesBeforeQuestions(doc, 20), (QList<qsizetype>{33, 53}));
-        QCOMPARE(quiztool::piecesBeforeQuestions(doc, 21), QList<qsizetype>{33});
-    }
-
-    void readInPieces_givesWhatReadingInOneGives_data()
-    {
-        QTest::addColumn<Format>("format");
-        QTest::addColumn<QByteArray>("input");
-        QTest::addColumn<int>("limit");
-        const int noLimit = quiztool::MaxImportedQuestions;
-        QTest::newRow("gift bank") << Format::Gift << readAll(dataFile(u"bank.gift"_s)) << noLimit;
-        QTest::newRow("moodle-xml bank") << Format::MoodleXml << readAll(dataFile(u"bank.xml"_s)) << noLimit;
-        QTest::newRow("aiken bank") << Format::Aiken << readAll(dataFile(u"bank-aiken.txt"_s)) << noLimit;
-
-        QTest::newRow("gift: categories, messages and Windows-1251 in later pieces")
-            << Format::Gift
-            << "\xEF\xBB\xBF// a bank\n\n" + giftQuestions(3) + "$CATEGORY: $course$/top\n\n::\xC8\xEC\xFF::{}\n\n" +
-                   giftQuestions(2, 4) + "$CATEGORY: $course$/top/\xD4\xE8\xE7\xE8\xEA\xE0\n\r\n" +
-                   "\xEF\xBB\xBFQ{=a ~b}\r\n \t\r\n\xCE\xE4\xED\xE0{=a ~b}\n\nR{~a ~b}\n\n//\n{T}\n\n" +
-                   // A byte-order mark is one only at the start.
-                   "\xEF\xBB\xBF\xC2\xEE?{=a ~b}\n\n\xEF\xBB\xBFS{=a ~b}\n\n$CATEGORY: $course$/top/Last\n\nT{=a ~b}"
-            << noLimit;
-        QTest::newRow("gift: the limit falls where it would") << Format::Gift << giftQuestions(9) << 5;
-        QTest::newRow("gift: the limit is the number of questions") << Format::Gift << giftQuestions(5) << 5;
-        QTest::newRow("aiken: questions across blank lines")
-            << Format::Aiken
-            << "Q1\nA. a\nB. b\nANSWER: A\nQ2\nA. a\nANSWER: B\n\nQ3\nA. a\n\nQ4\nA. a\nQ5\nANSWER: A\n\n"
-               "Q6\nA. a\n\nB. b\nANSWER: A\n\n\xCA\xF2\xEE?\nA) \xE4\xE0\nanſwer: a\n\nQ8"_ba
-            << noLimit;
-
-        const QByteArray some = xmlQuestions(4);
-        const QByteArray others = xmlQuestions(3);
-        QTest::newRow("moodle-xml: questions") << Format::MoodleXml << xmlDocument(some + others) << noLimit;
-        QTest::newRow("moodle-xml: a question in a comment")
-            << Format::MoodleXml << xmlDocument(some + "<!-- " + others + " -->" + others) << noLimit;
-        QTest::newRow("moodle-xml: a question in CDATA")
-            << Format::MoodleXml
-            << xmlDocument(some + "<question type=\"multichoice\"><questiontext><text><![CDATA[" + others +
-                           "]]></text></questiontext></question>" + others)
-            << noLimit;
-        QTest::newRow("moodle-xml: an error in the middle")
-            << Format::MoodleXml << xmlDocument(some + "<question type=\"x\"><name></question>" + others) << noLimit;
-        QTest::newRow("moodle-xml: the end of <quiz> in the middle")
-            << Format::MoodleXml << xmlDocument(some + "</quiz>\n<quiz>\n" + others) << noLimit;
-        QTest::newRow("moodle-xml: no end of <quiz>")
-            << Format::MoodleXml << "<quiz>\r" + QByteArray(some).replace('\n', '\r') + others << noLimit;
-        QTest::newRow("moodle-xml: not <quiz>") << Format::MoodleXml << "<bank>" + some + "</bank>" << noLimit;
-        QTest::newRow("moodle-xml: a DTD")
-            << Format::MoodleXml << "<!DOCTYPE quiz [<!ENTITY e \"x\">]><quiz>" + some + "&e;</quiz>" << noLimit;
-        QTest::newRow("moodle-xml: Windows-1251")
-            << Format::MoodleXml
-            << "<?xml version=\"1.0\" encoding=\"windows-1251\"?><quiz>" + some +
-                   "<question type=\"multichoice\"><questiontext format=\"moodle_auto_format\"><text>\xC4\xE0?</text>"
-                   "</questiontext><answer fraction=\"100\"><text>\xC4\xE0</text></answer></question>" +
-                   others + "</quiz>"
-            << noLimit;
-        // The reader stops at the start of a document with a byte that is not UTF-8 anywhere.
-        QTest::newRow("moodle-xml: a byte that is not UTF-8 after some questions")
-            << Format::MoodleXml
-            << xmlDocument(some +
-                           "<question type=\"multichoice\"><questiontext><text>\xEF!</text>"
-                           "</questiontext></question>" +
-                           others)
-            << noLimit;
-        QTest::newRow("moodle-xml: the limit") << Format::MoodleXml << xmlDocument(some + others) << 6;
-    }
-
-    void readInPieces_givesWhatReadingInOneGives()
-    {
-        QFETCH(Format, format);
-        QFETCH(QByteArray, input);
-        QFETCH(int, limit);
-        const QStringList inOne = everything(importWith(format, input, {1, input.size() + 1}, limit));
-        for (const qsizetype pieceBytes : {1, 7, 50, 400}) {
-            for (const int threads : {1, 4}) {
-                const QStringList inPieces = everything(importWith(format, input, {threads, pieceBytes}, limit));
-                const QString how = u"pieces of %1 bytes on %2 threads"_s.arg(pieceBytes).arg(threads);
-                if (inPieces != inOne)
-                    QFAIL(qPrintable(how + u":\n"_s + inPieces.join(u'\n') + u"\nin one:\n"_s + inOne.join(u'\n')));
-            }
-        }
     }
 };
 

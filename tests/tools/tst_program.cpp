@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -157,6 +158,23 @@ private slots:
         const Run toStdout = quiztool({"print", fixture("empty.tst"), "-o", "-"}, {}, env);
         QCOMPARE(toStdout.status, 0);
         QVERIFY(toStdout.out.startsWith("%PDF-"));
+    }
+
+    // Variants without a seed say the one drawn, and it prints them again.
+    void print_variants_sayTheirSeed()
+    {
+        const QString pdf = m_dir.filePath(u"variants.pdf"_s);
+        const Run drawn = quiztool({"print", fixture("three_questions.tst"), "-o", pdf, "--variants", "3", "--key"});
+        QCOMPARE(drawn.status, 0);
+        static const QRegularExpression said(
+            u"^quiztool: варианты напечатаны с --seed (\\d+): с этим числом получатся те же варианты\n$"_s);
+        const QRegularExpressionMatch m = said.match(drawn.err);
+        QVERIFY2(m.hasMatch(), qPrintable(drawn.err));
+        QVERIFY(readAll(pdf).startsWith("%PDF-"));
+        const Run again = quiztool({"print", fixture("three_questions.tst"), "-o", pdf, "--force", "--variants", "3",
+            "--seed", m.captured(1)});
+        QCOMPARE(again.status, 0);
+        QCOMPARE(again.err, QString());
     }
 
     void fullStandardOutput_isAFailure()
