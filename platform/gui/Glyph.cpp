@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QPixmap>
 
 using namespace Qt::StringLiterals;
 
@@ -47,8 +48,10 @@ QIcon glyph(const QString &name)
             continue;
         bool number = false;
         const int pixels = QStringView(file).sliced(prefix.size(), file.size() - prefix.size() - 4).toInt(&number);
+        // Added as pixmaps, not files: Qt 6.8's lazily read file entries hand out the picture
+        // made for 1.5x again when 2x is asked for next.
         if (number && pixels > 0)
-            icon.addFile(folder + u'/' + file, QSize(pixels, pixels));
+            icon.addPixmap(QPixmap(folder + u'/' + file));
     }
     known.icons.insert(name, icon);
     return icon;
