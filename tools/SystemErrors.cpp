@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace quiztool {
 namespace {
@@ -72,33 +72,12 @@ bool hasCyrillic(const QString &text)
     return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x400 && c.unicode() < 0x530; });
 }
 
-// A file of the given size beside the one that failed: the error number of what went wrong.
-int probe(const QString &folder, qint64 bytes)
+// Whether the disk holding folder lacks room for bytes more (at least one): a full disk is the
+// usual reason when the system gives none.
+bool noRoomFor(const QString &folder, qint64 bytes)
 {
-    QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".quiztool-XXXXXX")));
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    if (bytes > 0)
-        error = ::posix_fallocate(fd, 0, off_t(bytes));
-    // A file system without room reservations: writing is the only test.
-    if (error == EOPNOTSUPP || error == EINVAL) {
-        error = 0;
-        const QByteArray block(64 * 1024, '\0');
-        for (qint64 left = bytes; left > 0 && error == 0;) {
-            const ssize_t n = ::write(fd, block.constData(), size_t(std::min<qint64>(left, block.size())));
-            if (n < 0)
-                error = errno;
-            else
-                left -= n;
-        }
-        if (error == 0 && ::fsync(fd) != 0)
-            error = errno;
-    }
-    ::close(fd);
-    ::unlink(name.constData());
-    return error;
+    const QStorageInfo disk(folder);
+    return disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < std::max<qint64>(bytes, 1);
 }
 
 } // namespace
@@ -143,8 +122,8 @@ QString writeFailure(const QString &path, qint64 bytes, const QString &reason)
     // A reason that tells nothing of the disk is looked into: a full disk shows only so.
     if (known == u"причина не известна" || known == QCoreApplication::translate("QIODevice", "Unknown error") ||
         known == u"Неизвестная ошибка") {
-        if (const int error = probe(folder, bytes))
-            return reasonOfErrno(error);
+        if (noRoomFor(folder, bytes))
+            return reasonOfErrno(ENOSPC);
     }
     return known;
 }
