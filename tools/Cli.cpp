@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 namespace quiztool {
 namespace {
 
@@ -547,8 +549,7 @@ int runPrint(Session &s, const QCommandLineParser &p)
         return s.status;
     if (output.write([&](QIODevice &device) { return printTest(*test, options, device).has_value(); }) &&
         options.variants > 0 && !p.isSet(SeedOption))
-        s.say(QStringLiteral("quiztool: варианты напечатаны с --seed %1: с этим числом получатся те же варианты")
-                  .arg(options.seed));
+        s.say(u"quiztool: варианты напечатаны с --seed %1: с этим числом получатся те же варианты"_s.arg(options.seed));
     return s.status;
 }
 
@@ -634,9 +635,8 @@ int main(int argc, char **argv)
     int status = run(app->arguments().mid(1), console);
     // A full disk or a closed pipe behind standard output shows only here.
     if (!out.flush()) {
-        err.write(QStringLiteral("quiztool: не удаётся записать в стандартный вывод: %1\n")
-                      .arg(reasonInRussian(out.errorString()))
-                      .toUtf8());
+        const QString reason = reasonInRussian(out.errorString());
+        err.write(u"quiztool: не удаётся записать в стандартный вывод: %1\n"_s.arg(reason).toUtf8());
         status = Failure;
     }
     return status;

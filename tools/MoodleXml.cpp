@@ -47,6 +47,13 @@ bool yes(const QString &value)
 
 // Elements nested deeper than this are no question bank's: the platform writes a few levels.
 constexpr int MaxDepth = 200;
+
+QString tooDeepMessage()
+{
+    const QString text = QStringLiteral(
+        "элементы XML вложены глубже %1 уровней — в банке вопросов так не бывает; вопросы отсюда не прочитаны");
+    return text.arg(MaxDepth);
+}
 // The longest text the import collects from one element, in characters; a picture embedded
 // in HTML takes a few hundred KiB.
 constexpr qsizetype MaxTextLength = qsizetype(16) << 20;
@@ -187,9 +194,7 @@ private:
     void xmlError()
     {
         if (m_tooDeep)
-            return fail(QStringLiteral("элементы XML вложены глубже %1 уровней — в банке вопросов так не бывает; "
-                                       "вопросы отсюда не прочитаны")
-                            .arg(MaxDepth));
+            return fail(tooDeepMessage());
         // Qt's texts are Russian where its translation is loaded, and end in a full stop.
         QString why = m_xml.errorString().trimmed();
         while (why.endsWith(QLatin1Char('.')))

@@ -235,7 +235,7 @@ private slots:
         QCOMPARE(quiz::ReadTestFile(another)->TestName.text(), u"Свой"_s);
 
         testFile(u"другой.tst"_s, u"Снова чужой"_s, 3);
-        m_view->dialogAnswers = {another};
+        m_view->dialogAnswers.append(another);
         document().SaveTestAs();
         QCOMPARE(m_view->replaceAsked, QStringList{another});
         QCOMPARE(quiz::ReadTestFile(another)->TestName.text(), u"Снова чужой"_s);

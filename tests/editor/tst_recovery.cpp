@@ -370,17 +370,14 @@ private slots:
         });
         // Its folder, with a copy in it as the running editor keeps one.
         const QString itsFolder = QDir(root()).filePath(u"%1-"_s.arg(other.processId()));
+        const auto itsRecoveryFolder = [&] {
+            for (const QFileInfo &entry : QDir(root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (entry.absoluteFilePath().startsWith(itsFolder))
+                    return entry.absoluteFilePath();
+            return QString();
+        };
         QString folder;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(folder =
-                    [&] {
-                        for (const QFileInfo &entry : QDir(root()).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-                            if (entry.absoluteFilePath().startsWith(itsFolder))
-                                return entry.absoluteFilePath();
-                        return QString();
-                    }())
-                 .isEmpty(),
-            10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!(folder = itsRecoveryFolder()).isEmpty(), 10000);
         quiz::WriteTestFile(folder + u"/1.tst"_s, u"Чужой"_s, records(u"Чужой"_s, 2));
 
         QVERIFY(second.claimLeftCopies().isEmpty());
