@@ -9,6 +9,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -77,6 +78,19 @@ public:
     TestDocument *document = nullptr;
     std::unique_ptr<QuestionListModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+// A new document shown in a fake question window, and a temporary folder for its files: made
+// in init() (check dir.isValid() there), dropped in cleanup(). The document goes before the
+// window that shows it, and both before the folder.
+struct DocumentSession
+{
+    DocumentSession() { view.attach(document); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+    FakeDocumentView view;
+    TestDocument document{view};
 };
 
 // The tree link: one top-level entry per record, in order, each showing its record's question text.

@@ -18,6 +18,7 @@
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Prompts.h"
 #include "support/Controls.h"
 #include "support/Files.h"
 #include "support/ModalWatcher.h"
@@ -118,3 +119,9 @@ inline bool headingCentred(const QLabel *label)
 }
 
 } // namespace editortest
+
+// The names that the tests of the editor's windows give their steps and answers in.
+using editortest::give;
+using editortest::questionWindows;
+using platform::FileDialog;
+using platform::Prompts;

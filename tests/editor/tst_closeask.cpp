@@ -8,6 +8,7 @@
 #include "ResultViewUnit.h"
 #include "TestMainUnit.h"
 #include "support/Controls.h"
+#include "support/EditorSession.h"
 #include "support/Files.h"
 
 #include "common/TestFile.h"
@@ -24,11 +25,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace editor;
-
-using editortest::give;
-using editortest::questionWindows;
-using platform::FileDialog;
-using platform::Prompts;
 
 namespace {
 
@@ -62,10 +58,9 @@ class TestCloseAsk : public TestCase
     Q_OBJECT
 
 private:
-    std::unique_ptr<editor::EditorWindows> m_windows;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorSession> m_editor;
 
-    QString tempPath(const QString &name) const { return m_dir->filePath(name); }
+    QString tempPath(const QString &name) const { return m_editor->path(name); }
     QString testFile(const QString &name, int count) const
     {
         QList<quiz::QuestionRecord> records;
@@ -89,16 +84,12 @@ private slots:
     void init()
     {
         resetPlatform();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_windows = std::make_unique<editor::EditorWindows>();
-        editor::showMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->start());
     }
     void cleanup()
     {
-        m_windows.reset();
-        m_dir.reset();
+        m_editor.reset();
         QVERIFY(Prompts::takeShownMessages().isEmpty());
         resetPlatform();
     }

@@ -37,11 +37,9 @@ class TestDocumentOperations : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeDocumentView> m_view;
-    std::unique_ptr<TestDocument> m_document;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DocumentSession> m_session;
 
-    QString tempPath(const QString &name) const { return m_dir->filePath(name); }
+    QString tempPath(const QString &name) const { return m_session->path(name); }
     QString copyFixture(const QString &name) const
     {
         const QString copy = tempPath(name);
@@ -51,7 +49,7 @@ private:
         return copy;
     }
     // The fresh document of this test, with a new test's title or none.
-    TestDocument &document() { return *m_document; }
+    TestDocument &document() { return m_session->document; }
     // A new test whose questions have these texts, each with the given answers.
     TestDocument &newTestWith(const QStringList &questions)
     {
@@ -61,7 +59,7 @@ private:
         return document();
     }
     // The document's entries stand for its records, one each, in order.
-    bool treeLinkHolds() const { return ::treeLinkHolds(m_document->questions(), m_view->entries()); }
+    bool treeLinkHolds() const { return ::treeLinkHolds(m_session->document.questions(), m_session->view.entries()); }
     static QStringList questionTexts(const QList<QuestionRecord> &questions)
     {
         QStringList texts;
@@ -73,18 +71,10 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_view = std::make_unique<FakeDocumentView>();
-        m_document = std::make_unique<TestDocument>(*m_view);
-        m_view->attach(*m_document);
+        m_session = std::make_unique<DocumentSession>();
+        QVERIFY(m_session->dir.isValid());
     }
-    void cleanup()
-    {
-        m_document.reset();
-        m_view.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // ---- the parts without windows
 
@@ -184,7 +174,7 @@ private slots:
         QCOMPARE(document().testName().text(), stored);
         QVERIFY(document().fileName().isEmpty());
         QVERIFY(document().questions().isEmpty());
-        QCOMPARE(m_view->caption, DesignCaption + QLatin1Char(':') + stored);
+        QCOMPARE(m_session->view.caption, DesignCaption + QLatin1Char(':') + stored);
         QVERIFY(treeLinkHolds());
     }
 
@@ -215,10 +205,10 @@ private slots:
         QCOMPARE(added, editor::makeQuestionRecord(question, answers));
         QCOMPARE(added.QuestionText.text(), stored);
         QCOMPARE(added.AnswerCount, int(answers.size()));
-        QCOMPARE(m_view->entries().constLast(), stored);
+        QCOMPARE(m_session->view.entries().constLast(), stored);
         QVERIFY(treeLinkHolds());
         // Adding shows nothing new in the answers list: no entry was selected by it.
-        QCOMPARE(m_view->answersShown, 0);
+        QCOMPARE(m_session->view.answersShown, 0);
     }
 
     void replaceLowersTheCount()
@@ -238,12 +228,12 @@ private slots:
             QCOMPARE(int(r.RightFlags[i]), 0);
         }
         QCOMPARE(doc.questions().size(), 3);
-        QCOMPARE(
-            m_view->entries(), (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
+        QCOMPARE(m_session->view.entries(),
+            (QStringList{QStringLiteral("до"), QStringLiteral("после"), QStringLiteral("три")}));
         QVERIFY(treeLinkHolds());
 
         // Saved, the record comes back with three answers.
-        m_view->dialogAnswers = {tempPath(QStringLiteral("replace.tst"))};
+        m_session->view.dialogAnswers = {tempPath(QStringLiteral("replace.tst"))};
         doc.SaveTest();
         const auto back = quiz::ReadTestFile(tempPath(QStringLiteral("replace.tst")));
         QVERIFY(back.has_value());
@@ -258,7 +248,8 @@ private slots:
         QCOMPARE(doc.questions().at(0), before.at(0));
         QCOMPARE(doc.questions().at(2), before.at(2));
         QCOMPARE(doc.questions().at(1).AnswerCount, 0);
-        QCOMPARE(m_view->entries(), (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
+        QCOMPARE(
+            m_session->view.entries(), (QStringList{QStringLiteral("а"), QStringLiteral("Б"), QStringLiteral("в")}));
     }
 
     void deleteFirstOfThreeThenSave()
@@ -267,11 +258,11 @@ private slots:
         const QList<QuestionRecord> before = doc.questions();
         doc.DeleteQuestion(0);
         QCOMPARE(doc.questions(), (QList<QuestionRecord>{before.at(1), before.at(2)}));
-        QCOMPARE(m_view->entries(), (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
+        QCOMPARE(m_session->view.entries(), (QStringList{QStringLiteral("второй"), QStringLiteral("третий")}));
         QVERIFY(treeLinkHolds());
 
         const QString path = tempPath(QStringLiteral("two.tst"));
-        m_view->dialogAnswers = {path};
+        m_session->view.dialogAnswers = {path};
         doc.SaveTest();
         QCOMPARE(QFileInfo(path).size(), quiz::layout::fileSize(2));
         const auto back = quiz::ReadTestFile(path);
@@ -293,7 +284,7 @@ private slots:
         TestDocument &doc = newTestWith(texts);
         doc.DeleteQuestion(position);
         texts.removeAt(position);
-        QCOMPARE(m_view->entries(), texts);
+        QCOMPARE(m_session->view.entries(), texts);
         QCOMPARE(questionTexts(doc.questions()), texts);
         QVERIFY(treeLinkHolds());
     }
@@ -303,7 +294,7 @@ private slots:
     void modelShowsTheRecords()
     {
         TestDocument &doc = newTestWith({QStringLiteral("Кто?"), QString(300, QChar(u'ж'))});
-        QuestionListModel &model = *m_view->model;
+        QuestionListModel &model = *m_session->view.model;
         const QAbstractItemModel &asTheTreeSeesIt = model;
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(asTheTreeSeesIt.columnCount(), 1);
@@ -322,10 +313,10 @@ private slots:
         }
         QVERIFY(!model.index(2).isValid());
         // A test without questions gives no rows, and opening it tells the tree of none.
-        TestDocument empty(*m_view);
-        m_view->attach(empty);
+        TestDocument empty(m_session->view);
+        m_session->view.attach(empty);
         QVERIFY(empty.OpenTest(copyFixture(QStringLiteral("empty.tst"))));
-        QCOMPARE(m_view->model->rowCount(), 0);
+        QCOMPARE(m_session->view.model->rowCount(), 0);
     }
 
     // The tree's search for an entry beginning with what was typed compares the records in
@@ -372,7 +363,7 @@ private slots:
             return list;
         };
         QCOMPARE(rows(qts.match(qts.index(start), Qt::DisplayRole, typed, hits, Qt::MatchFlags(flags))), found);
-        const QuestionListModel &model = *m_view->model;
+        const QuestionListModel &model = *m_session->view.model;
         QCOMPARE(rows(model.match(model.index(start), Qt::DisplayRole, typed, hits, Qt::MatchFlags(flags))), found);
     }
 
@@ -411,14 +402,14 @@ private slots:
 
         const bool opened = document().OpenTest(path);
         // The title of an opened test never shows in the caption.
-        QCOMPARE(m_view->caption, DesignCaption);
-        QCOMPARE(m_view->answersShown, 0);
+        QCOMPARE(m_session->view.caption, DesignCaption);
+        QCOMPARE(m_session->view.answersShown, 0);
         if (expect[QLatin1String("outcome")].toString() == QLatin1String("not a test file")) {
             QVERIFY(!opened);
             QVERIFY(document().fileName().isEmpty());
             QVERIFY(document().testName().isEmpty());
             QVERIFY(document().questions().isEmpty());
-            QVERIFY(m_view->entries().isEmpty());
+            QVERIFY(m_session->view.entries().isEmpty());
             return;
         }
         QVERIFY(opened);
@@ -456,7 +447,7 @@ private slots:
         const QString path = copyFixture(file);
         QVERIFY(document().OpenTest(path));
         document().SaveTest();
-        QCOMPARE(m_view->dialogsShown, 0);
+        QCOMPARE(m_session->view.dialogsShown, 0);
         const QByteArray saved = fileBytes(path);
         QCOMPARE(saved, original);
     }
@@ -466,7 +457,7 @@ private slots:
     {
         const QString path = copyFixture(QStringLiteral("three_questions.tst"));
         const QString before = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(m_dir->path()));
+        QVERIFY(QDir::setCurrent(m_session->dir.path()));
         const bool opened = document().OpenTest(QStringLiteral("three_questions.tst"));
         QDir::setCurrent(before);
         QVERIFY(opened);
@@ -484,7 +475,7 @@ private slots:
                 e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
         }
         QVERIFY(document().fileName().isEmpty());
-        QVERIFY(m_view->entries().isEmpty());
+        QVERIFY(m_session->view.entries().isEmpty());
     }
 
     void addAfterOpen()
@@ -494,11 +485,11 @@ private slots:
         QVERIFY(doc.OpenTest(path));
         doc.AddQuestion(QStringLiteral("Новый вопрос"), answersOf({{u"да", true}}));
         QCOMPARE(doc.questions().size(), 4);
-        QCOMPARE(m_view->entries().constLast(), QStringLiteral("Новый вопрос"));
+        QCOMPARE(m_session->view.entries().constLast(), QStringLiteral("Новый вопрос"));
         QVERIFY(treeLinkHolds());
 
         doc.SaveTest();
-        QCOMPARE(m_view->dialogsShown, 0);
+        QCOMPARE(m_session->view.dialogsShown, 0);
         const auto back = quiz::ReadTestFile(path);
         QVERIFY(back.has_value());
         QCOMPARE(back->Questions.size(), 4);
@@ -536,10 +527,10 @@ private slots:
     {
         TestDocument &doc = newTestWith({QStringLiteral("вопрос")});
         doc.SaveTest();
-        QCOMPARE(m_view->dialogsShown, 1);
-        QCOMPARE(m_view->saveCommands, 0);
+        QCOMPARE(m_session->view.dialogsShown, 1);
+        QCOMPARE(m_session->view.saveCommands, 0);
         QVERIFY(doc.fileName().isEmpty());
-        QVERIFY(QDir(m_dir->path()).isEmpty());
+        QVERIFY(QDir(m_session->dir.path()).isEmpty());
     }
 
     // A chosen name that is empty binds nothing, so Save cannot come back to the dialog
@@ -547,10 +538,10 @@ private slots:
     void anEmptyChosenNameIsACancel()
     {
         TestDocument &doc = newTestWith({});
-        m_view->dialogAnswers = {QString()};
+        m_session->view.dialogAnswers = {QString()};
         doc.SaveTest();
-        QCOMPARE(m_view->dialogsShown, 1);
-        QCOMPARE(m_view->saveCommands, 0);
+        QCOMPARE(m_session->view.dialogsShown, 1);
+        QCOMPARE(m_session->view.saveCommands, 0);
         QVERIFY(doc.fileName().isEmpty());
     }
 
@@ -559,21 +550,21 @@ private slots:
         TestDocument &doc = document();
         doc.NewTest(QStringLiteral("Пустой"));
         const QString path = tempPath(QStringLiteral("empty.tst"));
-        m_view->dialogAnswers = {path};
+        m_session->view.dialogAnswers = {path};
         doc.SaveTest();
-        QCOMPARE(m_view->dialogsShown, 1);
-        QCOMPARE(m_view->saveCommands, 1);
+        QCOMPARE(m_session->view.dialogsShown, 1);
+        QCOMPARE(m_session->view.saveCommands, 1);
         QCOMPARE(doc.fileName(), path);
         const QByteArray bytes = fileBytes(path);
         QCOMPARE(bytes.size(), 266);
         QCOMPARE(bytes.left(5), QByteArray("\x04\xD2\xE5\xF1\xF2"));
         QCOMPARE(bytes.mid(262, 4), QByteArray(4, '\0'));
-        QCOMPARE(m_view->caption, DesignCaption + QStringLiteral(":Пустой"));
+        QCOMPARE(m_session->view.caption, DesignCaption + QStringLiteral(":Пустой"));
 
         // Bound now: the next save writes at once, without a dialog.
         doc.AddQuestion(QStringLiteral("вопрос"), {});
         doc.SaveTest();
-        QCOMPARE(m_view->dialogsShown, 1);
+        QCOMPARE(m_session->view.dialogsShown, 1);
         QCOMPARE(QFileInfo(path).size(), quiz::layout::fileSize(1));
     }
 
@@ -585,7 +576,7 @@ private slots:
         QVERIFY(doc.OpenTest(opened));
         doc.AddQuestion(QStringLiteral("ещё"), {});
         const QString other = tempPath(QStringLiteral("other.tst"));
-        m_view->dialogAnswers = {other};
+        m_session->view.dialogAnswers = {other};
         doc.SaveTestAs();
         QCOMPARE(doc.fileName(), other);
         QCOMPARE(fileBytes(opened), before);
@@ -593,10 +584,10 @@ private slots:
 
         // Cancelled, Save As changes nothing.
         doc.SaveTestAs();
-        QCOMPARE(m_view->dialogsShown, 2);
+        QCOMPARE(m_session->view.dialogsShown, 2);
         QCOMPARE(doc.fileName(), other);
         // Each dialog knew the file the test was bound to, which it may replace unasked.
-        QCOMPARE(m_view->ownFiles, (QStringList{opened, other}));
+        QCOMPARE(m_session->view.ownFiles, (QStringList{opened, other}));
     }
 
     // A file that cannot be created raises; the document keeps its questions and stays bound
@@ -620,7 +611,7 @@ private slots:
         doc.AddQuestion(QStringLiteral("ещё"), {});
         const QList<QuestionRecord> questions = doc.questions();
         const QString path = tempPath(QStringLiteral("no such folder/test.tst"));
-        m_view->dialogAnswers = {path};
+        m_session->view.dialogAnswers = {path};
         try {
             doc.SaveTestAs();
             QFAIL("no error raised");
@@ -628,7 +619,7 @@ private slots:
             QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
                 qPrintable(e.message()));
         }
-        QCOMPARE(m_view->saveCommands, 1);
+        QCOMPARE(m_session->view.saveCommands, 1);
         QCOMPARE(doc.fileName(), own);
         QCOMPARE(doc.questions(), questions);
         QVERIFY(!QFileInfo::exists(path));
@@ -636,10 +627,10 @@ private slots:
         // The next Save writes the test's own file, or asks for a name again.
         // Not "= {std::nullopt}": Qt 6.8's assignment from a braced list asserts (in a debug
         // build) on a list that was emptied from its front.
-        m_view->dialogAnswers.clear();
-        m_view->dialogAnswers.append(std::nullopt);
+        m_session->view.dialogAnswers.clear();
+        m_session->view.dialogAnswers.append(std::nullopt);
         doc.SaveTest();
-        QCOMPARE(m_view->dialogsShown, opened ? 1 : 2);
+        QCOMPARE(m_session->view.dialogsShown, opened ? 1 : 2);
         if (opened)
             QCOMPARE(quiz::ReadTestFile(own)->Questions, questions);
     }
@@ -651,7 +642,7 @@ private slots:
         QVERIFY(doc.OpenTest(path));
         doc.DeleteQuestion(1);
         doc.SaveTest();
-        QCOMPARE(m_view->dialogsShown, 0);
+        QCOMPARE(m_session->view.dialogsShown, 0);
         QCOMPARE(quiz::ReadTestFile(path)->Questions, doc.questions());
     }
 
@@ -669,7 +660,7 @@ private slots:
         doc.AddQuestion(QStringLiteral("Одиннадцать"), eleven);
         doc.AddQuestion(QString(300, QChar(u'д')), answersOf({{u"", false}}));
         const QString path = tempPath(QStringLiteral("back.tst"));
-        m_view->dialogAnswers = {path};
+        m_session->view.dialogAnswers = {path};
         doc.SaveTest();
 
         const auto back = quiz::ReadTestFile(path);

@@ -22,13 +22,11 @@ class TestDocumentChanges : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<FakeDocumentView> m_view;
-    std::unique_ptr<TestDocument> m_document;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DocumentSession> m_session;
     int m_notified = 0;
 
-    TestDocument &document() { return *m_document; }
-    QString tempPath(const QString &name) const { return m_dir->filePath(name); }
+    TestDocument &document() { return m_session->document; }
+    QString tempPath(const QString &name) const { return m_session->path(name); }
     // A test file of count questions in the temporary folder.
     QString testFile(const QString &name, const QString &title, int count) const
     {
@@ -49,20 +47,12 @@ private:
 private slots:
     void init()
     {
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_dir->isValid());
-        m_view = std::make_unique<FakeDocumentView>();
-        m_document = std::make_unique<TestDocument>(*m_view);
-        m_view->attach(*m_document);
+        m_session = std::make_unique<DocumentSession>();
+        QVERIFY(m_session->dir.isValid());
         m_notified = 0;
-        m_document->setChangeListener([this] { ++m_notified; });
+        m_session->document.setChangeListener([this] { ++m_notified; });
     }
-    void cleanup()
-    {
-        m_document.reset();
-        m_view.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_session.reset(); }
 
     // What changes a document and what does not, step by step from a new, an opened and a
     // saved test.
@@ -104,10 +94,10 @@ private slots:
             } else if (step == u"save") {
                 document().SaveTest();
             } else if (step == u"saveas-cancel") {
-                m_view->dialogAnswers = {std::nullopt};
+                m_session->view.dialogAnswers = {std::nullopt};
                 document().SaveTestAs();
             } else if (step == u"saveas") {
-                m_view->dialogAnswers = {tempPath(u"новый.tst"_s)};
+                m_session->view.dialogAnswers = {tempPath(u"новый.tst"_s)};
                 document().SaveTestAs();
             } else if (step == u"look") {
                 document().answerRows(2);
@@ -127,7 +117,7 @@ private slots:
         const QString path = testFile(u"т.tst"_s, u"Т"_s, 1);
         QVERIFY(document().OpenTest(path));
         document().AddQuestion(u"Новый"_s, {});
-        QVERIFY(QDir().rmdir(m_dir->path()) || QDir(m_dir->path()).removeRecursively());
+        QVERIFY(QDir().rmdir(m_session->dir.path()) || QDir(m_session->dir.path()).removeRecursively());
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, document().SaveTest());
         QVERIFY(document().isModified());
     }
@@ -171,10 +161,10 @@ private slots:
             QVERIFY(QFile::remove(path));
         }
         const QByteArray theirs = fileBytes(path);
-        m_view->replaceAnswer = replace;
+        m_session->view.replaceAnswer = replace;
         document().SaveTest();
 
-        QCOMPARE(m_view->replaceAsked, asked ? QStringList{path} : QStringList{});
+        QCOMPARE(m_session->view.replaceAsked, asked ? QStringList{path} : QStringList{});
         const bool written = !asked || replace;
         const std::optional<quiz::TestContents> now = quiz::ReadTestFile(path);
         QVERIFY(now);
@@ -190,10 +180,10 @@ private slots:
         }
         // Once written, the file is this document's again: the next save asks nothing.
         if (written) {
-            m_view->replaceAsked.clear();
+            m_session->view.replaceAsked.clear();
             document().AddQuestion(u"Ещё"_s, {});
             document().SaveTest();
-            QVERIFY(m_view->replaceAsked.isEmpty());
+            QVERIFY(m_session->view.replaceAsked.isEmpty());
             QCOMPARE(quiz::ReadTestFile(path)->Questions.size(), 4);
         }
     }
@@ -210,7 +200,7 @@ private slots:
 
         document().AddQuestion(u"Первое окно"_s, {});
         document().SaveTest();
-        QVERIFY(m_view->replaceAsked.isEmpty());
+        QVERIFY(m_session->view.replaceAsked.isEmpty());
 
         other.AddQuestion(u"Второе окно"_s, {});
         otherView.replaceAnswer = false;
@@ -229,15 +219,15 @@ private slots:
         QVERIFY(document().OpenTest(path));
         testFile(u"свой.tst"_s, u"Чужой"_s, 2);
 
-        m_view->dialogAnswers = {another};
+        m_session->view.dialogAnswers = {another};
         document().SaveTestAs();
-        QVERIFY(m_view->replaceAsked.isEmpty());
+        QVERIFY(m_session->view.replaceAsked.isEmpty());
         QCOMPARE(quiz::ReadTestFile(another)->TestName.text(), u"Свой"_s);
 
         testFile(u"другой.tst"_s, u"Снова чужой"_s, 3);
-        m_view->dialogAnswers.append(another);
+        m_session->view.dialogAnswers.append(another);
         document().SaveTestAs();
-        QCOMPARE(m_view->replaceAsked, QStringList{another});
+        QCOMPARE(m_session->view.replaceAsked, QStringList{another});
         QCOMPARE(quiz::ReadTestFile(another)->TestName.text(), u"Снова чужой"_s);
     }
 
@@ -250,10 +240,10 @@ private slots:
         QVERIFY(document().OpenCopy(copy, path, platform::FileStamp::of(path)));
         QCOMPARE(document().fileName(), path);
         QCOMPARE(document().testName().text(), u"Копия"_s);
-        QCOMPARE(m_view->entries(), (QStringList{u"Вопрос 0"_s, u"Вопрос 1"_s}));
+        QCOMPARE(m_session->view.entries(), (QStringList{u"Вопрос 0"_s, u"Вопрос 1"_s}));
         QVERIFY(document().isModified());
         document().SaveTest();
-        QVERIFY(m_view->replaceAsked.isEmpty());
+        QVERIFY(m_session->view.replaceAsked.isEmpty());
         QCOMPARE(fileBytes(path), fileBytes(copy));
         QVERIFY(!document().isModified());
 
@@ -273,7 +263,7 @@ private slots:
         QCOMPARE(first->size, quiz::layout::fileSize(1));
         QVERIFY(first->sameContentsAs(*platform::FileStamp::of(path)));
         QVERIFY(!platform::FileStamp::of(tempPath(u"нет.tst"_s)));
-        QVERIFY(!platform::FileStamp::of(m_dir->path()));
+        QVERIFY(!platform::FileStamp::of(m_session->dir.path()));
         testFile(u"метка.tst"_s, u"Мекта"_s, 1);
         QVERIFY(!first->sameContentsAs(*platform::FileStamp::of(path)));
     }

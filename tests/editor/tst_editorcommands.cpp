@@ -27,11 +27,6 @@
 
 using namespace editor;
 
-using editortest::give;
-using editortest::questionWindows;
-using platform::FileDialog;
-using platform::Prompts;
-
 namespace {
 
 const QString QuestionCaption = QStringLiteral("Вопрос - варианты ответа");

@@ -12,6 +12,7 @@
 #include "TestMainUnit.h"
 #include "UnsavedWork.h"
 #include "support/Controls.h"
+#include "support/EditorSession.h"
 #include "support/Files.h"
 
 #include "common/TestFile.h"
@@ -37,11 +38,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace editor;
-
-using editortest::give;
-using editortest::questionWindows;
-using platform::FileDialog;
-using platform::Prompts;
 
 namespace {
 
@@ -86,12 +82,11 @@ class TestRecovery : public TestCase
 
 private:
     std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorSession> m_editor;
     std::unique_ptr<RecoveryStore> m_store;
-    std::unique_ptr<editor::EditorWindows> m_windows;
 
     QString root() const { return m_data->filePath(u"quiz-tools/recovery"_s); }
-    QString tempPath(const QString &name) const { return m_dir->filePath(name); }
+    QString tempPath(const QString &name) const { return m_editor->path(name); }
 
     // The editor as runEditor starts it: its recovery store, its windows.
     void startEditor()
@@ -100,16 +95,14 @@ private:
         QVERIFY(m_store->start());
         m_store->setDelay(50);
         Recovery = m_store.get();
-        m_windows = std::make_unique<editor::EditorWindows>();
-        editor::showMainWindow();
-        QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
+        QVERIFY(m_editor->start());
     }
     // Ends like a program that was killed: the windows go, but the copies and their folder stay.
     void crashEditor()
     {
         Recovery = nullptr;
         m_store->abandonForTesting();
-        m_windows.reset();
+        m_editor->stop();
         m_store.reset();
     }
     TQuestionResultForm *opened(const QString &path)
@@ -131,19 +124,20 @@ private slots:
     {
         resetPlatform();
         m_data = std::make_unique<QTemporaryDir>();
-        m_dir = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_data->isValid() && m_dir->isValid());
+        QVERIFY(m_data->isValid());
+        m_editor = std::make_unique<EditorSession>();
         qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
         startEditor();
     }
     void cleanup()
     {
         Recovery = nullptr;
-        m_windows.reset();
+        if (m_editor)
+            m_editor->stop();
         if (m_store)
             m_store->finish();
         m_store.reset();
-        m_dir.reset();
+        m_editor.reset();
         m_data.reset();
         QVERIFY(Prompts::takeShownMessages().isEmpty());
         resetPlatform();

@@ -28,11 +28,6 @@
 
 using namespace editor;
 
-using editortest::give;
-using editortest::questionWindows;
-using platform::FileDialog;
-using platform::Prompts;
-
 namespace {
 
 QStringList entries(const QString &dir)

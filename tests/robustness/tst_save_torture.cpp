@@ -36,11 +36,6 @@ using namespace Qt::StringLiterals;
 
 using namespace editor;
 
-using editortest::give;
-using editortest::questionWindows;
-using platform::FileDialog;
-using platform::Prompts;
-
 namespace {
 
 // Room for four pages of 4 KiB: a test of up to three questions fits beside an old one of

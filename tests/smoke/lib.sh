@@ -77,9 +77,10 @@ fail() {
 }
 
 # Without its tools the test has checked nothing, so it fails; ./quiz test installs them.
+# The X tools, and any others a scenario names.
 require_tools() {
     local tool
-    for tool in Xvfb xdotool; do
+    for tool in Xvfb xdotool "$@"; do
         command -v "$tool" >/dev/null || fail "$tool is not installed (./quiz test installs it)"
     done
 }
@@ -100,6 +101,15 @@ start_x_server() {
     DISPLAY=":$(head -n 1 "$displayfile")"
     export DISPLAY
     say "X server on $DISPLAY"
+}
+
+# smoke_start <path to the program> [tools]: the start of every scenario. Sets program to the
+# path, checks the tools, starts the X server.
+smoke_start() {
+    program=${1:?usage: $(basename "$0") <path to the program>}
+    shift
+    require_tools "$@"
+    start_x_server
 }
 
 # Starts the program on the X server; its output is kept for a failure report.

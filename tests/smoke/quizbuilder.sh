@@ -6,7 +6,6 @@ set -euo pipefail
 # shellcheck source=tests/smoke/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-program=${1:?usage: quizbuilder.sh <path to quizbuilder>}
 MAIN='Редактор тестов'
 # The main window's layout: a menu bar above a client area of 888 x 621, in which the sixth
 # tool-bar button (Exit) is at 161..193 x 2..33.
@@ -17,8 +16,7 @@ EXIT_Y=17
 FILE_X=20
 FILE_Y=10
 
-require_tools
-start_x_server
+smoke_start "${1:-}"
 start_program "$program"
 
 main_id=$(wait_for_window "$MAIN" "at start")

@@ -7,7 +7,6 @@ set -euo pipefail
 # shellcheck source=tests/smoke/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-program=${1:?usage: quizbuilder_recovery.sh <path to quizbuilder>}
 MAIN='Редактор тестов'
 EDIT='Редактирование вопроса'
 CLIENT_HEIGHT=621
@@ -22,9 +21,7 @@ CHILD_X=$(((888 - 696) / 2 + 16))
 CHILD_TOP=$((41 + (621 - 41 - 19 - 480) / 2))
 QUESTION='Вопрос после сбоя'
 
-require_tools
-command -v iconv >/dev/null || fail "iconv is not installed"
-start_x_server
+smoke_start "${1:-}" iconv
 
 # An empty test of the title "Smoke": the signature, the title field, a count of 0.
 test_file=$SMOKE_TMP/smoke.tst

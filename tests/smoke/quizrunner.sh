@@ -6,15 +6,13 @@ set -euo pipefail
 # shellcheck source=tests/smoke/lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
-program=${1:?usage: quizrunner.sh <path to quizrunner>}
 SPLASH='Добро пожаловать в программу теста "Кругозорик"!!!'
 MAIN='Программа тестирования "Кругозорик"'
 # The main window has no menu bar; its Exit button is at 145..193 x 2..49 of the client area.
 EXIT_X=169
 EXIT_Y=25
 
-require_tools
-start_x_server
+smoke_start "${1:-}"
 start_program "$program"
 
 # Both captions from one look at the screen: sets splash_id and main_id (empty when not shown).
