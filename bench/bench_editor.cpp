@@ -79,6 +79,12 @@ public:
 
     void closeAll()
     {
+        // What a benchmark changed is never kept: each changed test's question is answered Discard.
+        for (QMdiSubWindow *child : TestEditorForm->frame()->subWindowList()) {
+            if (TQuestionResultForm *window = editor::questionWindowOf(child);
+                window && window->document().isModified())
+                platform::Prompts::answerNextMessage(QMessageBox::Discard);
+        }
         TestEditorForm->frame()->closeAllSubWindows();
         settleEvents();
         if (!TestEditorForm->frame()->subWindowList().isEmpty())
@@ -580,8 +586,6 @@ void BM_RecoveryCopyStall(benchmark::State &state)
         state, name, 0, [&] { return stall(true); }, [&] { return stall(false); }, {.settle = settleEvents});
     bench::requireAtMost(name, 50, "< 50 ms");
     store.finish();
-    // The test is changed: its window asks before it closes.
-    platform::Prompts::answerNextMessage(QMessageBox::Discard);
     editor.closeAll();
 }
 
