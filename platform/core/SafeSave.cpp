@@ -1,47 +1,17 @@
 #include "platform/core/SafeSave.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileSystem.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
-
-struct Owner
-{
-    uid_t uid;
-    gid_t gid;
-};
-
-// The owner and group of the regular file that path names (through links), if there is one.
-std::optional<Owner> regularFileOwner(const QString &path)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return Owner{st.st_uid, st.st_gid};
-}
-
-// The new file takes the old one's owner and group; a saver who may not give a file away
-// (anyone but root) may still give it the old group, when a member of it. Where neither is
-// allowed the file stays the saver's, as any file the saver makes.
-void keepOwner(int fd, const Owner &owner)
-{
-    if (::fchown(fd, owner.uid, owner.gid) == 0)
-        return;
-    if (::fchown(fd, uid_t(-1), owner.gid) != 0) {
-        // Not a member of the old group either.
-    }
-}
 
 // The reason, or empty when the whole of data went out from the start of the file.
 QString writeFromStart(QFile &file, const QByteArray &data)
@@ -60,13 +30,6 @@ QString writeFromStart(QFile &file, const QByteArray &data)
     return {};
 }
 
-QString syncData(QFile &file)
-{
-    if (::fdatasync(file.handle()) != 0)
-        return qt_error_string(errno);
-    return {};
-}
-
 // Puts the old bytes back where they were and cuts the file to its old size. It needs no new
 // room on the disk: cutting first frees whatever the failed write added, and the old bytes
 // go back into blocks the file still holds.
@@ -75,7 +38,7 @@ void restore(QFile &file, const QByteArray &oldStart, qint64 oldSize)
     if (file.size() > oldSize)
         file.resize(oldSize);
     if (writeFromStart(file, oldStart).isEmpty())
-        syncData(file);
+        syncToDisk(file);
 }
 
 // The new contents written over the old file itself: made whole in memory first, then put
@@ -103,7 +66,7 @@ void saveInPlace(const QString &path, const QString &fullPath, const std::functi
     // Synced before a shorter file is cut, so that a failure never finds the old tail gone.
     QString reason = writeFromStart(file, image);
     if (reason.isEmpty())
-        reason = syncData(file);
+        reason = syncToDisk(file);
     if (reason.isEmpty() && oldSize > image.size() && !file.resize(image.size()))
         reason = file.errorString();
     if (!reason.isEmpty()) {
@@ -116,7 +79,7 @@ void saveInPlace(const QString &path, const QString &fullPath, const std::functi
 
 void saveFile(const QString &path, const QString &fullPath, const std::function<bool(QIODevice &)> &write)
 {
-    const std::optional<Owner> existing = regularFileOwner(path);
+    const std::optional<FileOwner> existing = regularFileOwner(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         // No temporary file beside it: a file that is there may still be written in place.
@@ -127,7 +90,7 @@ void saveFile(const QString &path, const QString &fullPath, const std::function<
         throw FileCreateError(fullPath, file.errorString());
     }
     if (existing)
-        keepOwner(file.handle(), *existing);
+        keepOwner(file, *existing);
     // flush() is checked before commit(): a disk that fills during the last flush could
     // otherwise let commit() put a truncated file in place of the old one.
     if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError) {

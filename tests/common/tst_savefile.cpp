@@ -23,8 +23,7 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/Posix.h"
 
 using namespace Qt::StringLiterals;
 

@@ -23,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <sys/stat.h>
+#include "support/Posix.h"
 
 using namespace editor;
 

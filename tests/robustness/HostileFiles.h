@@ -23,9 +23,7 @@
 #include <optional>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/Posix.h"
 
 namespace hostile {
 

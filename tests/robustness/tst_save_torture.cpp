@@ -29,7 +29,7 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
+#include "support/Posix.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <unistd.h>
+#include "support/Posix.h"
 
 class Tmpfs
 {
