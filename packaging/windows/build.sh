@@ -205,6 +205,8 @@ wine_prefix() {
     rm -rf "$prefix"
     mkdir -p "$prefix"
     WINEPREFIX=$prefix "$WINE" wineboot -i >/dev/null 2>&1 || true
+    mkdir -p "$prefix/fonts"
+    cp /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf "$prefix/fonts/"
     local reg=$prefix/quiz.reg
     {
         printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
@@ -212,6 +214,9 @@ wine_prefix() {
         printf '"Arial Bold"="Liberation Sans"\n"Times New Roman"="Liberation Serif"\n"Courier New"="Liberation Mono"\n'
         if [[ -n $platform ]]; then
             printf '\n[HKEY_CURRENT_USER\\Environment]\n"QT_QPA_PLATFORM"="%s"\n"QT_QPA_PLATFORMTHEME"=""\n' "$platform"
+            # Qt's offscreen platform on Windows reads the fonts of one folder, with no
+            # stand-ins by name: Liberation Sans alone there is what Arial asks for, as on Linux.
+            printf '"QT_QPA_FONTDIR"="%s"\n' "$(winpath "$prefix/fonts" | sed 's/\\/\\\\/g')"
         fi
     } >"$reg"
     WINEPREFIX=$prefix "$WINE" regedit /S "$(winpath "$reg")"
@@ -307,7 +312,7 @@ check_imports() {
                     netapi32.dll | userenv.dll | shlwapi.dll | winspool.drv | mpr.dll | setupapi.dll | \
                     d3d9.dll | d3d11.dll | dxgi.dll | d2d1.dll | dwrite.dll | wtsapi32.dll | authz.dll | \
                     msvcrt.dll | api-ms-win-*.dll | comctl32.dll | uiautomationcore.dll | oleacc.dll | ntdll.dll | \
-                    cfgmgr32.dll | bcrypt.dll | secur32.dll | crypt32.dll) ;;
+                    cfgmgr32.dll | bcrypt.dll | secur32.dll | crypt32.dll | shcore.dll | dnsapi.dll | iphlpapi.dll) ;;
                 *) [[ -f $STAGE/$dll ]] || missing+=("${file##*/}: $dll") ;;
             esac
         done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')

@@ -495,10 +495,16 @@ private slots:
     // can replace or delete it at once.
     void readAndWrite_leaveNoFileOpen()
     {
+#ifdef Q_OS_WIN
+        // Windows refuses to delete a file that is open, which the last line tries; the count
+        // of open files is Linux's (/proc/self/fd, which Wine shows as its own).
+        const auto openFiles = [] { return qsizetype(0); };
+#else
         const QDir fds(QStringLiteral("/proc/self/fd"));
         if (!fds.exists())
             QSKIP("no /proc/self/fd to count open files");
         const auto openFiles = [&] { return fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
+#endif
         QTemporaryDir dir;
         const QString good = dir.filePath(QStringLiteral("good.tst"));
         const QString cut = dir.filePath(QStringLiteral("cut.tst"));

@@ -120,7 +120,12 @@ inline QString make(Unopenable kind, const QDir &dir)
     case Unopenable::Folder:
         return dir.mkdir(QStringLiteral("hostile.tst")) ? path : QString();
     case Unopenable::LinkLoop:
+#ifdef Q_OS_WIN
+        // Qt makes a shortcut (.lnk) on Windows, an ordinary file, not a link.
+        return {};
+#else
         return QFile::link(path, path) ? path : QString();
+#endif
     case Unopenable::Fifo:
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
     }

@@ -220,7 +220,10 @@ private slots:
             m_fileAnswers << copy;
         }
         QVERIFY(dir.mkdir(QStringLiteral("folder.tst")));
+#ifndef Q_OS_WIN
+        // Windows has no named pipes among its files: there the walk gets one more missing file.
         QCOMPARE(::mkfifo(QFile::encodeName(dir.absoluteFilePath(QStringLiteral("pipe.tst"))).constData(), 0600), 0);
+#endif
         m_fileAnswers << dir.absoluteFilePath(QStringLiteral("folder.tst"))
                       << dir.absoluteFilePath(QStringLiteral("pipe.tst"))
                       << dir.absoluteFilePath(QStringLiteral("no folder/test.tst"));

@@ -97,7 +97,10 @@ private slots:
             for (int i = 0; i < 6; ++i)
                 m_fileAnswers << dir.absoluteFilePath(QLatin1String(good));
         QVERIFY(dir.mkdir(QStringLiteral("folder.tst")));
+#ifndef Q_OS_WIN
+        // Windows has no named pipes among its files: there the walk gets one more missing file.
         QCOMPARE(::mkfifo(QFile::encodeName(dir.absoluteFilePath(QStringLiteral("pipe.tst"))).constData(), 0600), 0);
+#endif
         m_fileAnswers << dir.absoluteFilePath(QStringLiteral("folder.tst"))
                       << dir.absoluteFilePath(QStringLiteral("pipe.tst"))
                       << dir.absoluteFilePath(QStringLiteral("missing.tst")) << std::nullopt << std::nullopt;

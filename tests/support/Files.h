@@ -11,10 +11,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// The folder of the shared .tst fixtures, and one file in it.
+// The folder of the shared .tst fixtures, and one file in it, as the programs write paths
+// (on Windows with the drive: Z:/... under Wine).
 inline QString fixturesDir()
 {
-    return QStringLiteral(QUIZ_FIXTURES_DIR);
+    return QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).absolutePath();
 }
 inline QString fixturePath(const QString &name)
 {
