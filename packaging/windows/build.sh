@@ -33,10 +33,11 @@ die() { printf 'quiz windows: %s\n' "$*" >&2; exit 1; }
 T0=$SECONDS
 # The seconds a stage took, for the figures in the README.
 timed() {
-    local what=$1 start=$SECONDS
+    local what=$1 start=$SECONDS status=0
     shift
-    "$@"
+    "$@" || status=$?
     printf '    (%s: %d s)\n' "$what" $((SECONDS - start))
+    return $status
 }
 
 need_packages() {

@@ -1,6 +1,7 @@
 // The test file's layout, round trips, the reader's answers to odd files, and the errors of
 // opening and creating a file.
 
+#include "support/Posix.h"
 #include "support/TestFileBytes.h"
 
 #include "common/TestFile.h"
@@ -566,6 +567,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("locked.tst"));
         QVERIFY(testbytes::writeAll(path, testbytes::header("t", 0)));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QUIZ_SKIP_ON_WINDOWS("POSIX permission bits: a file without read permission is still read on Windows");
         if (QFile f(path); f.open(QIODevice::ReadOnly))
             QSKIP("permission bits do not stop this user (root) from reading");
         try {

@@ -84,7 +84,7 @@ inline std::optional<Test> judge(const QByteArray &bytes)
 
 inline QString seedsDir()
 {
-    return QStringLiteral(QUIZ_FUZZ_SEEDS_DIR);
+    return withDrive(QStringLiteral(QUIZ_FUZZ_SEEDS_DIR));
 }
 
 // Every .tst of the fixtures and of the seeds, as "fixtures/<name>" and "seeds/<name>" with

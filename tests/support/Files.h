@@ -11,11 +11,22 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// The folder of the shared .tst fixtures, and one file in it, as the programs write paths
-// (on Windows with the drive: Z:/... under Wine).
+// A path from the root as the programs write it: on Windows, where "/work/..." (the source
+// tree as Wine shows it) or "/tmp/..." lies on the current drive, with that drive
+// ("Z:/work/...").
+inline QString withDrive(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//")))
+        return QDir::currentPath().left(2) + path;
+#endif
+    return path;
+}
+
+// The folder of the shared .tst fixtures, and one file in it.
 inline QString fixturesDir()
 {
-    return QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).absolutePath();
+    return withDrive(QStringLiteral(QUIZ_FIXTURES_DIR));
 }
 inline QString fixturePath(const QString &name)
 {
