@@ -70,13 +70,13 @@ CHECK_WHAT="quizrunner.exe shows its splash and main windows" check shows "$STAG
 restart_deadline 60
 CHECK_WHAT="quizbuilder.exe shows its main window" check shows "$STAGE/quizbuilder.exe" "${EDITOR_CAPTIONS[@]}"
 restart_deadline 60
-fixture=$(find "$ROOT/tests/fixtures" -name '*.tst' -print -quit)
+fixture=$ROOT/tests/fixtures/three_questions.tst
 tool_shows() {
     local out
     out=$("$WINE" "$STAGE/quiztool.exe" show "$fixture" 2>&1 | tr -d '\r') || return 1
     printf '%s\n' "$out" | head -n 3 | sed 's/^/    /'
-    # A Windows-1251 test read and printed: Cyrillic letters came through.
-    grep -q '[А-Яа-я]' <<<"$out"
+    # The Windows-1251 title, Ё and № included, came through as on Linux.
+    [[ $(head -n 1 <<<"$out") == 'Русский язык: буквы Ё и ё, № 1' ]]
 }
 CHECK_WHAT="quiztool.exe show prints ${fixture##*/} in Russian" check tool_shows
 "$WINESERVER" -k 2>/dev/null || true
