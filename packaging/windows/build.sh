@@ -86,7 +86,9 @@ fetch_source() {
         (cd "$CACHE/src" && private_apt apt-get source --download-only -qq "$package=$version")
     fi
     rm -rf "$into"
-    dpkg-source --no-check -x "$dsc" "$into" >/dev/null
+    # Its warnings about Debian's patches are no concern here; a failure shows them.
+    local log=$CACHE/src/unpack.log
+    dpkg-source --no-check -x "$dsc" "$into" >"$log" 2>&1 || { cat "$log" >&2; die "could not unpack $dsc"; }
     touch "$into/.unpacked"
 }
 
