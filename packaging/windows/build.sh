@@ -246,7 +246,7 @@ run_tests() {
     local status=0
     # These start Linux tools around the program, which Windows has not: the unprivileged
     # runs drop root's capabilities with setpriv, the smoke tests drive the Linux programs
-    # with bash and xdotool (smoke_windows below starts each .exe under Wine instead).
+    # with bash and xdotool (smoke.sh, after the installer is made, starts each .exe instead).
     local posix_only='_unprivileged$|^smoke_'
     (cd "$OUT" && ctest -j "$JOBS" --output-on-failure -E "$posix_only" "$@") || status=$?
     "$WINESERVER" -k || true
@@ -267,10 +267,13 @@ summarize_tests() {
         programs=$((programs + 1)) passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
         if ((f > 0)); then printf '    %-28s %s\n' "$(basename "$file" .totals)" "$line"; fi
     done
+    # A program that crashed or was stopped leaves a report without its totals.
+    for file in "$RESULTS"/*.txt; do
+        [[ -f $file && ! -s ${file%.txt}.totals ]] && printf '    %-28s ended without its totals\n' "$(basename "$file" .txt)"
+    done
     printf '    Qt Test programs run: %d; test functions run: %d, passed: %d, failed: %d, skipped: %d\n' \
         "$programs" $((passed + failed + skipped)) "$passed" "$failed" "$skipped"
-    grep -h '^SKIP' "$RESULTS"/*.txt 2>/dev/null | sed -E 's/^SKIP +: +//' | sort | uniq -c | sort -rn |
-        sed 's/^/    skipped: /' | head -n 60 || true
+    grep -h '^SKIP' "$RESULTS"/*.txt 2>/dev/null | tr -d '\r' | sed -E 's/^SKIP +: +/    skipped: /' | sort || true
     printf '    not run on Windows (Linux tools around the program):'
     (cd "$OUT" && ctest -N -R "$posix_only" | sed -n 's/^ *Test *#[0-9]*: / /p' | tr -d '\n')
     printf '\n'
