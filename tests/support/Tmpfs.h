@@ -12,6 +12,16 @@
 
 #include "support/Posix.h"
 
+// Why no such file system can be had on this system at all; empty where one may.
+inline QString tmpfsMissing()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("a small file system of its own (Linux's tmpfs) cannot be mounted on Windows");
+#else
+    return {};
+#endif
+}
+
 class Tmpfs
 {
 public:
@@ -27,10 +37,8 @@ public:
     // Empty when mounted; otherwise why not.
     QString mount(const QString &options)
     {
-#ifdef Q_OS_WIN
-        Q_UNUSED(options)
-        return QStringLiteral("a small file system of its own (Linux's tmpfs) cannot be mounted on Windows");
-#endif
+        if (const QString why = tmpfsMissing(); !why.isEmpty())
+            return why;
         if (!m_dir.isValid())
             return QStringLiteral("no temporary folder to mount on");
         if (::geteuid() != 0)
@@ -52,14 +60,8 @@ public:
                    {QStringLiteral("-o"), QStringLiteral("remount,") + options, m_dir.path()}) == 0;
     }
 
-    QString path() const
-    {
-        return m_dir.path();
-    }
-    QString filePath(const QString &name) const
-    {
-        return QDir(m_dir.path()).filePath(name);
-    }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
 
 private:
     QTemporaryDir m_dir;
