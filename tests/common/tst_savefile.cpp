@@ -23,8 +23,7 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/Posix.h"
 
 using namespace Qt::StringLiterals;
 
@@ -151,6 +150,8 @@ private slots:
 
     void folderWithoutWritePermission()
     {
+        QUIZ_SKIP_ON_WINDOWS(
+            "POSIX permission bits: chmod does not stop a Windows user, whose folders are guarded by access lists");
         QFETCH(bool, folderWritable);
         QFETCH(int, oldCount);
         QFETCH(bool, oldWritable);
@@ -253,6 +254,7 @@ private slots:
 
     void ownerAndGroup_areKept()
     {
+        QUIZ_SKIP_ON_WINDOWS("Windows files have no POSIX owner and group to keep");
         QFETCH(bool, asRoot);
         QFETCH(uint, fileUid);
         QFETCH(uint, fileGid);
@@ -359,6 +361,7 @@ private slots:
     // A teacher's file reached through a link is saved into the file the link points to.
     void symlinkedFile_keepsItsLink()
     {
+        QUIZ_SKIP_ON_WINDOWS("QFile::link makes a shortcut (.lnk) on Windows, not a symbolic link");
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("real.tst"));
         const QString link = dir.filePath(QStringLiteral("link.tst"));

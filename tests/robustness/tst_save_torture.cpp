@@ -30,7 +30,7 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
+#include "support/Posix.h"
 
 using namespace Qt::StringLiterals;
 
@@ -293,6 +293,7 @@ private slots:
     // A save over a named pipe is refused, and the pipe stays.
     void saveOverANamedPipe()
     {
+        QUIZ_SKIP_ON_WINDOWS("Windows has no named pipes in its file system (mkfifo)");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pipe = dir.filePath(QStringLiteral("pipe.tst"));

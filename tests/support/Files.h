@@ -11,10 +11,22 @@
 #include <QString>
 #include <QTemporaryDir>
 
+// A path from the root as the programs write it: on Windows, where "/work/..." (the source
+// tree as Wine shows it) or "/tmp/..." lies on the current drive, with that drive
+// ("Z:/work/...").
+inline QString withDrive(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//")))
+        return QDir::currentPath().left(2) + path;
+#endif
+    return path;
+}
+
 // The folder of the shared .tst fixtures, and one file in it.
 inline QString fixturesDir()
 {
-    return QStringLiteral(QUIZ_FIXTURES_DIR);
+    return withDrive(QStringLiteral(QUIZ_FIXTURES_DIR));
 }
 inline QString fixturePath(const QString &name)
 {

@@ -270,9 +270,12 @@ private slots:
             runWith({"export", "--to", "gift", "-o", m_dir.path(), "--force", fixture("three_questions.tst")});
         QCOMPARE(r.status, 2);
         QVERIFY(QFileInfo(m_dir.path()).isDir());
+#ifndef Q_OS_WIN
+        // A device: Windows has none among its files (its NUL is no path in a folder).
         const Result device = runWith({"show", "-o", "/dev/null", "--force", fixture("three_questions.tst")});
         QCOMPARE(device.status, 2);
         QVERIFY(QFileInfo(u"/dev/null"_s).exists() && !QFileInfo(u"/dev/null"_s).isFile());
+#endif
     }
 
     void standardStreams()
