@@ -33,8 +33,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <csignal>
-
 using namespace Qt::StringLiterals;
 using namespace editor;
 
@@ -384,7 +382,7 @@ private slots:
         second.discardClaimed();
         QVERIFY(QFile::exists(folder + u"/1.tst"_s));
 
-        ::kill(pid_t(other.processId()), SIGKILL);
+        other.kill(); // SIGKILL: the program ends without a word, as in a crash
         QVERIFY(other.waitForFinished(10000));
         const QList<RecoveryStore::LeftCopy> left = second.claimLeftCopies();
         QCOMPARE(left.size(), 1);

@@ -29,8 +29,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <csignal>
-
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
@@ -111,7 +109,7 @@ private:
         qint64 took = -1;
         if (delayUs >= 0) {
             QThread::usleep(std::max<qint64>(delayUs - clock.nsecsElapsed() / 1000, 0));
-            ::kill(pid_t(child.processId()), SIGKILL);
+            child.kill(); // SIGKILL at once, or TerminateProcess
         } else {
             child.waitForReadyRead(30000);
             took = clock.nsecsElapsed() / 1000;

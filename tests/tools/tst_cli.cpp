@@ -445,7 +445,9 @@ private slots:
         QCOMPARE(quiztool::reasonInRussian(QString::fromLocal8Bit(std::strerror(EROFS))), u"диск только для чтения"_s);
         QCOMPARE(quiztool::reasonInRussian(u"Файл или каталог не существует"_s), u"Файл или каталог не существует"_s);
         QCOMPARE(quiztool::reasonInRussian(u"Something else"_s), u"причина не известна"_s);
+#ifdef EDQUOT
         QCOMPARE(quiztool::reasonOfErrno(EDQUOT), u"превышена квота на диске"_s);
+#endif
         const Result missing = runWith({"show", path(u"нет.tst"_s)});
         QCOMPARE(
             missing.err, u"quiztool: не удаётся открыть «%1»: нет такого файла или папки\n"_s.arg(path(u"нет.tst"_s)));
