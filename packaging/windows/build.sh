@@ -133,34 +133,6 @@ build_qt() {
     rm -rf "$build" "$src"
 }
 
-# Interim, while the pictures are still read with libjpeg directly: libjpeg-turbo from
-# Debian's source, static. Built only while platform/ asks for it.
-JPEG_ARGS=()
-build_jpeg() {
-    grep -q 'find_package(JPEG' "$ROOT/platform/CMakeLists.txt" || return 0
-    local version prefix
-    # The version Debian builds for Linux.
-    need_packages libjpeg62-turbo-dev
-    version=$(host_version libjpeg62-turbo-dev)
-    prefix=$CACHE/jpeg-$(printf '%s\n' "$version" "$(x86_64-w64-mingw32-gcc-posix --version | head -n 1)" |
-        cat - "$HERE/mingw-w64-x86_64.cmake" | sha256sum | cut -c1-16)
-    if [[ ! -f $prefix/.complete ]]; then
-        local src=$CACHE/src/libjpeg-turbo-$version
-        fetch_source libjpeg-turbo "$version" "$src"
-        say "Cross-building libjpeg-turbo $version for Windows"
-        rm -rf "$prefix" "$prefix.build"
-        {
-            cmake -G Ninja -S "$src" -B "$prefix.build" -DCMAKE_TOOLCHAIN_FILE="$HERE/mingw-w64-x86_64.cmake" \
-                -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DENABLE_SHARED=OFF \
-                -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF &&
-                cmake --build "$prefix.build" --parallel "$JOBS" --target install
-        } >"$CACHE/jpeg-build.log" 2>&1 || die "the libjpeg build failed; see $CACHE/jpeg-build.log"
-        touch "$prefix/.complete"
-        rm -rf "$prefix.build" "$src"
-    fi
-    JPEG_ARGS=(-DJPEG_INCLUDE_DIR="$prefix/include" -DJPEG_LIBRARY="$prefix/lib/libjpeg.a")
-}
-
 # ---------------------------------------------------------------------------------------
 # The project.
 
@@ -170,12 +142,7 @@ configure_project() {
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$HERE/mingw-w64-x86_64.cmake"
         -DCMAKE_PROJECT_INCLUDE="$HERE/windows.cmake"
         # The test programs run under Wine, which CTest puts before each of them.
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$HERE/wine-test.sh"
-        "${JPEG_ARGS[@]}")
-    # Interim, while a program still draws SVG at run time: Debian has no Qt Svg source.
-    if grep -q 'Widgets Svg' "$ROOT/CMakeLists.txt"; then
-        args+=(-DQt6Svg_DIR="$HERE/no-svg")
-    fi
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$HERE/wine-test.sh")
     # A folder configured for another Qt, or from another checkout, starts afresh.
     local stamp
     stamp=$(printf '%s\n' "$ROOT" "${args[@]}" | sha256sum | cut -c1-16)
@@ -353,7 +320,6 @@ main() {
     [[ $(uname -m) == x86_64 ]] || die "this builds on x86_64 Debian only"
     need_packages "${PKGS[@]}"
     timed "Qt" build_qt
-    build_jpeg
     configure_project
     timed "project build" build_project
     local status=0
