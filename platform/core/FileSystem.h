@@ -37,4 +37,14 @@ void syncFolder(const QString &folder);
 // on Linux, where most take 255; UTF-16 units on Windows, which take 255).
 bool fileNameTooLong(const QString &folder, const QString &name);
 
+// The user's own data folder, where a user can always make files: XDG_DATA_HOME or
+// ~/.local/share on Linux; %LOCALAPPDATA% on Windows (which tests point elsewhere, as
+// XDG_DATA_HOME on Linux).
+QString userDataFolder();
+
+// The C library's error number (errno) that a reason the system gave in its own words (Qt's
+// errorString()) stands for, or 0 for a text of no error known here. Windows says its own
+// error codes' texts, the C library its strerror().
+int errnoOfSystemText(const QString &text);
+
 } // namespace platform

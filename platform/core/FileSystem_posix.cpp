@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileDevice>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,6 +61,21 @@ bool fileNameTooLong(const QString &folder, const QString &name)
     if (max <= 0)
         max = NAME_MAX;
     return QFile::encodeName(name).size() > max;
+}
+
+QString userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+int errnoOfSystemText(const QString &text)
+{
+    // Linux's error numbers stay below 200.
+    for (int error = 1; error < 200; ++error) {
+        if (text == QString::fromLocal8Bit(std::strerror(error)))
+            return error;
+    }
+    return 0;
 }
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #include "platform/core/FileSystem.h"
 
+#include <QDir>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
 
 #include <io.h>
 #include <windows.h>
@@ -43,6 +47,51 @@ bool fileNameTooLong(const QString &, const QString &name)
 {
     // NTFS, FAT32's long names and exFAT all take 255 UTF-16 units.
     return name.size() > 255;
+}
+
+QString userDataFolder()
+{
+    // The folder Windows names in the environment, which a test may point elsewhere; Qt asks
+    // the shell for it, whatever the environment says.
+    const QString local = qEnvironmentVariable("LOCALAPPDATA");
+    if (!local.isEmpty())
+        return QDir::fromNativeSeparators(local);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+int errnoOfSystemText(const QString &text)
+{
+    // Qt gives a failed file operation's reason as qt_error_string() of GetLastError().
+    static constexpr struct
+    {
+        DWORD code;
+        int error;
+    } Codes[] = {
+        {ERROR_FILE_NOT_FOUND, ENOENT},
+        {ERROR_PATH_NOT_FOUND, ENOENT},
+        {ERROR_ACCESS_DENIED, EACCES},
+        {ERROR_SHARING_VIOLATION, EBUSY},
+        {ERROR_LOCK_VIOLATION, EBUSY},
+        {ERROR_DISK_FULL, ENOSPC},
+        {ERROR_HANDLE_DISK_FULL, ENOSPC},
+        {ERROR_WRITE_PROTECT, EROFS},
+        {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+        {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+        {ERROR_FILE_EXISTS, EEXIST},
+        {ERROR_ALREADY_EXISTS, EEXIST},
+        {ERROR_DIRECTORY, ENOTDIR},
+        {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+        {ERROR_OUTOFMEMORY, ENOMEM},
+        {ERROR_BROKEN_PIPE, EPIPE},
+        {ERROR_NO_DATA, EPIPE},
+        {ERROR_CRC, EIO},
+        {ERROR_NOT_READY, ENXIO},
+    };
+    for (const auto &c : Codes) {
+        if (text == qt_error_string(int(c.code)).trimmed())
+            return c.error;
+    }
+    return 0;
 }
 
 } // namespace platform

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
@@ -155,8 +154,7 @@ void saveFile(const QString &path, const QString &fullPath, const std::function<
 
 QString interruptedSaveCopiesFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quiz-tools/interrupted-saves");
+    return userDataFolder() + QStringLiteral("/quiz-tools/interrupted-saves");
 }
 
 QString interruptedSaveCopyPath(const QString &path)

@@ -6,6 +6,7 @@
 #include "FailingDevice.h"
 #include "SaveSamples.h"
 #include "WithoutOverrides.h"
+#include "support/Files.h"
 #include "support/TestFileBytes.h"
 #include "support/Tmpfs.h"
 
@@ -89,7 +90,7 @@ private slots:
     {
         QVERIFY(m_data.isValid());
         QVERIFY(::chmod(QFile::encodeName(m_data.path()).constData(), 0777) == 0);
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        useDataFolder(m_data.path());
     }
 
     // ---- the device writer ----

@@ -131,7 +131,7 @@ private slots:
         m_data = std::make_unique<QTemporaryDir>();
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_data->isValid() && m_dir->isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
+        useDataFolder(m_data->path());
         startEditor();
     }
     void cleanup()
@@ -356,7 +356,7 @@ private slots:
 
         QProcess other;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_DATA_HOME"_s, m_data->path());
+        useDataFolder(env, m_data->path());
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         other.setProcessEnvironment(env);
         other.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -145,7 +145,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_data.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        useDataFolder(m_data.path());
     }
 
     void init() { resetPlatform(); }

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -21,6 +22,20 @@ inline QString withDrive(const QString &path)
         return QDir::currentPath().left(2) + path;
 #endif
     return path;
+}
+
+// The user's data folder (recovery copies, copies of saves in place) of this process and of
+// the programs it starts: XDG_DATA_HOME on Linux, LOCALAPPDATA on Windows.
+inline const char *const DataFolderVariables[] = {"XDG_DATA_HOME", "LOCALAPPDATA"};
+inline void useDataFolder(const QString &folder)
+{
+    for (const char *name : DataFolderVariables)
+        qputenv(name, QFile::encodeName(QDir::toNativeSeparators(folder)));
+}
+inline void useDataFolder(QProcessEnvironment &env, const QString &folder)
+{
+    for (const char *name : DataFolderVariables)
+        env.insert(QString::fromLatin1(name), QDir::toNativeSeparators(folder));
 }
 
 // The folder of the shared .tst fixtures, and one file in it.

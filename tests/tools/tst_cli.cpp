@@ -423,10 +423,12 @@ private slots:
         const QString folder = QFileInfo(path(u"нет"_s)).absoluteFilePath();
         QTest::newRow("import into a folder that is not there")
             << QStringList{"import", "--from", "gift", "-o", folder + u"/x.tst"_s, dataFile(u"bank.gift"_s)}
-            << u"quiztool: тест не записан: не удаётся создать файл «%1/x.tst»: нет папки «%1»\n"_s.arg(folder);
+            << u"quiztool: тест не записан: не удаётся создать файл «%1»: нет папки «%2»\n"_s.arg(
+                   QDir::toNativeSeparators(folder + u"/x.tst"_s), QDir::toNativeSeparators(folder));
         QTest::newRow("export into a folder that is not there")
             << QStringList{"export", "--to", "gift", "-o", folder + u"/x.gift"_s, fixture(u"three_questions.tst"_s)}
-            << u"quiztool: не удаётся создать файл «%1/x.gift»: нет папки «%1»\n"_s.arg(folder);
+            << u"quiztool: не удаётся создать файл «%1»: нет папки «%2»\n"_s.arg(
+                   QDir::toNativeSeparators(folder + u"/x.gift"_s), QDir::toNativeSeparators(folder));
     }
 
     void writeFailures_sayTheReasonInRussian()
