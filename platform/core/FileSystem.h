@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class QFile;
 class QFileDevice;
 
 // What saving a file asks of the operating system beyond Qt: one small function each, with
@@ -36,6 +37,11 @@ void syncFolder(const QString &folder);
 // Whether name is longer than the file system that holds folder takes for one name (bytes
 // on Linux, where most take 255; UTF-16 units on Windows, which take 255).
 bool fileNameTooLong(const QString &folder, const QString &name);
+
+// Opens file (named, not open) for reading without keeping others from replacing, renaming or
+// removing it meanwhile, as Windows does to a file Qt opens: a hash read on a thread of its own
+// stops no save of another program's.
+bool openToRead(QFile &file);
 
 // The user's own data folder, where a user can always make files: XDG_DATA_HOME or
 // ~/.local/share on Linux; %LOCALAPPDATA% on Windows (which tests point elsewhere, as

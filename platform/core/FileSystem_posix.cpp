@@ -63,6 +63,11 @@ bool fileNameTooLong(const QString &folder, const QString &name)
     return QFile::encodeName(name).size() > max;
 }
 
+bool openToRead(QFile &file)
+{
+    return file.open(QIODevice::ReadOnly);
+}
+
 QString userDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

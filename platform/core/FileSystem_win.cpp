@@ -1,12 +1,16 @@
 #include "platform/core/FileSystem.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -47,6 +51,25 @@ bool fileNameTooLong(const QString &, const QString &name)
 {
     // NTFS, FAT32's long names and exFAT all take 255 UTF-16 units.
     return name.size() > 255;
+}
+
+bool openToRead(QFile &file)
+{
+    const std::wstring name = QDir::toNativeSeparators(file.fileName()).toStdWString();
+    const HANDLE handle = ::CreateFileW(name.c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(handle);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::_close(fd);
+        return false;
+    }
+    return true;
 }
 
 QString userDataFolder()
@@ -90,6 +113,11 @@ int errnoOfSystemText(const QString &text)
     for (const auto &c : Codes) {
         if (text == qt_error_string(int(c.code)).trimmed())
             return c.error;
+    }
+    // The C run-time's own texts (strerror), whose numbers stay below 200 too.
+    for (int error = 1; error < 200; ++error) {
+        if (text == QString::fromLocal8Bit(std::strerror(error)))
+            return error;
     }
     return 0;
 }
