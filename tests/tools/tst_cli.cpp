@@ -7,6 +7,7 @@
 #include "SystemErrors.h"
 #include "common/FailingDevice.h"
 #include "common/TestFile.h"
+#include "support/Posix.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -458,6 +459,7 @@ private slots:
     // A disk that fills up during the write is named as such, and no file is left behind.
     void fullDisk_isSaidSo()
     {
+        QUIZ_SKIP_ON_WINDOWS("a small file system of its own (Linux's tmpfs) cannot be mounted on Windows");
         const QString mountPoint = path(u"full"_s);
         QVERIFY(QDir().mkpath(mountPoint));
         if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
