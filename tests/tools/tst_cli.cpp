@@ -448,6 +448,13 @@ private slots:
         QCOMPARE(quiztool::reasonInRussian(QString::fromLocal8Bit(std::strerror(EROFS))), u"диск только для чтения"_s);
         QCOMPARE(quiztool::reasonInRussian(u"Файл или каталог не существует"_s), u"Файл или каталог не существует"_s);
         QCOMPARE(quiztool::reasonInRussian(u"Something else"_s), u"причина не известна"_s);
+#ifdef Q_OS_WIN
+        // Windows' own texts of its error codes, as Qt passes them on: ERROR_ACCESS_DENIED,
+        // ERROR_PATH_NOT_FOUND, ERROR_DISK_FULL.
+        QCOMPARE(quiztool::reasonInRussian(qt_error_string(5)), u"нет прав доступа"_s);
+        QCOMPARE(quiztool::reasonInRussian(qt_error_string(3)), u"нет такого файла или папки"_s);
+        QCOMPARE(quiztool::reasonInRussian(qt_error_string(112)), u"нет места на диске"_s);
+#endif
 #ifdef EDQUOT
         QCOMPARE(quiztool::reasonOfErrno(EDQUOT), u"превышена квота на диске"_s);
 #endif
