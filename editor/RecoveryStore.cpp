@@ -3,6 +3,7 @@
 #include "TestDocument.h"
 
 #include "common/TestFile.h"
+#include "platform/core/FileSystem.h"
 #include "platform/core/SafeSave.h"
 
 #include <QBuffer>
@@ -14,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <exception>
@@ -98,7 +98,7 @@ void writeNoteFile(const QString &path, const QByteArray &note)
 
 QString RecoveryStore::defaultRoot()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/quiz-tools/recovery"_s;
+    return platform::userDataFolder() + u"/quiz-tools/recovery"_s;
 }
 
 RecoveryStore::RecoveryStore(QString root, QObject *parent) : QObject(parent), m_root(std::move(root))

@@ -25,10 +25,44 @@
 #include <functional>
 #include <memory>
 
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace quiztool {
 namespace {
+
+#ifdef Q_OS_WIN
+// The same bytes as on Linux: standard input read as it is (a test file piped in holds
+// bytes 0x1A and CR LF, which the C run-time's text mode would change), output as UTF-8
+// lines ending in LF, not CRLF. A console shows them as UTF-8 while quiztool runs.
+class Utf8StandardStreams
+{
+public:
+    Utf8StandardStreams() : m_codePage(::GetConsoleOutputCP())
+    {
+        ::_setmode(::_fileno(stdin), _O_BINARY);
+        ::_setmode(::_fileno(stdout), _O_BINARY);
+        ::_setmode(::_fileno(stderr), _O_BINARY);
+        if (m_codePage != 0)
+            ::SetConsoleOutputCP(CP_UTF8);
+    }
+    ~Utf8StandardStreams()
+    {
+        if (m_codePage != 0)
+            ::SetConsoleOutputCP(m_codePage);
+    }
+    Utf8StandardStreams(const Utf8StandardStreams &) = delete;
+    Utf8StandardStreams &operator=(const Utf8StandardStreams &) = delete;
+
+private:
+    UINT m_codePage;
+};
+#endif
 
 using quiz::TestContents;
 
@@ -627,6 +661,9 @@ int main(int argc, char **argv)
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&qtTexts);
 
+#ifdef Q_OS_WIN
+    const Utf8StandardStreams utf8;
+#endif
     QFile in, out, err;
     in.open(stdin, QIODevice::ReadOnly);
     out.open(stdout, QIODevice::WriteOnly);

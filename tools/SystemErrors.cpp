@@ -1,6 +1,7 @@
 #include "SystemErrors.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace quiztool {
 namespace {
@@ -100,8 +100,9 @@ QString reasonInRussian(const QString &reason)
         if (given == QLatin1String(t.source) || given == QCoreApplication::translate("QIODevice", t.source))
             return reasonOfErrno(t.error);
     }
+    const int error = platform::errnoOfSystemText(given);
     for (const Reason &r : Reasons) {
-        if (given == QString::fromLocal8Bit(std::strerror(r.error)))
+        if (error != 0 && r.error == error)
             return QString::fromUtf16(r.text);
     }
     if (hasCyrillic(given))

@@ -1,5 +1,7 @@
 #include "platform/core/FileStamp.h"
 
+#include "platform/core/FileSystem.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
@@ -13,7 +15,7 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     if (!info.isFile())
         return std::nullopt;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!openToRead(file))
         return std::nullopt;
     QCryptographicHash hash(QCryptographicHash::Sha1);
     if (!hash.addData(&file))

@@ -1,6 +1,7 @@
 #include "platform/core/SafeSave.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileSystem.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -8,45 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace platform {
 namespace {
-
-struct Owner
-{
-    uid_t uid;
-    gid_t gid;
-};
-
-// The owner and group of the regular file that path names (through links), if there is one.
-std::optional<Owner> regularFileOwner(const QString &path)
-{
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return std::nullopt;
-    return Owner{st.st_uid, st.st_gid};
-}
-
-// The new file takes the old one's owner and group; a saver who may not give a file away
-// (anyone but root) may still give it the old group, when a member of it. Where neither is
-// allowed the file stays the saver's, as any file the saver makes.
-void keepOwner(int fd, const Owner &owner)
-{
-    if (::fchown(fd, owner.uid, owner.gid) == 0)
-        return;
-    if (::fchown(fd, uid_t(-1), owner.gid) != 0) {
-        // Not a member of the old group either.
-    }
-}
 
 // The reason, or empty when the whole of data went out from the start of the file.
 QString writeFromStart(QFile &file, const QByteArray &data)
@@ -63,31 +32,6 @@ QString writeFromStart(QFile &file, const QByteArray &data)
         done += n;
     }
     return {};
-}
-
-QString syncData(QFile &file)
-{
-    if (::fdatasync(file.handle()) != 0)
-        return qt_error_string(errno);
-    return {};
-}
-
-// Data and size: a file cut shorter needs its new size on the disk as well.
-QString syncAll(QFileDevice &file)
-{
-    if (::fsync(file.handle()) != 0)
-        return qt_error_string(errno);
-    return {};
-}
-
-// A file renamed into a folder is there after a power cut only once the folder is synced.
-void syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The file the copy belongs to: the file itself, through links, as a save writes it.
@@ -129,7 +73,7 @@ bool restore(QFile &file, const QByteArray &old)
 {
     if (file.size() > old.size() && !file.resize(old.size()))
         return false;
-    return writeFromStart(file, old).isEmpty() && syncAll(file).isEmpty();
+    return writeFromStart(file, old).isEmpty() && syncWhole(file).isEmpty();
 }
 
 // The new contents written over the old file itself: made whole in memory first; a synced
@@ -162,11 +106,11 @@ void saveInPlace(const QString &path, const QString &fullPath, const std::functi
     // Synced before a shorter file is cut, so that a failure never finds the old tail gone.
     QString reason = writeFromStart(file, image);
     if (reason.isEmpty())
-        reason = syncData(file);
+        reason = syncToDisk(file);
     if (reason.isEmpty() && oldSize > image.size() && !file.resize(image.size()))
         reason = file.errorString();
     if (reason.isEmpty())
-        reason = syncAll(file);
+        reason = syncWhole(file);
     if (!reason.isEmpty()) {
         // The copy stays when the old bytes could not be put back either.
         if (restore(file, old))
@@ -180,7 +124,7 @@ void saveInPlace(const QString &path, const QString &fullPath, const std::functi
 
 void saveFile(const QString &path, const QString &fullPath, const std::function<bool(QIODevice &)> &write)
 {
-    const std::optional<Owner> existing = regularFileOwner(path);
+    const std::optional<FileOwner> existing = regularFileOwner(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         // No temporary file beside it: a file that is there may still be written in place.
@@ -191,7 +135,7 @@ void saveFile(const QString &path, const QString &fullPath, const std::function<
         throw FileCreateError(fullPath, file.errorString());
     }
     if (existing)
-        keepOwner(file.handle(), *existing);
+        keepOwner(file, *existing);
     // flush() is checked before commit(): a disk that fills during the last flush could
     // otherwise let commit() put a truncated file in place of the old one.
     if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError) {
@@ -210,8 +154,7 @@ void saveFile(const QString &path, const QString &fullPath, const std::function<
 
 QString interruptedSaveCopiesFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/quiz-tools/interrupted-saves");
+    return userDataFolder() + QStringLiteral("/quiz-tools/interrupted-saves");
 }
 
 QString interruptedSaveCopyPath(const QString &path)

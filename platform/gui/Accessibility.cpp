@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolBar>
@@ -62,6 +63,40 @@ QAccessibleInterface *toolBarFactory(const QString &, QObject *object)
     return toolBar ? new ToolBarAccessible(toolBar) : nullptr;
 }
 
+#ifdef Q_OS_WIN
+// Whether the layout item is the control or a layout that holds it.
+bool holds(QLayoutItem *item, const QWidget *control)
+{
+    if (item->widget() == control)
+        return true;
+    if (QLayout *inner = item->layout())
+        for (int i = 0; i < inner->count(); ++i)
+            if (holds(inner->itemAt(i), control))
+                return true;
+    return false;
+}
+
+// The text of the label in the column before the control, in its window's grid (a form's
+// rows: the label, then what it names), or empty.
+QString labelBefore(const QWidget *control)
+{
+    QWidget *parent = control->parentWidget();
+    auto *grid = parent ? qobject_cast<QGridLayout *>(parent->layout()) : nullptr;
+    if (!grid)
+        return {};
+    for (int i = 0; i < grid->count(); ++i) {
+        if (!holds(grid->itemAt(i), control))
+            continue;
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+        QLayoutItem *before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+        const auto *label = before ? qobject_cast<const QLabel *>(before->widget()) : nullptr;
+        return label ? label->text().remove(QLatin1Char('&')) : QString();
+    }
+    return {};
+}
+#endif
+
 // The name of a control: its own, else the text of the label whose buddy it is, else its
 // hint, else what a screen reader reads as its name (a drop-down's current text).
 QString nameOf(QWidget *control)
@@ -91,6 +126,12 @@ protected:
         if (event->type() != QEvent::Show)
             return false;
         if (auto *dropDown = qobject_cast<QComboBox *>(watched)) {
+#ifdef Q_OS_WIN
+            // Qt names a drop-down by its text on Linux only: on Windows one that nothing names
+            // (those of Qt's file dialog) takes the text of the label before it in its row.
+            if (nameOf(dropDown).isEmpty())
+                dropDown->setAccessibleName(labelBefore(dropDown));
+#endif
             if (QAbstractItemView *list = dropDown->view(); list && list->accessibleName().isEmpty())
                 list->setAccessibleName(nameOf(dropDown));
         } else if (auto *toolBar = qobject_cast<QToolBar *>(watched)) {

@@ -1,5 +1,7 @@
 #include "platform/gui/Prompts.h"
 
+#include "platform/core/FileSystem.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,9 +13,6 @@
 #include <QQueue>
 
 #include <utility>
-
-#include <climits>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -41,13 +40,6 @@ QString withSuffix(const QString &path, const QString &suffix)
     if (suffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
         return path;
     return path + (path.endsWith(QLatin1Char('.')) ? suffix : QLatin1Char('.') + suffix);
-}
-
-// The longest name, in bytes, that the folder's file system takes (255 on Linux's own).
-qint64 longestName(const QString &folder)
-{
-    const long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-    return max > 0 ? max : NAME_MAX;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -291,7 +283,7 @@ FileDialog::Typed FileDialog::interpret(
         return {Typed::Folder, path};
     if (!QFileInfo(file.absolutePath()).isDir())
         return {Typed::MissingFolder, file.absolutePath()};
-    if (QFile::encodeName(file.fileName()).size() > longestName(file.absolutePath()))
+    if (fileNameTooLong(file.absolutePath(), file.fileName()))
         return {Typed::TooLong, path};
     return {Typed::File, path};
 }

@@ -16,8 +16,7 @@
 
 #include <optional>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/Posix.h"
 
 namespace withoutoverrides {
 

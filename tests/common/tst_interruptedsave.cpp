@@ -7,6 +7,7 @@
 #include "SaveSamples.h"
 #include "WithoutOverrides.h"
 #include "support/Files.h"
+#include "support/Posix.h"
 #include "support/Tmpfs.h"
 
 #include "common/TestFile.h"
@@ -77,7 +78,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         QVERIFY(m_data->isValid() && m_dir->isValid());
         // The user's data folder of this process and of the savers it starts.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
+        useDataFolder(m_data->path());
     }
     void cleanup()
     {
@@ -116,6 +117,8 @@ private slots:
     {
         QFETCH(int, oldCount);
         QFETCH(int, newCount);
+        QUIZ_SKIP_ON_WINDOWS(
+            "POSIX permission bits: a folder without write permission still takes new files on Windows");
         const QString path = classTest(u"класс.tst"_s, oldCount);
         const withoutoverrides::Outcome saved = save(path, newCount);
         QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
@@ -130,6 +133,8 @@ private slots:
     // and the error says why.
     void noCopyNoSaveInPlace()
     {
+        QUIZ_SKIP_ON_WINDOWS(
+            "POSIX permission bits: a folder without write permission still takes new files on Windows");
         const QString path = classTest(u"класс.tst"_s, 2);
         const QByteArray before = fileBytes(path);
         QVERIFY(chmodPath(m_data->path(), 0555));
@@ -152,10 +157,18 @@ private slots:
     void aLeftCopyGoesWithTheNextSave()
     {
         QFETCH(bool, inPlace);
+        if (inPlace)
+            QUIZ_SKIP_ON_WINDOWS(
+                "POSIX permission bits: a folder without write permission still takes new files on Windows");
         const QString path = m_dir->filePath(u"класс.tst"_s);
         quiz::WriteTestFile(path, u"Порванный"_s, savesamples::questions(1));
+#ifdef Q_OS_WIN
+        // QFile::link makes a shortcut (.lnk) on Windows, which no program follows: the file itself.
+        const QString link = path;
+#else
         const QString link = m_data->filePath(u"ссылка.tst"_s);
         QVERIFY(QFile::link(path, link));
+#endif
         QVERIFY(QDir().mkpath(copiesFolder()));
         const QByteArray old = savesamples::image(u"Старый"_s, 3);
         writeBytes(platform::interruptedSaveCopyPath(path), old);

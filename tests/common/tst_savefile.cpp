@@ -6,6 +6,7 @@
 #include "FailingDevice.h"
 #include "SaveSamples.h"
 #include "WithoutOverrides.h"
+#include "support/Files.h"
 #include "support/TestFileBytes.h"
 #include "support/Tmpfs.h"
 
@@ -23,8 +24,7 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/Posix.h"
 
 using namespace Qt::StringLiterals;
 
@@ -90,7 +90,7 @@ private slots:
     {
         QVERIFY(m_data.isValid());
         QVERIFY(::chmod(QFile::encodeName(m_data.path()).constData(), 0777) == 0);
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        useDataFolder(m_data.path());
     }
 
     // ---- the device writer ----
@@ -151,6 +151,8 @@ private slots:
 
     void folderWithoutWritePermission()
     {
+        QUIZ_SKIP_ON_WINDOWS(
+            "POSIX permission bits: chmod does not stop a Windows user, whose folders are guarded by access lists");
         QFETCH(bool, folderWritable);
         QFETCH(int, oldCount);
         QFETCH(bool, oldWritable);
@@ -253,6 +255,7 @@ private slots:
 
     void ownerAndGroup_areKept()
     {
+        QUIZ_SKIP_ON_WINDOWS("Windows files have no POSIX owner and group to keep");
         QFETCH(bool, asRoot);
         QFETCH(uint, fileUid);
         QFETCH(uint, fileGid);
@@ -359,6 +362,7 @@ private slots:
     // A teacher's file reached through a link is saved into the file the link points to.
     void symlinkedFile_keepsItsLink()
     {
+        QUIZ_SKIP_ON_WINDOWS("QFile::link makes a shortcut (.lnk) on Windows, not a symbolic link");
         QTemporaryDir dir;
         const QString target = dir.filePath(QStringLiteral("real.tst"));
         const QString link = dir.filePath(QStringLiteral("link.tst"));

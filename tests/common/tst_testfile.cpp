@@ -1,6 +1,7 @@
 // The test file's layout, round trips, the reader's answers to odd files, and the errors of
 // opening and creating a file.
 
+#include "support/Posix.h"
 #include "support/TestFileBytes.h"
 
 #include "common/TestFile.h"
@@ -495,10 +496,16 @@ private slots:
     // can replace or delete it at once.
     void readAndWrite_leaveNoFileOpen()
     {
+#ifdef Q_OS_WIN
+        // Windows refuses to delete a file that is open, which the last line tries; the count
+        // of open files is Linux's (/proc/self/fd, which Wine shows as its own).
+        const auto openFiles = [] { return qsizetype(0); };
+#else
         const QDir fds(QStringLiteral("/proc/self/fd"));
         if (!fds.exists())
             QSKIP("no /proc/self/fd to count open files");
         const auto openFiles = [&] { return fds.entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(); };
+#endif
         QTemporaryDir dir;
         const QString good = dir.filePath(QStringLiteral("good.tst"));
         const QString cut = dir.filePath(QStringLiteral("cut.tst"));
@@ -560,6 +567,7 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("locked.tst"));
         QVERIFY(testbytes::writeAll(path, testbytes::header("t", 0)));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+        QUIZ_SKIP_ON_WINDOWS("POSIX permission bits: a file without read permission is still read on Windows");
         if (QFile f(path); f.open(QIODevice::ReadOnly))
             QSKIP("permission bits do not stop this user (root) from reading");
         try {

@@ -232,6 +232,8 @@ private slots:
         TQuestionResultForm *window = opened(path);
         QVERIFY(window);
         addQuestion(window, u"Не пропадёт"_s);
+        // The open's hash of the file read first: Wine removes no file open on a thread.
+        QVERIFY(window->document().fileStamp());
         QVERIFY(gone.remove());
 
         Prompts::answerNextMessage(QMessageBox::Save);

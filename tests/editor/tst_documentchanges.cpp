@@ -116,6 +116,9 @@ private slots:
     {
         const QString path = testFile(u"т.tst"_s, u"Т"_s, 1);
         QVERIFY(document().OpenTest(path));
+        // The open's hash of the file read first: Wine, as older Windows, removes no file open on a
+        // thread, and so no folder that holds it.
+        QVERIFY(document().fileStamp());
         document().AddQuestion(u"Новый"_s, {});
         QVERIFY(QDir().rmdir(m_session->dir.path()) || QDir(m_session->dir.path()).removeRecursively());
         QVERIFY_THROWS_EXCEPTION(platform::FileCreateError, document().SaveTest());
@@ -217,12 +220,14 @@ private slots:
         const QString path = testFile(u"свой.tst"_s, u"Свой"_s, 1);
         const QString another = testFile(u"другой.tst"_s, u"Другой"_s, 1);
         QVERIFY(document().OpenTest(path));
+        QVERIFY(document().fileStamp()); // as above: Wine replaces no file open on a thread
         testFile(u"свой.tst"_s, u"Чужой"_s, 2);
 
         m_session->view.dialogAnswers = {another};
         document().SaveTestAs();
         QVERIFY(m_session->view.replaceAsked.isEmpty());
         QCOMPARE(quiz::ReadTestFile(another)->TestName.text(), u"Свой"_s);
+        QVERIFY(document().fileStamp());
 
         testFile(u"другой.tst"_s, u"Снова чужой"_s, 3);
         m_session->view.dialogAnswers.append(another);

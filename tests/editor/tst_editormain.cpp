@@ -769,13 +769,17 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
     // folder of this test's (no copy another program left is offered).
     QTemporaryDir data;
     QVERIFY(data.isValid());
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
-    const auto restoreDataHome = qScopeGuard([&dataHome] {
-        if (dataHome.isNull())
-            qunsetenv("XDG_DATA_HOME");
-        else
-            qputenv("XDG_DATA_HOME", dataHome);
+    QList<QByteArray> before;
+    for (const char *name : DataFolderVariables)
+        before << qgetenv(name);
+    useDataFolder(data.path());
+    const auto restoreDataFolder = qScopeGuard([&before] {
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before[i].isNull())
+                qunsetenv(DataFolderVariables[i]);
+            else
+                qputenv(DataFolderVariables[i], before[i]);
+        }
     });
     m_windows.reset();
     bool ran = false;

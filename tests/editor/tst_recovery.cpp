@@ -34,8 +34,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <csignal>
-
 using namespace Qt::StringLiterals;
 using namespace editor;
 
@@ -126,7 +124,7 @@ private slots:
         m_data = std::make_unique<QTemporaryDir>();
         QVERIFY(m_data->isValid());
         m_editor = std::make_unique<EditorSession>();
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data->path()));
+        useDataFolder(m_data->path());
         startEditor();
     }
     void cleanup()
@@ -352,7 +350,7 @@ private slots:
 
         QProcess other;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_DATA_HOME"_s, m_data->path());
+        useDataFolder(env, m_data->path());
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         other.setProcessEnvironment(env);
         other.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -378,7 +376,7 @@ private slots:
         second.discardClaimed();
         QVERIFY(QFile::exists(folder + u"/1.tst"_s));
 
-        ::kill(pid_t(other.processId()), SIGKILL);
+        other.kill(); // SIGKILL: the program ends without a word, as in a crash
         QVERIFY(other.waitForFinished(10000));
         const QList<RecoveryStore::LeftCopy> left = second.claimLeftCopies();
         QCOMPARE(left.size(), 1);

@@ -24,7 +24,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include <sys/stat.h>
+#include "support/Posix.h"
 
 using namespace editor;
 
@@ -171,6 +171,7 @@ private slots:
     // quoted name ("Лес.tst") stays as it was.
     void saveNameWithQuotes_writesThatFileOnly()
     {
+        QUIZ_SKIP_ON_WINDOWS("Windows file names cannot hold quotation marks");
         const QString forest = finishedTest(QStringLiteral("Лес.tst"));
         const QByteArray forestBytes = fileBytes(forest);
         TQuestionResultForm *window = newTest(QStringLiteral("Про лес"));
@@ -295,6 +296,7 @@ private slots:
     // Open takes the typed name as one file too.
     void openNameWithQuotes_opensThatFile()
     {
+        QUIZ_SKIP_ON_WINDOWS("Windows file names cannot hold quotation marks");
         quiz::WriteTestFile(path(QStringLiteral("Тест \"Лес\".tst")), QStringLiteral("Тот, что в кавычках"), {});
         quiz::WriteTestFile(path(QStringLiteral("Лес.tst")), QStringLiteral("Другой"), {});
         auto seen = inNextFileDialog({{m_editor->dir().path()}, {QStringLiteral("Тест \"Лес\".tst")}});
@@ -318,6 +320,7 @@ private slots:
 
     void failedSaveAs_keepsTheBinding()
     {
+        QUIZ_SKIP_ON_WINDOWS("Windows has no named pipes among its files (mkfifo)");
         QFETCH(bool, opened);
         const QString own = opened ? finishedTest(QStringLiteral("свой.tst")) : QString();
         TQuestionResultForm *window = nullptr;

@@ -2,8 +2,10 @@
 // opens windows no step of it expects, and its output must name each one's caption and text
 // and fail that function, without hanging; claimed and withdrawn windows pass.
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -35,9 +37,13 @@ private:
 private slots:
     void initTestCase()
     {
+        // Its report goes into a file: under Wine a Qt Test program prints nothing into a pipe.
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString report = dir.filePath(u"child.txt"_s);
         QProcess child;
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QStringLiteral(QUIZ_MODAL_GUARD_CHILD), {u"-o"_s, u"-,txt"_s});
+        child.start(QStringLiteral(QUIZ_MODAL_GUARD_CHILD), {u"-o"_s, report + u",txt"_s});
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
         // Far beyond what the child needs: a child hung on a box fails here instead of at ctest's time-out.
         const bool finished = child.waitForFinished(120000);
@@ -46,7 +52,10 @@ private slots:
         QVERIFY2(finished, "the child test program hung on a modal window");
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         m_exitCode = child.exitCode();
-        m_output = QString::fromUtf8(child.readAll());
+        QFile file(report);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(report));
+        // What Qt wrote outside its report too (a crash's words, say), and without Windows' CRs.
+        m_output = QString::fromUtf8(file.readAll() + child.readAll()).remove(u'\r');
         qInfo().noquote() << m_output;
     }
 

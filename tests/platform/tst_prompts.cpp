@@ -3,6 +3,7 @@
 
 #include "support/Controls.h"
 #include "support/FileDialogTyping.h"
+#include "support/Files.h"
 #include "support/ModalWatcher.h"
 #include "support/TestCase.h"
 
@@ -288,8 +289,8 @@ private slots:
         QFETCH(QString, expected);
         FileDialog dialog(FileDialog::Mode(mode), u"Файлы тестов (*.tst)"_s, u"tst"_s);
         FileDialog::answerNext(answer);
-        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(expected));
-        QCOMPARE(dialog.lastFileName(), expected);
+        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(withDrive(expected)));
+        QCOMPARE(dialog.lastFileName(), withDrive(expected));
     }
 
     void fileDialog_hook_relativeNameBecomesAbsolute()
@@ -305,11 +306,13 @@ private slots:
         FileDialog::answerNext(u"/tmp/первый.tst"_s);
         FileDialog::answerNext(std::nullopt);
         FileDialog::answerNext(u"/tmp/второй.tst"_s);
-        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(u"/tmp/первый.tst"_s));
+        const QString first = withDrive(u"/tmp/первый.tst"_s);
+        const QString second = withDrive(u"/tmp/второй.tst"_s);
+        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(first));
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
-        QCOMPARE(dialog.lastFileName(), u"/tmp/первый.tst"_s);
-        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(u"/tmp/второй.tst"_s));
-        QCOMPARE(dialog.lastFileName(), u"/tmp/второй.tst"_s);
+        QCOMPARE(dialog.lastFileName(), first);
+        QCOMPARE(dialog.exec(nullptr), std::optional<QString>(second));
+        QCOMPARE(dialog.lastFileName(), second);
     }
 
     // ---- the real file dialog ----
@@ -388,11 +391,17 @@ private slots:
         QTest::newRow("save, missing folder") << save << u"нет/тест"_s << int(T::MissingFolder) << u"нет"_s;
         QTest::newRow("save, missing folder with slash") << save << u"нет/"_s << int(T::MissingFolder) << u"нет/"_s;
         QTest::newRow("save, home") << save << u"~/x"_s << int(T::File) << home + u"/x.tst"_s;
+#ifdef Q_OS_WIN
+        // Windows counts UTF-16 units, 255 at most: 251 letters and ".tst" fit, 252 do not.
+        const qsizetype longest = 251;
+#else
         // 125 Cyrillic letters and ".tst" are 254 bytes; 126 and ".tst", 256.
+        const qsizetype longest = 125;
+#endif
         QTest::newRow("save, longest name")
-            << save << QString(125, u'ж') << int(T::File) << QString(125, u'ж') + u".tst"_s;
-        QTest::newRow("save, too long") << save << QString(126, u'ж') << int(T::TooLong)
-                                        << QString(126, u'ж') + u".tst"_s;
+            << save << QString(longest, u'ж') << int(T::File) << QString(longest, u'ж') + u".tst"_s;
+        QTest::newRow("save, too long") << save << QString(longest + 1, u'ж') << int(T::TooLong)
+                                        << QString(longest + 1, u'ж') + u".tst"_s;
         QTest::newRow("save, nothing") << save << QString() << int(T::Nothing) << QString();
         QTest::newRow("open, quotes inside") << open << u"Тест \"Лес\""_s << int(T::File) << u"Тест \"Лес\""_s;
         QTest::newRow("open, trailing dot") << open << u"Лес."_s << int(T::File) << u"Лес."_s;
@@ -602,8 +611,8 @@ private slots:
         QCOMPARE(dialog.exec(nullptr), std::nullopt);
         QVERIFY(watcher->acted);
         QVERIFY(box->came);
-        QCOMPARE(box->text,
-            folder.path(u"нет"_s) + u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_s);
+        QCOMPARE(box->text, QDir::toNativeSeparators(folder.path(u"нет"_s)) +
+                                u"\nКаталог не найден.\nПроверьте правильность указанного имени каталога."_s);
         QVERIFY(stayed);
         QVERIFY(watcher->leftOpen);
         QCOMPARE(Prompts::takeShownMessages().size(), 1);

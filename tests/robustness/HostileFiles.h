@@ -25,9 +25,7 @@
 #include <optional>
 #include <thread>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "support/Posix.h"
 
 namespace hostile {
 
@@ -88,7 +86,7 @@ inline std::optional<Test> judge(const QByteArray &bytes)
 
 inline QString seedsDir()
 {
-    return QStringLiteral(QUIZ_FUZZ_SEEDS_DIR);
+    return withDrive(QStringLiteral(QUIZ_FUZZ_SEEDS_DIR));
 }
 
 // Every .tst of the fixtures and of the seeds, as "fixtures/<name>" and "seeds/<name>" with
@@ -124,7 +122,12 @@ inline QString make(Unopenable kind, const QDir &dir)
     case Unopenable::Folder:
         return dir.mkdir(QStringLiteral("hostile.tst")) ? path : QString();
     case Unopenable::LinkLoop:
+#ifdef Q_OS_WIN
+        // Qt makes a shortcut (.lnk) on Windows, an ordinary file, not a link.
+        return {};
+#else
         return QFile::link(path, path) ? path : QString();
+#endif
     case Unopenable::Fifo:
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0 ? path : QString();
     }

@@ -12,6 +12,7 @@
 #include "HostileFiles.h"
 #include "support/Controls.h"
 #include "support/ModalWatcher.h"
+#include "support/Posix.h"
 
 #include "platform/gui/Prompts.h"
 
@@ -37,8 +38,6 @@
 #include <optional>
 #include <random>
 #include <utility>
-
-#include <sys/stat.h>
 
 // A check of the walk: on failure the last steps are printed before the failure itself,
 // whose message Qt Test keeps short.
@@ -236,8 +235,13 @@ inline QList<std::optional<QString>> hostileAnswers(const QDir &dir)
 inline QList<std::optional<QString>> unopenableAnswers(const QDir &dir)
 {
     const QString pipe = dir.absoluteFilePath(QStringLiteral("pipe.tst"));
-    if (!dir.mkdir(QStringLiteral("folder.tst")) || ::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
-        qFatal("cannot make a folder and a pipe in %s", qPrintable(dir.path()));
+    if (!dir.mkdir(QStringLiteral("folder.tst")))
+        qFatal("cannot make a folder in %s", qPrintable(dir.path()));
+#ifndef Q_OS_WIN
+    // Windows has no named pipes among its files: there the walk gets one more missing file.
+    if (::mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0)
+        qFatal("cannot make a pipe in %s", qPrintable(dir.path()));
+#endif
     return {dir.absoluteFilePath(QStringLiteral("folder.tst")), pipe};
 }
 

@@ -14,6 +14,8 @@
 
 #include "common/SaveSamples.h"
 #include "common/WithoutOverrides.h"
+#include "support/Files.h"
+#include "support/Posix.h"
 
 #include "platform/core/SafeSave.h"
 
@@ -28,8 +30,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-
-#include <csignal>
 
 #include <sys/stat.h>
 
@@ -93,7 +93,7 @@ private:
         command << QStringLiteral(SAVE_KILL_CHILD_PATH) << path << u"Новый"_s << QString::number(count);
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"XDG_DATA_HOME"_s, m_data.path());
+        useDataFolder(env, m_data.path());
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(command.takeFirst(), command);
@@ -102,7 +102,7 @@ private:
         while (!child.canReadLine())
             if (!child.waitForReadyRead(10000))
                 qFatal("save_kill_child did not get ready");
-        if (child.readLine() != "ready\n")
+        if (child.readLine().trimmed() != "ready")
             qFatal("save_kill_child said something else");
         QElapsedTimer clock;
         clock.start();
@@ -111,12 +111,12 @@ private:
         qint64 took = -1;
         if (delayUs >= 0) {
             QThread::usleep(std::max<qint64>(delayUs - clock.nsecsElapsed() / 1000, 0));
-            ::kill(pid_t(child.processId()), SIGKILL);
+            child.kill(); // SIGKILL at once, or TerminateProcess
         } else {
             child.waitForReadyRead(30000);
             took = clock.nsecsElapsed() / 1000;
             const QByteArray said = child.readAll();
-            if (said != "saved\n")
+            if (said.trimmed() != "saved")
                 qFatal("save_kill_child: %s", said.constData());
         }
         child.waitForFinished(30000);
@@ -142,10 +142,13 @@ private:
         // The save as it goes unkilled, which also shows which path it took.
         qint64 delayUs = 0;
         for (int count : {LargerCount, SmallerCount}) {
-            const ino_t inode = inodeOf(path);
+            [[maybe_unused]] const ino_t inode = inodeOf(path);
             delayUs += saveAndKill(path, count, -1, inPlace);
             QCOMPARE(bytesOf(path), savesamples::image(u"Новый"_s, count));
+#ifndef Q_OS_WIN
+            // Windows' C run-time numbers no files (st_ino is 0 there).
             QCOMPARE(inodeOf(path) == inode, inPlace);
+#endif
             QVERIFY(putBack(path, old));
         }
         delayUs /= 2;
@@ -213,11 +216,19 @@ private slots:
     {
         QVERIFY(m_data.isValid());
         // This process finds the copies where the children put them.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        useDataFolder(m_data.path());
     }
 
-    void atomicSave() { killTrials(false); }
-    void saveInPlace() { killTrials(true); }
+    void atomicSave()
+    {
+        killTrials(false);
+    }
+    void saveInPlace()
+    {
+        QUIZ_SKIP_ON_WINDOWS(
+            "POSIX permission bits: a folder without write permission still takes new files on Windows");
+        killTrials(true);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSaveKills)

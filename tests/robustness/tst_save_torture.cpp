@@ -30,7 +30,7 @@
 
 #include <cerrno>
 
-#include <sys/stat.h>
+#include "support/Posix.h"
 
 using namespace Qt::StringLiterals;
 
@@ -140,7 +140,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_data.isValid());
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
+        useDataFolder(m_data.path());
     }
 
     void init() { resetPlatform(); }
@@ -288,6 +288,7 @@ private slots:
     // A save over a named pipe is refused, and the pipe stays.
     void saveOverANamedPipe()
     {
+        QUIZ_SKIP_ON_WINDOWS("Windows has no named pipes in its file system (mkfifo)");
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString pipe = dir.filePath(QStringLiteral("pipe.tst"));

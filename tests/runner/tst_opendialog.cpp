@@ -24,6 +24,13 @@ using namespace runner_test;
 using platform::FileDialog;
 using platform::Prompts;
 
+#ifdef Q_OS_WIN
+// Windows file names cannot hold quotation marks: the test named with them is Linux's only.
+constexpr bool QuotedNames = false;
+#else
+constexpr bool QuotedNames = true;
+#endif
+
 class OpenDialogTest : public TestCase
 {
     Q_OBJECT
@@ -53,7 +60,7 @@ private:
             seen.filter = typed::shownFilter(dialog);
             if (!typed::typeNameAndEnter(dialog, m_dir.path()))
                 return;
-            if (!QTest::qWaitFor([&] { return typed::listedNames(dialog).size() == 4; }))
+            if (!QTest::qWaitFor([&] { return typed::listedNames(dialog).size() == (QuotedNames ? 4 : 3); }))
                 return;
             seen.listed = typed::listedNames(dialog);
             seen.typed = typed::typeNameAndEnter(dialog, name);
@@ -68,8 +75,9 @@ private slots:
     {
         QVERIFY(platform::installRussianTranslation());
         QVERIFY(m_dir.isValid());
-        writeTest(
-            QDir(m_dir.path()), QStringLiteral("Тест \"Лес\".tst"), QStringLiteral("В кавычках"), numberedQuestions(2));
+        if (QuotedNames)
+            writeTest(QDir(m_dir.path()), QStringLiteral("Тест \"Лес\".tst"), QStringLiteral("В кавычках"),
+                numberedQuestions(2));
         writeTest(QDir(m_dir.path()), QStringLiteral("Лес.tst"), QStringLiteral("Другой"), numberedQuestions(3));
         QFile notes(path(QStringLiteral("заметки.txt")));
         QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -97,7 +105,8 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("caption"); // after RunButton
-        QTest::newRow("quotes") << QStringLiteral("Тест \"Лес\".tst") << QStringLiteral("В кавычках");
+        if (QuotedNames)
+            QTest::newRow("quotes") << QStringLiteral("Тест \"Лес\".tst") << QStringLiteral("В кавычках");
         QTest::newRow("plain") << QStringLiteral("Лес.tst") << QStringLiteral("Другой");
     }
 
@@ -110,8 +119,10 @@ private slots:
         QVERIFY(seen.closed);
         QCOMPARE(seen.filter, QStringLiteral("Файлы тестов"));
         // Tests and folders only.
-        QCOMPARE(seen.listed, (QStringList{QStringLiteral("-f"), QStringLiteral("fx"), QStringLiteral("Лес.tst"),
-                                  QStringLiteral("Тест \"Лес\".tst")}));
+        QStringList listed{QStringLiteral("-f"), QStringLiteral("fx"), QStringLiteral("Лес.tst")};
+        if (QuotedNames)
+            listed << QStringLiteral("Тест \"Лес\".tst");
+        QCOMPARE(seen.listed, listed);
         QCOMPARE(m_form->run().fileName(), path(typed));
         QVERIFY(clickButton(m_form.get(), QStringLiteral("RunButton")));
         QCOMPARE(m_form->windowTitle(), caption);

@@ -8,13 +8,40 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QTemporaryDir>
+
+// A path from the root as the programs write it: on Windows, where "/work/..." (the source
+// tree as Wine shows it) or "/tmp/..." lies on the current drive, with that drive
+// ("Z:/work/...").
+inline QString withDrive(const QString &path)
+{
+#ifdef Q_OS_WIN
+    if (path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("//")))
+        return QDir::currentPath().left(2) + path;
+#endif
+    return path;
+}
+
+// The user's data folder (recovery copies, copies of saves in place) of this process and of
+// the programs it starts: XDG_DATA_HOME on Linux, LOCALAPPDATA on Windows.
+inline const char *const DataFolderVariables[] = {"XDG_DATA_HOME", "LOCALAPPDATA"};
+inline void useDataFolder(const QString &folder)
+{
+    for (const char *name : DataFolderVariables)
+        qputenv(name, QFile::encodeName(QDir::toNativeSeparators(folder)));
+}
+inline void useDataFolder(QProcessEnvironment &env, const QString &folder)
+{
+    for (const char *name : DataFolderVariables)
+        env.insert(QString::fromLatin1(name), QDir::toNativeSeparators(folder));
+}
 
 // The folder of the shared .tst fixtures, and one file in it.
 inline QString fixturesDir()
 {
-    return QStringLiteral(QUIZ_FIXTURES_DIR);
+    return withDrive(QStringLiteral(QUIZ_FIXTURES_DIR));
 }
 inline QString fixturePath(const QString &name)
 {

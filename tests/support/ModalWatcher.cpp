@@ -26,7 +26,8 @@ struct Pending
 
 void fail(const QString &message)
 {
-    QFAIL(qPrintable(message));
+    // In UTF-8 on every system: Windows' ANSI code page would turn a Russian caption into "?".
+    QFAIL(qUtf8Printable(message));
 }
 
 // One per test program, living as long as the application. It looks for a new modal window

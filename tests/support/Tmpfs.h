@@ -10,7 +10,17 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <unistd.h>
+#include "support/Posix.h"
+
+// Why no such file system can be had on this system at all; empty where one may.
+inline QString tmpfsMissing()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("a small file system of its own (Linux's tmpfs) cannot be mounted on Windows");
+#else
+    return {};
+#endif
+}
 
 class Tmpfs
 {
@@ -27,6 +37,8 @@ public:
     // Empty when mounted; otherwise why not.
     QString mount(const QString &options)
     {
+        if (const QString why = tmpfsMissing(); !why.isEmpty())
+            return why;
         if (!m_dir.isValid())
             return QStringLiteral("no temporary folder to mount on");
         if (::geteuid() != 0)

@@ -7,6 +7,7 @@
 #include "SystemErrors.h"
 #include "common/FailingDevice.h"
 #include "common/TestFile.h"
+#include "support/Posix.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -270,9 +271,12 @@ private slots:
             runWith({"export", "--to", "gift", "-o", m_dir.path(), "--force", fixture("three_questions.tst")});
         QCOMPARE(r.status, 2);
         QVERIFY(QFileInfo(m_dir.path()).isDir());
+#ifndef Q_OS_WIN
+        // A device: Windows has none among its files (its NUL is no path in a folder).
         const Result device = runWith({"show", "-o", "/dev/null", "--force", fixture("three_questions.tst")});
         QCOMPARE(device.status, 2);
         QVERIFY(QFileInfo(u"/dev/null"_s).exists() && !QFileInfo(u"/dev/null"_s).isFile());
+#endif
     }
 
     void standardStreams()
@@ -420,10 +424,12 @@ private slots:
         const QString folder = QFileInfo(path(u"нет"_s)).absoluteFilePath();
         QTest::newRow("import into a folder that is not there")
             << QStringList{"import", "--from", "gift", "-o", folder + u"/x.tst"_s, dataFile(u"bank.gift"_s)}
-            << u"quiztool: тест не записан: не удаётся создать файл «%1/x.tst»: нет папки «%1»\n"_s.arg(folder);
+            << u"quiztool: тест не записан: не удаётся создать файл «%1»: нет папки «%2»\n"_s.arg(
+                   QDir::toNativeSeparators(folder + u"/x.tst"_s), QDir::toNativeSeparators(folder));
         QTest::newRow("export into a folder that is not there")
             << QStringList{"export", "--to", "gift", "-o", folder + u"/x.gift"_s, fixture(u"three_questions.tst"_s)}
-            << u"quiztool: не удаётся создать файл «%1/x.gift»: нет папки «%1»\n"_s.arg(folder);
+            << u"quiztool: не удаётся создать файл «%1»: нет папки «%2»\n"_s.arg(
+                   QDir::toNativeSeparators(folder + u"/x.gift"_s), QDir::toNativeSeparators(folder));
     }
 
     void writeFailures_sayTheReasonInRussian()
@@ -442,7 +448,16 @@ private slots:
         QCOMPARE(quiztool::reasonInRussian(QString::fromLocal8Bit(std::strerror(EROFS))), u"диск только для чтения"_s);
         QCOMPARE(quiztool::reasonInRussian(u"Файл или каталог не существует"_s), u"Файл или каталог не существует"_s);
         QCOMPARE(quiztool::reasonInRussian(u"Something else"_s), u"причина не известна"_s);
+#ifdef Q_OS_WIN
+        // Windows' own texts of its error codes, as Qt passes them on: ERROR_ACCESS_DENIED,
+        // ERROR_PATH_NOT_FOUND, ERROR_DISK_FULL.
+        QCOMPARE(quiztool::reasonInRussian(qt_error_string(5)), u"нет прав доступа"_s);
+        QCOMPARE(quiztool::reasonInRussian(qt_error_string(3)), u"нет такого файла или папки"_s);
+        QCOMPARE(quiztool::reasonInRussian(qt_error_string(112)), u"нет места на диске"_s);
+#endif
+#ifdef EDQUOT
         QCOMPARE(quiztool::reasonOfErrno(EDQUOT), u"превышена квота на диске"_s);
+#endif
         const Result missing = runWith({"show", path(u"нет.tst"_s)});
         QCOMPARE(
             missing.err, u"quiztool: не удаётся открыть «%1»: нет такого файла или папки\n"_s.arg(path(u"нет.tst"_s)));
@@ -451,6 +466,7 @@ private slots:
     // A disk that fills up during the write is named as such, and no file is left behind.
     void fullDisk_isSaidSo()
     {
+        QUIZ_SKIP_ON_WINDOWS("a small file system of its own (Linux's tmpfs) cannot be mounted on Windows");
         const QString mountPoint = path(u"full"_s);
         QVERIFY(QDir().mkpath(mountPoint));
         if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
