@@ -75,10 +75,14 @@ fetch_source() {
     local package=$1 version=$2 into=$3
     [[ -f $into/.unpacked ]] && return 0
     mkdir -p "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial" "$CACHE/src"
-    local suite
+    local suite archive
     suite=$(. /etc/os-release && printf '%s' "$VERSION_CODENAME")
-    printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian %s main\n' \
-        "$suite" >"$APT_DIR/sources.list"
+    # The sources come from the archive this machine installs its packages from.
+    archive=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Created-By: Packages' 2>/dev/null |
+        awk -v suite="$suite" '$2 == suite { print $1; exit }')
+    [[ -n $archive ]] || die "no Debian archive for $suite among this machine's apt sources"
+    printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s %s main\n' \
+        "$archive" "$suite" >"$APT_DIR/sources.list"
     local dsc=$CACHE/src/${package}_${version#*:}.dsc
     if [[ ! -f $dsc ]]; then
         say "Fetching the source of $package $version"
