@@ -221,6 +221,7 @@ private slots:
 
     void atomicSave()
     {
+        // Through a temporary file renamed over the test.
         killTrials(false);
     }
     void saveInPlace()
