@@ -30,6 +30,12 @@ MINGW_DLLS=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
 
 say() { printf '\n==> %s\n' "$*"; }
 die() { printf 'quiz windows: %s\n' "$*" >&2; exit 1; }
+
+# The recipe (Qt's configure options, the MinGW run-time's paths, the fonts) is Debian 12's:
+# elsewhere it says so instead of failing half-way.
+release=$(. /etc/os-release 2>/dev/null && printf '%s' "${VERSION_CODENAME:-}") || true
+[[ $release == bookworm ]] ||
+    die "the Windows build is made on Debian 12 (bookworm); this is \"${release:-unknown}\""
 T0=$SECONDS
 # The seconds a stage took, for the figures in the README.
 timed() {
