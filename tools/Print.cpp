@@ -105,7 +105,7 @@ QList<int> shuffled(int n, std::mt19937_64 &random)
 }
 
 // What is printed, block by block: a part (a variant or a variant's answers) begins a page.
-struct Spec
+struct Plan
 {
     enum Kind { Title, Pupil, Question, KeyTitle, KeyLine } kind;
     int variant = 0;
@@ -139,16 +139,16 @@ public:
         }
         const int questions = int(test.Questions.size());
         for (int v = 0; v < m_orders.size(); ++v) {
-            m_specs.push_back({Spec::Title, v, 0});
-            m_specs.push_back({Spec::Pupil, v, 0});
+            m_plans.push_back({Plan::Title, v, 0});
+            m_plans.push_back({Plan::Pupil, v, 0});
             for (int q = 0; q < questions; ++q)
-                m_specs.push_back({Spec::Question, v, q});
+                m_plans.push_back({Plan::Question, v, q});
         }
         if (options.key) {
             for (int v = 0; v < m_orders.size(); ++v) {
-                m_specs.push_back({Spec::KeyTitle, v, 0});
+                m_plans.push_back({Plan::KeyTitle, v, 0});
                 for (int q = 0; q < questions; ++q)
-                    m_specs.push_back({Spec::KeyLine, v, q});
+                    m_plans.push_back({Plan::KeyLine, v, q});
             }
         }
     }
@@ -168,33 +168,33 @@ public:
         return shown;
     }
 
-    Block block(const Spec &spec) const
+    Block block(const Plan &plan) const
     {
         Block b(&m_writer, m_width);
-        switch (spec.kind) {
-        case Spec::Title: {
-            const QStringList heading = headingOf(spec.variant);
+        switch (plan.kind) {
+        case Plan::Title: {
+            const QStringList heading = headingOf(plan.variant);
             b.paragraph(heading.first().isEmpty() ? QStringLiteral(" ") : heading.first(), font(16, true), 0, 0, false,
                 Qt::AlignHCenter);
             if (variants())
                 b.paragraph(heading.at(1), font(14, true), 0, m_em * 0.3, false, Qt::AlignHCenter);
             break;
         }
-        case Spec::Pupil:
+        case Plan::Pupil:
             for (const QString &label : pupilLabels())
                 b.paragraph(toBeFilled(label), font(12), 0, label == pupilLabels().first() ? m_em : m_em * 0.5);
             break;
-        case Spec::Question: {
-            const Question q = questionAt(spec.variant, spec.place);
-            b.paragraph(QStringLiteral("%1. %2").arg(spec.place + 1).arg(q.text), font(12, true), 0, m_em);
+        case Plan::Question: {
+            const Question q = questionAt(plan.variant, plan.place);
+            b.paragraph(QStringLiteral("%1. %2").arg(plan.place + 1).arg(q.text), font(12, true), 0, m_em);
             for (qsizetype a = 0; a < q.answers.size(); ++a)
                 b.paragraph(QStringLiteral("%1) %2").arg(answerLetter(int(a)), q.answers[a].text), font(12),
                     boxIndent(), a == 0 ? m_em * 0.4 : m_em * 0.2, true);
             break;
         }
-        case Spec::KeyTitle:
+        case Plan::KeyTitle:
             b.paragraph(
-                variants() ? QStringLiteral("Ответы, вариант %1").arg(spec.variant + 1) : QStringLiteral("Ответы"),
+                variants() ? QStringLiteral("Ответы, вариант %1").arg(plan.variant + 1) : QStringLiteral("Ответы"),
                 font(14, true), 0, 0, false, Qt::AlignHCenter);
             if (variants())
                 b.paragraph(QStringLiteral("Те же варианты напечатает снова: --variants %1 --seed %2")
@@ -202,8 +202,8 @@ public:
                                 .arg(m_options.seed),
                     font(10), 0, m_em * 0.3, false, Qt::AlignHCenter);
             break;
-        case Spec::KeyLine:
-            b.paragraph(keyLine(spec.variant, spec.place), font(12), 0, spec.place == 0 ? m_em : m_em * 0.2);
+        case Plan::KeyLine:
+            b.paragraph(keyLine(plan.variant, plan.place), font(12), 0, plan.place == 0 ? m_em : m_em * 0.2);
             break;
         }
         return b;
@@ -224,21 +224,21 @@ public:
             pages.headings << headingOf(v) + pupilLabels();
         }
         std::vector<std::vector<Placed>> placed;
-        placed.reserve(m_specs.size());
+        placed.reserve(m_plans.size());
         // The first page of each part, and the part of each page.
         std::vector<int> partStart;
         int page = 0;
         qreal y = 0;
-        for (const Spec &spec : m_specs) {
-            if (spec.kind == Spec::Title || spec.kind == Spec::KeyTitle) {
+        for (const Plan &plan : m_plans) {
+            if (plan.kind == Plan::Title || plan.kind == Plan::KeyTitle) {
                 page += y > 0 || !partStart.empty() ? 1 : 0;
                 y = 0;
                 partStart.push_back(page);
-                (spec.kind == Spec::Title ? pages.variantPage : pages.variantKeyPage).append(page);
-                if (spec.kind == Spec::KeyTitle && pages.keyPage < 0)
+                (plan.kind == Plan::Title ? pages.variantPage : pages.variantKeyPage).append(page);
+                if (plan.kind == Plan::KeyTitle && pages.keyPage < 0)
                     pages.keyPage = page;
             }
-            const Block b = block(spec);
+            const Block b = block(plan);
             // A block that does not fit below goes to a new page, if it fits on one at all.
             if (y > 0 && y + b.lines().front().spaceAbove + b.height() > m_pageHeight && b.height() <= m_pageHeight) {
                 ++page;
@@ -255,7 +255,7 @@ public:
                 lines.push_back(Placed{page, y});
                 y += line.height();
             }
-            if (spec.kind == Spec::Question) {
+            if (plan.kind == Plan::Question) {
                 pages.questionPage.append(lines.front().page);
                 pages.questionSplit.append(lines.back().page != lines.front().page);
             }
@@ -273,8 +273,8 @@ public:
             footer(painter, int(part), current - partStart[std::size_t(part)],
                 partStart[std::size_t(part) + 1] - partStart[std::size_t(part)]);
         };
-        for (std::size_t i = 0; i < m_specs.size(); ++i) {
-            const Block b = block(m_specs[i]);
+        for (std::size_t i = 0; i < m_plans.size(); ++i) {
+            const Block b = block(m_plans[i]);
             for (std::size_t l = 0; l < b.lines().size(); ++l) {
                 const Line &line = b.lines()[l];
                 const Placed &at = placed[i][l];
@@ -384,7 +384,7 @@ private:
     qreal m_footerHeight = 0;
     qreal m_em = 0;
     QList<VariantOrder> m_orders;
-    std::vector<Spec> m_specs;
+    std::vector<Plan> m_plans;
 };
 
 } // namespace
