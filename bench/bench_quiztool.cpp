@@ -4,9 +4,12 @@
 #include "BenchSupport.h"
 #include "Samples.h"
 
+#include "Aiken.h"
 #include "Cli.h"
 #include "Formats.h"
+#include "Gift.h"
 #include "Html.h"
+#include "MoodleXml.h"
 #include "Question.h"
 
 #include "common/TestFile.h"
@@ -32,9 +35,9 @@ namespace {
 
 using quiztool::Format;
 
-const char *formatName(Format f)
+std::string formatName(const Format &f)
 {
-    return f == Format::Gift ? "GIFT" : f == Format::MoodleXml ? "Moodle XML" : "Aiken";
+    return f.title.toString().toStdString();
 }
 
 // A test as teachers write them: a question of a line, four short answers, one right.
@@ -63,7 +66,7 @@ struct Sample
     QString path;
     QString title;
     QList<quiz::QuestionRecord> questions;
-    std::map<Format, QByteArray> exported;
+    std::map<const Format *, QByteArray> exported;
 
     QString scratch(const QString &name) const { return dir.filePath(name); }
 };
@@ -83,16 +86,16 @@ const Sample &sample(Kind kind, int n)
     // The largest questions hold several right answers, which Aiken cannot take; one is enough.
     s.questions = kind == Kind::Typical ? typicalQuestions(n) : bench::sampleQuestions(n);
     quiz::WriteTestFile(s.path, s.title, s.questions);
-    for (Format f : {Format::Gift, Format::MoodleXml, Format::Aiken}) {
+    for (const Format *f : quiztool::formats()) {
         QBuffer buffer(&s.exported[f]);
         buffer.open(QIODevice::WriteOnly);
         quiztool::Diagnostics diagnostics;
-        quiztool::exportQuestions(f, s.title, s.questions, buffer, diagnostics);
+        f->write(s.title, s.questions, buffer, diagnostics);
     }
     return s;
 }
 
-std::string name(const char *what, Format f, Kind kind, int n)
+std::string name(const char *what, const Format &f, Kind kind, int n)
 {
     return std::string(what) + " " + formatName(f) + (kind == Kind::Typical ? ", typical" : ", largest") + "/" +
            std::to_string(n);
@@ -115,11 +118,11 @@ std::optional<quiz::TestContents> readOrDie(const QString &path)
 }
 
 // Reading the test and writing its questions in the format, into memory.
-void BM_Export(benchmark::State &state, Format format, Kind kind)
+void BM_Export(benchmark::State &state, const Format *format, Kind kind)
 {
     const int n = int(state.range(0));
     const Sample &s = sample(kind, n);
-    const std::string figure = name("Export to", format, kind, n);
+    const std::string figure = name("Export to", *format, kind, n);
     bench::timePairs(
         state, figure, 0,
         [&] {
@@ -129,7 +132,7 @@ void BM_Export(benchmark::State &state, Format format, Kind kind)
             QBuffer buffer(&made.second);
             buffer.open(QIODevice::WriteOnly);
             quiztool::Diagnostics diagnostics;
-            quiztool::exportQuestions(format, made.first->TestName.text(), made.first->Questions, buffer, diagnostics);
+            format->write(made.first->TestName.text(), made.first->Questions, buffer, diagnostics);
             return made;
         },
         [&] { return readOrDie(s.path); });
@@ -138,18 +141,18 @@ void BM_Export(benchmark::State &state, Format format, Kind kind)
 
 // The questions of the format read into records and written as a test file, into memory,
 // in one pass on one thread.
-void BM_Import(benchmark::State &state, Format format, Kind kind)
+void BM_Import(benchmark::State &state, const Format *format, Kind kind)
 {
     const int n = int(state.range(0));
     const Sample &s = sample(kind, n);
     const QByteArray &input = s.exported.at(format);
-    const std::string figure = name("Import from", format, kind, n);
+    const std::string figure = name("Import from", *format, kind, n);
     bench::timePairs(
         state, figure, 0,
         [&] {
             quiztool::Diagnostics diagnostics;
             quiztool::ImportSink sink(diagnostics);
-            quiztool::importQuestions(format, input, sink);
+            format->read(input, sink);
             std::pair<QList<quiz::QuestionRecord>, QByteArray> made{sink.takeRecords(), QByteArray()};
             made.second.reserve(quiz::layout::fileSize(made.first.size()));
             QBuffer buffer(&made.second);
@@ -167,13 +170,13 @@ void BM_ImportXmlAgainstReader(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const Sample &s = sample(Kind::Typical, n);
-    const QByteArray &input = s.exported.at(Format::MoodleXml);
+    const QByteArray &input = s.exported.at(&quiztool::MoodleXmlFormat);
     bench::timePairs(
         state, "Import from Moodle XML, typical, against QXmlStreamReader reading it/" + std::to_string(n), 0,
         [&] {
             quiztool::Diagnostics diagnostics;
             quiztool::ImportSink sink(diagnostics);
-            quiztool::importQuestions(Format::MoodleXml, input, sink);
+            quiztool::importMoodleXml(input, sink);
             return sink.takeRecords();
         },
         [&] {
@@ -196,7 +199,8 @@ void BM_Command(benchmark::State &state, bool exporting)
     const QString gift = s.scratch(QStringLiteral("in.gift"));
     {
         QFile f(gift);
-        if (!f.open(QIODevice::WriteOnly) || f.write(s.exported.at(Format::Gift)) != s.exported.at(Format::Gift).size())
+        if (!f.open(QIODevice::WriteOnly) ||
+            f.write(s.exported.at(&quiztool::GiftFormat)) != s.exported.at(&quiztool::GiftFormat).size())
             qFatal("cannot write %s", qPrintable(gift));
     }
     const QStringList arguments =
@@ -227,11 +231,11 @@ void BM_ImportMemory(benchmark::State &state)
     const int n = int(state.range(0));
     const auto perQuestion = [](int count) {
         const Sample &s = sample(Kind::Typical, count);
-        const QByteArray &input = s.exported.at(Format::Gift);
+        const QByteArray &input = s.exported.at(&quiztool::GiftFormat);
         const long long before = bench::residentBytes();
         quiztool::Diagnostics diagnostics;
         quiztool::ImportSink sink(diagnostics);
-        quiztool::importQuestions(Format::Gift, input, sink);
+        quiztool::importGift(input, sink);
         const long long after = bench::residentBytes();
         benchmark::DoNotOptimize(sink.records().size());
         return double(after - before) / count;
@@ -417,7 +421,7 @@ void peakRow(const std::string &figure, const QString &format, const QString &in
     bench::record(std::move(f));
 }
 
-void BM_ImportPeakMemory(benchmark::State &state, Format format)
+void BM_ImportPeakMemory(benchmark::State &state, const Format *format)
 {
     const int n = int(state.range(0));
     const Sample &s = sample(Kind::Typical, n);
@@ -428,16 +432,15 @@ void BM_ImportPeakMemory(benchmark::State &state, Format format)
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
             qFatal("cannot write %s", qPrintable(input));
     }
-    const QString names[] = {QStringLiteral("gift"), QStringLiteral("moodle-xml"), QStringLiteral("aiken")};
     for (auto _ : state)
-        peakRow(std::string("quiztool import --from ") + formatName(format) +
+        peakRow(std::string("quiztool import --from ") + formatName(*format) +
                     " against 2 × input + records, peak memory/" + std::to_string(n),
-            names[int(format)], input, n);
+            format->name.toString(), input, n);
     QFile::remove(input);
 }
 
 // One line of 200 MB in a question: passed over with a message, never decoded whole.
-void BM_LongLinePeakMemory(benchmark::State &state, Format format)
+void BM_LongLinePeakMemory(benchmark::State &state, const Format *format)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("line.in"));
@@ -446,9 +449,9 @@ void BM_LongLinePeakMemory(benchmark::State &state, Format format)
         QFile f(input);
         if (!f.open(QIODevice::WriteOnly))
             qFatal("cannot write %s", qPrintable(input));
-        if (format == Format::Gift)
+        if (format == &quiztool::GiftFormat)
             f.write("Q{=a ~b}\n\n" + line + "{=a ~b}\n");
-        else if (format == Format::Aiken)
+        else if (format == &quiztool::AikenFormat)
             f.write("Q\nA. a\nB. b\nANSWER: A\n\n" + line + "\nA. a\nB. b\nANSWER: A\n");
         else
             f.write("<quiz><question type=\"multichoice\"><questiontext><text>" + line +
@@ -458,50 +461,49 @@ void BM_LongLinePeakMemory(benchmark::State &state, Format format)
         if (f.error() != QFileDevice::NoError)
             qFatal("cannot write %s", qPrintable(input));
     }
-    const QString names[] = {QStringLiteral("gift"), QStringLiteral("moodle-xml"), QStringLiteral("aiken")};
     for (auto _ : state)
-        peakRow(std::string("quiztool import --from ") + formatName(format) +
+        peakRow(std::string("quiztool import --from ") + formatName(*format) +
                     ", a line of 200 MB, against 2 × input + records, peak memory",
-            names[int(format)], input, 1);
+            format->name.toString(), input, 1);
 }
 
 // Memory first, while the heap is still small and fresh. The largest tests take seconds a
 // conversion: one pair each, one side first in each.
 BENCHMARK(BM_ImportMemory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ImportPeakMemory, gift, Format::Gift)->Arg(100000)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ImportPeakMemory, xml, Format::MoodleXml)->Arg(100000)->Iterations(1);
-BENCHMARK_CAPTURE(BM_ImportPeakMemory, aiken, Format::Aiken)->Arg(100000)->Iterations(1);
-BENCHMARK_CAPTURE(BM_LongLinePeakMemory, gift, Format::Gift)->Iterations(1);
-BENCHMARK_CAPTURE(BM_LongLinePeakMemory, xml, Format::MoodleXml)->Iterations(1);
-BENCHMARK_CAPTURE(BM_LongLinePeakMemory, aiken, Format::Aiken)->Iterations(1);
-BENCHMARK_CAPTURE(BM_Export, gift_typical, Format::Gift, Kind::Typical)
+BENCHMARK_CAPTURE(BM_ImportPeakMemory, gift, &quiztool::GiftFormat)->Arg(100000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportPeakMemory, xml, &quiztool::MoodleXmlFormat)->Arg(100000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_ImportPeakMemory, aiken, &quiztool::AikenFormat)->Arg(100000)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LongLinePeakMemory, gift, &quiztool::GiftFormat)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LongLinePeakMemory, xml, &quiztool::MoodleXmlFormat)->Iterations(1);
+BENCHMARK_CAPTURE(BM_LongLinePeakMemory, aiken, &quiztool::AikenFormat)->Iterations(1);
+BENCHMARK_CAPTURE(BM_Export, gift_typical, &quiztool::GiftFormat, Kind::Typical)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, xml_typical, Format::MoodleXml, Kind::Typical)
+BENCHMARK_CAPTURE(BM_Export, xml_typical, &quiztool::MoodleXmlFormat, Kind::Typical)
     ->Arg(100000)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, aiken_typical, Format::Aiken, Kind::Typical)
+BENCHMARK_CAPTURE(BM_Export, aiken_typical, &quiztool::AikenFormat, Kind::Typical)
     ->Arg(100000)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, gift_typical, Format::Gift, Kind::Typical)
+BENCHMARK_CAPTURE(BM_Import, gift_typical, &quiztool::GiftFormat, Kind::Typical)
     ->Arg(10000)
     ->Arg(100000)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, xml_typical, Format::MoodleXml, Kind::Typical)
+BENCHMARK_CAPTURE(BM_Import, xml_typical, &quiztool::MoodleXmlFormat, Kind::Typical)
     ->Arg(100000)
     ->Iterations(8)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, aiken_typical, Format::Aiken, Kind::Typical)
+BENCHMARK_CAPTURE(BM_Import, aiken_typical, &quiztool::AikenFormat, Kind::Typical)
     ->Arg(100000)
     ->Iterations(8)
     ->UseManualTime()
@@ -509,22 +511,22 @@ BENCHMARK_CAPTURE(BM_Import, aiken_typical, Format::Aiken, Kind::Typical)
 BENCHMARK(BM_XmlWriterQtAgainstOurs)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlQtAgainstOurs)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, gift_largest, Format::Gift, Kind::Largest)
+BENCHMARK_CAPTURE(BM_Export, gift_largest, &quiztool::GiftFormat, Kind::Largest)
     ->Arg(100000)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, gift_largest, Format::Gift, Kind::Largest)
+BENCHMARK_CAPTURE(BM_Import, gift_largest, &quiztool::GiftFormat, Kind::Largest)
     ->Arg(100000)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, xml_largest, Format::MoodleXml, Kind::Largest)
+BENCHMARK_CAPTURE(BM_Export, xml_largest, &quiztool::MoodleXmlFormat, Kind::Largest)
     ->Arg(100000)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, xml_largest, Format::MoodleXml, Kind::Largest)
+BENCHMARK_CAPTURE(BM_Import, xml_largest, &quiztool::MoodleXmlFormat, Kind::Largest)
     ->Arg(100000)
     ->Iterations(2)
     ->UseManualTime()

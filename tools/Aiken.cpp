@@ -1,9 +1,8 @@
-// Aiken: a question line, its answers "A. ..." or "A) ...", then "ANSWER: A"; one right
-// answer per question.
-
-#include "Formats.h"
+#include "Aiken.h"
 #include "TextLines.h"
 #include "Utf8Writer.h"
+
+#include "common/Cp1251.h"
 
 #include <QStringView>
 
@@ -76,7 +75,7 @@ public:
             return;
         }
         if (!m_q.answers.isEmpty()) {
-            m_sink.report(Problem::Malformed,
+            m_sink.skip(Problem::Malformed,
                 QStringLiteral("строка %1: после вариантов ответа ждали «ANSWER:»; вопрос пропущен").arg(number),
                 m_q.line);
             m_skipping = true;
@@ -94,7 +93,7 @@ public:
     void tooLong(int number)
     {
         if (!m_skipping) {
-            m_sink.report(Problem::Malformed,
+            m_sink.skip(Problem::Malformed,
                 QStringLiteral("строка длиннее %1 МиБ — такой в банке вопросов не бывает; вопрос пропущен")
                     .arg(MaxTextLength >> 20),
                 m_started ? m_q.line : number);
@@ -117,7 +116,7 @@ private:
 
     void unfinished()
     {
-        m_sink.report(Problem::Malformed,
+        m_sink.skip(Problem::Malformed,
             m_q.answers.isEmpty() ? QStringLiteral("вопрос без вариантов ответа и без «ANSWER:»; пропущен")
                                   : QStringLiteral("нет строки «ANSWER:»; вопрос пропущен"),
             m_q.line);
@@ -127,13 +126,13 @@ private:
     {
         const qsizetype at = letter.size() == 1 ? m_letters.indexOf(letter.at(0).toUpper()) : -1;
         if (m_q.answers.isEmpty())
-            m_sink.report(Problem::Malformed, QStringLiteral("«ANSWER:» без вариантов ответа; пропущен"), m_q.line);
+            m_sink.skip(Problem::Malformed, QStringLiteral("«ANSWER:» без вариантов ответа; пропущен"), m_q.line);
         else if (m_q.answers.size() < 2)
             // The platform refuses such a question too: a choice needs two answers at least.
-            m_sink.report(Problem::Malformed,
+            m_sink.skip(Problem::Malformed,
                 QStringLiteral("у вопроса один вариант ответа, а нужно хотя бы два; вопрос пропущен"), m_q.line);
         else if (at < 0)
-            m_sink.report(Problem::Malformed,
+            m_sink.skip(Problem::Malformed,
                 QStringLiteral("в «ANSWER: %1» нет буквы одного из вариантов; вопрос пропущен").arg(letter), m_q.line);
         else {
             m_q.answers[at].right = true;
@@ -170,7 +169,7 @@ void importAiken(QByteArrayView bytes, ImportSink &sink)
     reader.end();
 }
 
-bool exportAiken(const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
+bool exportAiken(const QString &, const QList<quiz::QuestionRecord> &records, QIODevice &out, Diagnostics &diagnostics)
 {
     // Aiken has no escapes: every character stands for itself.
     static const Cp1251Escapes asTheyAre([](QChar) { return QString(); });
@@ -179,7 +178,16 @@ bool exportAiken(const QList<quiz::QuestionRecord> &records, QIODevice &out, Dia
     rules.singleOnly = true;
     rules.minAnswers = 2;
     rules.keepsLineBreaks = false;
-    const bool written = forEachExpressible(records, rules, diagnostics, [&](const ExportQuestion &q, int) {
+    const bool written = forEachExpressible(records, rules, diagnostics, [&](const ExportQuestion &q, int number) {
+        // Such a line would be read back as the end of a question that has no answers yet.
+        const QString text = quiz::cp1251::decode(q.text).trimmed();
+        if (QStringView rest; isAnswerLine(text, rest)) {
+            diagnostics.append(Diagnostic{Problem::NotExpressible,
+                QStringLiteral("текст вопроса начинается с «ANSWER:», а в формате Aiken так начинается строка "
+                               "верного ответа; пропущен"),
+                0, number, {}});
+            return true;
+        }
         w.text(q.text, asTheyAre) << u"\n";
         char16_t right = 0;
         for (int i = 0; i < q.answerCount; ++i) {

@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include "Command.h"
 #include "Formats.h"
 #include "Print.h"
 #include "Question.h"
@@ -81,31 +82,6 @@ QString shown(const QString &path)
 {
     return path == Stdio ? QStringLiteral("(стандартный ввод)") : path;
 }
-
-class Session
-{
-public:
-    explicit Session(Console &c) : console(c) {}
-
-    void say(const QString &line) { console.err.write((line + QLatin1Char('\n')).toUtf8()); }
-    void fail(int level, const QString &text)
-    {
-        say(QStringLiteral("quiztool: ") + text);
-        raise(level);
-    }
-    void raise(int level) { status = std::max(status, level); }
-    // Messages about the input: each one means that something was skipped or changed.
-    void report(const QString &source, const Diagnostics &diagnostics)
-    {
-        for (const Diagnostic &d : diagnostics)
-            say(formatDiagnostic(source, d));
-        if (!diagnostics.isEmpty())
-            raise(InputProblem);
-    }
-
-    Console &console;
-    int status = Success;
-};
 
 // A named pipe, device or socket is refused as an input or output, as the test file's reader
 // and writer refuse it (quiz::isSpecialFile); standard input and output are named "-".
@@ -202,10 +178,10 @@ const QCommandLineOption SeedOption(QStringLiteral("seed"),
     QStringLiteral("Число, от которого зависит порядок в вариантах: с тем же числом получатся те же варианты "
                    "(без него число выбирается случайно и печатается на страницах ответов)."),
     QStringLiteral("ЧИСЛО"));
-const QCommandLineOption ToOption(
-    QStringLiteral("to"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
-const QCommandLineOption FromOption(
-    QStringLiteral("from"), QStringLiteral("Формат: gift, moodle-xml или aiken."), QStringLiteral("ФОРМАТ"));
+const QCommandLineOption ToOption(QStringLiteral("to"),
+    QStringLiteral("Формат: %1.").arg(formatList(&Format::name, u"или")), QStringLiteral("ФОРМАТ"));
+const QCommandLineOption FromOption(QStringLiteral("from"),
+    QStringLiteral("Формат: %1.").arg(formatList(&Format::name, u"или")), QStringLiteral("ФОРМАТ"));
 const QCommandLineOption TitleOption(QStringLiteral("title"),
     QStringLiteral("Название теста; без него — категория из файла, а если её нет, имя файла."),
     QStringLiteral("ТЕКСТ"));
@@ -276,75 +252,7 @@ private:
     bool m_force;
 };
 
-struct Command
-{
-    QString name;
-    QString usage;
-    QString summary;
-    QString description;
-    QList<QCommandLineOption> options;
-    QString argument;
-    QString argumentHelp;
-    int (*run)(Session &, const QCommandLineParser &);
-};
-
-int runShow(Session &s, const QCommandLineParser &p);
-int runCheck(Session &s, const QCommandLineParser &p);
-int runExport(Session &s, const QCommandLineParser &p);
-int runImport(Session &s, const QCommandLineParser &p);
-int runPrint(Session &s, const QCommandLineParser &p);
-
-const QList<Command> &commands()
-{
-    static const QList<Command> list = {
-        {QStringLiteral("show"), QStringLiteral("quiztool show [параметры] ФАЙЛ.tst"),
-            QStringLiteral("показать тест текстом"),
-            QStringLiteral(
-                "Показывает тест текстом в UTF-8: название, вопросы по номерам, ответы по буквам а), б), в)…"),
-            {ShowKeyOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
-            QStringLiteral("Файл теста («-» — стандартный ввод)."), runShow},
-        {QStringLiteral("check"), QStringLiteral("quiztool check [параметры] ФАЙЛ.tst..."),
-            QStringLiteral("найти, что не так в файлах тестов"),
-            QStringLiteral("Проверяет файлы тестов и пишет по строке на каждую находку со смещением в байтах:\n"
-                           "не файл теста (и почему), файл обрезан (сколько записей целы), байты после последней\n"
-                           "записи, число ответов вне 0..11, отметки не 0 и не 1, пустые тексты вопросов, вопросы\n"
-                           "без верного ответа. Код выхода 0 — ошибок нет."),
-            {OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst..."), QStringLiteral("Файлы тестов."), runCheck},
-        {QStringLiteral("export"), QStringLiteral("quiztool export --to ФОРМАТ [параметры] ФАЙЛ.tst"),
-            QStringLiteral("вывести вопросы в формате GIFT, Moodle XML или Aiken"),
-            QStringLiteral("Выводит вопросы теста в формате платформы Moodle, в UTF-8.\n"
-                           "Вопрос с одним верным ответом становится вопросом с одним ответом. Вопрос с несколькими\n"
-                           "верными — вопросом с множественным выбором: верные ответы делят 100 %, каждый неверный\n"
-                           "стоит −100 %. Платформа тогда даёт часть балла за часть верных отметок, а программа\n"
-                           "тестирования засчитывает вопрос только целиком. Вопросы без ответов или без верного\n"
-                           "ответа в этих форматах не записать: о них сказано, и они пропущены. Aiken принимает\n"
-                           "только вопросы с одним верным ответом."),
-            {ToOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
-            QStringLiteral("Файл теста («-» — стандартный ввод)."), runExport},
-        {QStringLiteral("import"), QStringLiteral("quiztool import --from ФОРМАТ [--title ТЕКСТ] -o ФАЙЛ.tst ФАЙЛ"),
-            QStringLiteral("собрать тест из вопросов GIFT, Moodle XML или Aiken"),
-            QStringLiteral("Собирает тест из вопросов с выбором ответа и вопросов «верно/неверно» (они получают\n"
-                           "два ответа: «Верно» и «Неверно»). О вопросах других типов сказано с номером строки или\n"
-                           "именем, и они пропущены; так же пропущен вопрос, у которого больше 11 ответов. О тексте\n"
-                           "длиннее 255 знаков или со знаками, которых нет в Windows-1251, сказано, что будет\n"
-                           "сохранено. Отзывы (#) опускаются, картинки тоже — с сообщением. Кодировка\n"
-                           "выбирается для файла целиком: UTF-8 или Windows-1251. Файл теста записывается\n"
-                           "целиком или не записывается вовсе."),
-            {FromOption, TitleOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ"),
-            QStringLiteral("Файл с вопросами в UTF-8 или Windows-1251 («-» — стандартный ввод)."), runImport},
-        {QStringLiteral("print"),
-            QStringLiteral("quiztool print -o ФАЙЛ.pdf [--key] [--variants N [--seed ЧИСЛО]] ФАЙЛ.tst"),
-            QStringLiteral("напечатать тест в PDF (A4)"),
-            QStringLiteral("Готовит тест для печати: PDF формата A4 с названием, строками для фамилии и имени,\n"
-                           "класса и даты, вопросами по номерам, пустой клеткой перед каждым ответом и номерами\n"
-                           "страниц. Вопрос не разрывается между страницами, если помещается на одной. С\n"
-                           "--variants каждый вариант начинается с новой страницы, с «Вариант k» в заголовке, и\n"
-                           "с --key у каждого свои страницы ответов. Дисплей не нужен."),
-            {OutputOption, PrintKeyOption, VariantsOption, SeedOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
-            QStringLiteral("Файл теста («-» — стандартный ввод)."), runPrint},
-    };
-    return list;
-}
+const QList<Command> &commands();
 
 QString version()
 {
@@ -356,9 +264,10 @@ QString programHelp()
     QString text = QStringLiteral("Использование: quiztool КОМАНДА [параметры] ФАЙЛ...\n"
                                   "\n"
                                   "Файлы тестов (.tst) из командной строки: показать, проверить, обменяться вопросами\n"
-                                  "с платформой Moodle (форматы GIFT, Moodle XML и Aiken) и напечатать.\n"
+                                  "с платформой Moodle (форматы %1) и напечатать.\n"
                                   "\n"
-                                  "Команды:\n");
+                                  "Команды:\n")
+                       .arg(formatList(&Format::title, u"и"));
     for (const Command &c : commands())
         text += QStringLiteral("  %1 %2\n").arg(c.name.leftJustified(8), c.summary);
     text += QStringLiteral("\n"
@@ -402,36 +311,44 @@ const Command *commandNamed(const QString &name)
     return nullptr;
 }
 
-int usageError(Session &s, const QString &text)
-{
-    s.fail(Failure, text);
-    s.say(QStringLiteral("Справка: quiztool --help"));
-    return s.status;
-}
-
-// The one file argument of a command.
-std::optional<QString> oneFile(Session &s, const QCommandLineParser &p)
-{
-    const QStringList files = p.positionalArguments();
-    if (files.size() != 1) {
-        usageError(s, files.isEmpty() ? QStringLiteral("не указан файл")
-                                      : QStringLiteral("нужен один файл, а указано %1").arg(files.size()));
-        return std::nullopt;
-    }
-    return files.first();
-}
-
-std::optional<Format> formatOption(Session &s, const QCommandLineParser &p, const QCommandLineOption &option)
+// The format that --to or --from names; nullptr after the reason was said.
+const Format *chosenFormat(Session &s, const QCommandLineParser &p, const QCommandLineOption &option)
 {
     const QString name = option.names().first();
+    const QString names = formatList(&Format::name, u"или");
     if (!p.isSet(option)) {
-        usageError(s, QStringLiteral("нужен параметр --%1 gift, moodle-xml или aiken").arg(name));
+        usageError(s, QStringLiteral("нужен параметр --%1 %2").arg(name, names));
+        return nullptr;
+    }
+    const Format *format = formatNamed(p.value(option));
+    if (!format)
+        usageError(s, QStringLiteral("нет формата «%1»: --%2 %3").arg(p.value(option), name, names));
+    return format;
+}
+
+// What an import and an export open with: the format, the one file and an output that may
+// be written (with -o given, where the command needs it named).
+struct Conversion
+{
+    const Format &format;
+    QString path;
+};
+
+std::optional<Conversion> openConversion(Session &s, const QCommandLineParser &p, const QCommandLineOption &option,
+    Output &output, const QString &withoutOutput = {})
+{
+    const Format *format = chosenFormat(s, p, option);
+    const std::optional<QString> path = format ? oneFile(s, p) : std::nullopt;
+    if (!path)
+        return std::nullopt;
+    if (!withoutOutput.isEmpty() && !p.isSet(OutputOption)) {
+        usageError(s, withoutOutput);
         return std::nullopt;
     }
-    const std::optional<Format> format = formatNamed(p.value(option));
-    if (!format)
-        usageError(s, QStringLiteral("нет формата «%1»: --%2 gift, moodle-xml или aiken").arg(p.value(option), name));
-    return format;
+    // Checked before the work, so that nothing is done in vain.
+    if (!output.allowed())
+        return std::nullopt;
+    return Conversion{*format, *path};
 }
 
 int runShow(Session &s, const QCommandLineParser &p)
@@ -447,6 +364,15 @@ int runShow(Session &s, const QCommandLineParser &p)
     const QByteArray text = showTest(*test, p.isSet(ShowKeyOption)).toUtf8();
     output.write([&](QIODevice &device) { return device.write(text) == text.size(); });
     return s.status;
+}
+
+Command showCommand()
+{
+    return {QStringLiteral("show"), QStringLiteral("quiztool show [параметры] ФАЙЛ.tst"),
+        QStringLiteral("показать тест текстом"),
+        QStringLiteral("Показывает тест текстом в UTF-8: название, вопросы по номерам, ответы по буквам а), б), в)…"),
+        {ShowKeyOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+        QStringLiteral("Файл теста («-» — стандартный ввод)."), runShow};
 }
 
 int runCheck(Session &s, const QCommandLineParser &p)
@@ -480,43 +406,60 @@ int runCheck(Session &s, const QCommandLineParser &p)
     return s.status;
 }
 
+Command checkCommand()
+{
+    return {QStringLiteral("check"), QStringLiteral("quiztool check [параметры] ФАЙЛ.tst..."),
+        QStringLiteral("найти, что не так в файлах тестов"),
+        QStringLiteral("Проверяет файлы тестов и пишет по строке на каждую находку со смещением в байтах:\n"
+                       "не файл теста (и почему), файл обрезан (сколько записей целы), байты после последней\n"
+                       "записи, число ответов вне 0..11, отметки не 0 и не 1, пустые тексты вопросов, вопросы\n"
+                       "без верного ответа. Код выхода 0 — ошибок нет."),
+        {OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst..."), QStringLiteral("Файлы тестов."), runCheck};
+}
+
 int runExport(Session &s, const QCommandLineParser &p)
 {
-    const std::optional<Format> format = formatOption(s, p, ToOption);
-    const std::optional<QString> path = format ? oneFile(s, p) : std::nullopt;
-    if (!path)
-        return s.status;
     Output output(s, p);
-    // The output is checked before any work is done.
-    const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
+    const std::optional<Conversion> c = openConversion(s, p, ToOption, output);
+    const std::optional<TestContents> test = c ? readTest(s, c->path) : std::nullopt;
     if (!test)
         return s.status;
     Diagnostics diagnostics;
     output.write([&](QIODevice &device) {
-        return exportQuestions(*format, test->TestName.text(), test->Questions, device, diagnostics);
+        return c->format.write(test->TestName.text(), test->Questions, device, diagnostics);
     });
-    s.report(shown(*path), diagnostics);
+    s.report(shown(c->path), diagnostics);
     return s.status;
+}
+
+Command exportCommand()
+{
+    return {QStringLiteral("export"), QStringLiteral("quiztool export --to ФОРМАТ [параметры] ФАЙЛ.tst"),
+        QStringLiteral("вывести вопросы в формате %1").arg(formatList(&Format::title, u"или")),
+        QStringLiteral("Выводит вопросы теста в формате платформы Moodle, в UTF-8.\n"
+                       "Вопрос с одним верным ответом становится вопросом с одним ответом. Вопрос с несколькими\n"
+                       "верными — вопросом с множественным выбором: верные ответы делят 100 %, каждый неверный\n"
+                       "стоит −100 %. Платформа тогда даёт часть балла за часть верных отметок, а программа\n"
+                       "тестирования засчитывает вопрос только целиком. Вопросы без ответов или без верного\n"
+                       "ответа в этих форматах не записать: о них сказано, и они пропущены. Aiken принимает\n"
+                       "только вопросы с одним верным ответом."),
+        {ToOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+        QStringLiteral("Файл теста («-» — стандартный ввод)."), runExport};
 }
 
 int runImport(Session &s, const QCommandLineParser &p)
 {
-    const std::optional<Format> format = formatOption(s, p, FromOption);
-    const std::optional<QString> path = format ? oneFile(s, p) : std::nullopt;
-    if (!path)
-        return s.status;
-    if (!p.isSet(OutputOption))
-        return usageError(s, QStringLiteral("укажите файл теста: -o ФАЙЛ.tst («-o -» — стандартный вывод)"));
     Output output(s, p);
-    if (!output.allowed())
-        return s.status;
-    const std::optional<QByteArray> bytes = readInput(s, *path);
+    const std::optional<Conversion> c = openConversion(
+        s, p, FromOption, output, QStringLiteral("укажите файл теста: -o ФАЙЛ.tst («-o -» — стандартный вывод)"));
+    const std::optional<QString> path = c ? std::optional(c->path) : std::nullopt;
+    const std::optional<QByteArray> bytes = path ? readInput(s, *path) : std::nullopt;
     if (!bytes)
         return s.status;
 
     Diagnostics diagnostics;
     ImportSink sink(diagnostics);
-    importQuestions(*format, *bytes, sink);
+    c->format.read(*bytes, sink);
     QString title = p.isSet(TitleOption) ? p.value(TitleOption) : sink.firstCategory();
     if (title.isEmpty() && *path != Stdio)
         title = QFileInfo(*path).completeBaseName();
@@ -541,6 +484,21 @@ int runImport(Session &s, const QCommandLineParser &p)
                             .arg(writeFailure(e, output.path(), quiz::layout::fileSize(sink.records().size()))));
     }
     return s.status;
+}
+
+Command importCommand()
+{
+    return {QStringLiteral("import"), QStringLiteral("quiztool import --from ФОРМАТ [--title ТЕКСТ] -o ФАЙЛ.tst ФАЙЛ"),
+        QStringLiteral("собрать тест из вопросов %1").arg(formatList(&Format::title, u"или")),
+        QStringLiteral("Собирает тест из вопросов с выбором ответа и вопросов «верно/неверно» (они получают\n"
+                       "два ответа: «Верно» и «Неверно»). О вопросах других типов сказано с номером строки или\n"
+                       "именем, и они пропущены; так же пропущен вопрос, у которого больше 11 ответов. О тексте\n"
+                       "длиннее 255 знаков или со знаками, которых нет в Windows-1251, сказано, что будет\n"
+                       "сохранено. Отзывы (#) опускаются, картинки тоже — с сообщением. Кодировка\n"
+                       "выбирается для файла целиком: UTF-8 или Windows-1251. Файл теста записывается\n"
+                       "целиком или не записывается вовсе."),
+        {FromOption, TitleOption, OutputOption, ForceOption}, QStringLiteral("ФАЙЛ"),
+        QStringLiteral("Файл с вопросами в UTF-8 или Windows-1251 («-» — стандартный ввод)."), runImport};
 }
 
 int runPrint(Session &s, const QCommandLineParser &p)
@@ -587,7 +545,52 @@ int runPrint(Session &s, const QCommandLineParser &p)
     return s.status;
 }
 
+Command printCommand()
+{
+    return {QStringLiteral("print"),
+        QStringLiteral("quiztool print -o ФАЙЛ.pdf [--key] [--variants N [--seed ЧИСЛО]] ФАЙЛ.tst"),
+        QStringLiteral("напечатать тест в PDF (A4)"),
+        QStringLiteral("Готовит тест для печати: PDF формата A4 с названием, строками для фамилии и имени,\n"
+                       "класса и даты, вопросами по номерам, пустой клеткой перед каждым ответом и номерами\n"
+                       "страниц. Вопрос не разрывается между страницами, если помещается на одной. С\n"
+                       "--variants каждый вариант начинается с новой страницы, с «Вариант k» в заголовке, и\n"
+                       "с --key у каждого свои страницы ответов. Дисплей не нужен."),
+        {OutputOption, PrintKeyOption, VariantsOption, SeedOption, ForceOption}, QStringLiteral("ФАЙЛ.tst"),
+        QStringLiteral("Файл теста («-» — стандартный ввод)."), runPrint};
+}
+
+// The commands, one row each, in the order the help lists them.
+const QList<Command> &commands()
+{
+    static const QList<Command> list = {
+        showCommand(),
+        checkCommand(),
+        exportCommand(),
+        importCommand(),
+        printCommand(),
+    };
+    return list;
+}
+
 } // namespace
+
+int usageError(Session &s, const QString &text)
+{
+    s.fail(Failure, text);
+    s.say(QStringLiteral("Справка: quiztool --help"));
+    return s.status;
+}
+
+std::optional<QString> oneFile(Session &s, const QCommandLineParser &p)
+{
+    const QStringList files = p.positionalArguments();
+    if (files.size() != 1) {
+        usageError(s, files.isEmpty() ? QStringLiteral("не указан файл")
+                                      : QStringLiteral("нужен один файл, а указано %1").arg(files.size()));
+        return std::nullopt;
+    }
+    return files.first();
+}
 
 int run(const QStringList &arguments, Console &console)
 {

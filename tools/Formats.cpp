@@ -1,44 +1,46 @@
 #include "Formats.h"
 
+#include "Aiken.h"
+#include "Gift.h"
+#include "MoodleXml.h"
+
 #include <QStringList>
 
 namespace quiztool {
 
-std::optional<Format> formatNamed(const QString &name)
+QList<const Format *> formats()
 {
-    if (name == u"gift")
-        return Format::Gift;
-    if (name == u"moodle-xml")
-        return Format::MoodleXml;
-    if (name == u"aiken")
-        return Format::Aiken;
-    return std::nullopt;
+    return {&GiftFormat, &MoodleXmlFormat, &AikenFormat};
 }
 
-void importQuestions(Format format, QByteArrayView bytes, ImportSink &sink)
+const Format *formatNamed(QStringView name)
 {
-    switch (format) {
-    case Format::Gift:
-        return importGift(bytes, sink);
-    case Format::MoodleXml:
-        return importMoodleXml(bytes, sink);
-    case Format::Aiken:
-        return importAiken(bytes, sink);
+    for (const Format *format : formats()) {
+        if (format->name == name)
+            return format;
     }
+    return nullptr;
 }
 
-bool exportQuestions(Format format, const QString &title, const QList<quiz::QuestionRecord> &records, QIODevice &out,
-    Diagnostics &diagnostics)
+QString formatList(QStringView Format::*field, QStringView lastJoin)
 {
-    switch (format) {
-    case Format::Gift:
-        return exportGift(title, records, out, diagnostics);
-    case Format::MoodleXml:
-        return exportMoodleXml(title, records, out, diagnostics);
-    case Format::Aiken:
-        return exportAiken(records, out, diagnostics);
-    }
-    return false;
+    QStringList names;
+    for (const Format *format : formats())
+        names << (format->*field).toString();
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : QStringLiteral("%1 %2 %3").arg(names.join(QStringLiteral(", ")), lastJoin, last);
+}
+
+Imported importAll(const Format &format, QByteArrayView bytes)
+{
+    Imported result;
+    ImportSink sink(result.diagnostics);
+    format.read(bytes, sink);
+    result.records = sink.takeRecords();
+    result.category = sink.firstCategory();
+    result.questionLines = sink.questionLines();
+    result.categories = sink.categories();
+    return result;
 }
 
 namespace {

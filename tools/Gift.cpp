@@ -1,7 +1,4 @@
-// GIFT, the platform's text format for questions: one question per block of lines, blocks
-// parted by blank lines, the answers in braces.
-
-#include "Formats.h"
+#include "Gift.h"
 #include "Html.h"
 #include "TextLines.h"
 #include "Utf8Writer.h"
@@ -132,13 +129,16 @@ Span takeFormat(const Span &text, TextFormat &format)
     return text;
 }
 
-// The plain text of a question or answer written in the given format.
-QString plainText(QStringView text, TextFormat format, bool &hadImage)
+// The plain text of a question or answer written in the given format, as the platform shows
+// it: [html] and the default format (the platform's auto-format, which keeps the text's line
+// breaks) are HTML, [plain] and [markdown] are shown as they are written.
+QString plainText(QStringView text, TextFormat format, Question &q)
 {
-    if (format != TextFormat::Html)
+    if (format == TextFormat::Plain || format == TextFormat::Markdown)
         return text.trimmed().toString();
-    PlainText plain = htmlToPlain(text);
-    hadImage = hadImage || plain.hadImage;
+    PlainText plain = htmlToPlain(text, format == TextFormat::Moodle);
+    q.hadImage = q.hadImage || plain.hadImage;
+    q.hadIndices = q.hadIndices || plain.hadIndices;
     return plain.text;
 }
 
@@ -204,10 +204,13 @@ class GiftReader
 public:
     explicit GiftReader(ImportSink &sink) : m_sink(sink) {}
 
-    // One question, its lines joined, from the given line on.
-    void block(const QString &source, int line)
+    // One question, its lines joined, from the given line on to lastLine; nextLine is where
+    // the next question of the same block begins (0 when a blank line or the end follows).
+    void block(const QString &source, int line, int lastLine = 0, int nextLine = 0)
     {
         m_line = line;
+        m_lastLine = std::max(line, lastLine);
+        m_nextLine = nextLine;
         m_name.clear();
         const Unescaped block = unescape(source.trimmed());
         if (!block.text.isEmpty())
@@ -215,7 +218,7 @@ public:
     }
 
 private:
-    void skip(Problem problem, const QString &why) { m_sink.report(problem, why, m_line, m_name); }
+    void skip(Problem problem, const QString &why) { m_sink.skip(problem, why, m_line, m_name); }
     void skipType(const QString &type)
     {
         skip(Problem::SkippedType, QStringLiteral("вопрос типа «%1» в тест не перенести; пропущен").arg(type));
@@ -234,8 +237,11 @@ private:
         if (open < 0)
             return skipType(QStringLiteral("описание"));
         const qsizetype close = text.find(u"}", open + 1);
-        if (close < 0)
-            return skip(Problem::Malformed, QStringLiteral("нет закрывающей «}» после ответов; пропущен"));
+        // A second { before the } means that the first was never closed; the answers cannot be told apart.
+        const qsizetype reopen = text.find(u"{", open + 1);
+        if (close < 0 || (reopen >= 0 && reopen < close))
+            return skip(
+                Problem::Malformed, QStringLiteral("нет закрывающей «}» после ответов: %1").arg(linesSkipped()));
         const Span after = text.mid(close + 1).trimmed();
         if (after.contains(u"{"))
             return skip(Problem::Malformed, QStringLiteral("несколько блоков ответов в одном вопросе; пропущен"));
@@ -243,11 +249,12 @@ private:
         TextFormat format = TextFormat::Moodle;
         const Span before = takeFormat(text.mid(0, open).trimmedStart(), format);
         // Answers inside the sentence leave a gap in it, as the platform shows it.
-        bool hadImage = false;
-        const QString plain =
-            after.isEmpty()
-                ? plainText(before.view(), format, hadImage)
-                : plainText(before.text() + QStringLiteral("_____") + text.mid(close + 1).text(), format, hadImage);
+        Question q;
+        q.line = m_line;
+        q.name = m_name;
+        q.text = after.isEmpty()
+                     ? plainText(before.view(), format, q)
+                     : plainText(before.text() + QStringLiteral("_____") + text.mid(close + 1).text(), format, q);
 
         Span answers = text.mid(open + 1, close - open - 1);
         // General feedback after #### is dropped with the rest of the feedback.
@@ -255,16 +262,12 @@ private:
             answers = answers.mid(0, general);
         answers = answers.trimmed();
 
-        Question q;
-        q.text = plain;
-        q.line = m_line;
-        q.name = m_name;
         if (answers.isEmpty())
             return skipType(QStringLiteral("эссе"));
         if (answers.at(0, u"#"))
             return skipType(QStringLiteral("числовой ответ"));
         if (answers.contains(u"~")) {
-            choices(answers, format, q, hadImage);
+            choices(answers, format, q);
         } else if (answers.contains(u"=") && answers.contains(u"->")) {
             return skipType(QStringLiteral("на соответствие"));
         } else {
@@ -275,12 +278,20 @@ private:
                 return skipType(QStringLiteral("короткий ответ"));
             q.answers = {Answer{QStringLiteral("Верно"), isTrue}, Answer{QStringLiteral("Неверно"), !isTrue}};
         }
-        if (hadImage)
-            skip(Problem::ImageDropped, QStringLiteral("картинки в тест не переносятся и опущены"));
         m_sink.add(std::move(q));
     }
 
-    void choices(const Span &answers, TextFormat format, Question &q, bool &hadImage)
+    // "строки 3–7 пропущены, чтение продолжено со строки 8".
+    QString linesSkipped() const
+    {
+        QString text = m_lastLine > m_line ? QStringLiteral("строки %1–%2 пропущены").arg(m_line).arg(m_lastLine)
+                                           : QStringLiteral("строка %1 пропущена").arg(m_line);
+        if (m_nextLine > 0)
+            text += QStringLiteral(", чтение продолжено со строки %1").arg(m_nextLine);
+        return text;
+    }
+
+    void choices(const Span &answers, TextFormat format, Question &q)
     {
         QList<WeightedAnswer> weighted;
         for (Weighted &w : splitChoices(answers)) {
@@ -289,7 +300,7 @@ private:
                 w.text = w.text.mid(0, feedback);
             TextFormat answerFormat = format;
             const Span body = takeFormat(w.text.trimmed(), answerFormat);
-            weighted.append(WeightedAnswer{plainText(body.view(), answerFormat, hadImage), w.fraction});
+            weighted.append(WeightedAnswer{plainText(body.view(), answerFormat, q), w.fraction});
         }
         // Without an = the platform lets the pupil tick several answers.
         addChoices(q, weighted, answers.contains(u"="), m_sink);
@@ -297,6 +308,8 @@ private:
 
     ImportSink &m_sink;
     int m_line = 0;
+    int m_lastLine = 0;
+    int m_nextLine = 0;
     QString m_name;
 };
 
@@ -358,25 +371,35 @@ struct Lines
     bool isEmpty() const { return text.isEmpty() && !tooLong; }
 };
 
+// Whether the line, as written, begins with what only a line of answers begins with.
+bool startsAnswers(const QString &line)
+{
+    const QStringView t = QStringView(line).trimmed();
+    return t.startsWith(u'~') || t.startsWith(u'=') || t.startsWith(u'#') || t.startsWith(u'}');
+}
+
 // Where the block holds several questions written without blank lines between them: after a
 // line that closes a question's answers, when a later line opens answers again. A category
-// line is a line of its own wherever it stands.
+// line is a line of its own wherever it stands. A line that opens answers while others are
+// still open begins a question too (with the lines before it that are no answers): the
+// earlier one lacks its }, and it alone is lost.
 QList<qsizetype> questionStarts(const QStringList &lines)
 {
     const auto isCategory = [&](qsizetype i) { return lines[i].trimmed().startsWith(QLatin1String("$CATEGORY:")); };
-    // Whether each line from i on opens answers before the next category line, found from the end.
-    QList<bool> opensLater(lines.size() + 1, false);
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        bool opens = false;
+    const auto opens = [&](qsizetype i) {
         const QString &l = lines[i];
-        for (qsizetype k = 0; k < l.size() && !isCategory(i); ++k) {
+        for (qsizetype k = 0; k < l.size(); ++k) {
             if (l[k] == u'\\')
                 ++k;
             else if (l[k] == u'{')
-                opens = true;
+                return true;
         }
-        opensLater[i] = opens || (!isCategory(i) && opensLater[i + 1]);
-    }
+        return false;
+    };
+    // Whether each line from i on opens answers before the next category line, found from the end.
+    QList<bool> opensLater(lines.size() + 1, false);
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        opensLater[i] = !isCategory(i) && (opens(i) || opensLater[i + 1]);
     QList<qsizetype> starts{0};
     const auto startAt = [&](qsizetype i) {
         if (i < lines.size() && starts.last() != i)
@@ -384,6 +407,7 @@ QList<qsizetype> questionStarts(const QStringList &lines)
     };
     int depth = 0;
     bool closed = false;
+    qsizetype openedAt = 0; // the line whose { is still open
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (isCategory(i)) {
             startAt(i);
@@ -392,12 +416,21 @@ QList<qsizetype> questionStarts(const QStringList &lines)
             closed = false;
             continue;
         }
+        if (depth > 0 && opens(i)) {
+            qsizetype start = i;
+            while (start - 1 > openedAt && !startsAnswers(lines[start - 1]))
+                --start;
+            startAt(start);
+            depth = 0;
+            closed = false;
+        }
         const QString &l = lines[i];
         for (qsizetype k = 0; k < l.size(); ++k) {
             if (l[k] == u'\\') {
                 ++k;
             } else if (l[k] == u'{') {
-                ++depth;
+                if (depth++ == 0)
+                    openedAt = i;
             } else if (l[k] == u'}' && depth > 0) {
                 closed = --depth == 0;
             }
@@ -413,7 +446,7 @@ QList<qsizetype> questionStarts(const QStringList &lines)
 void readBlock(GiftReader &reader, ImportSink &sink, const Lines &block)
 {
     if (block.tooLong) {
-        sink.report(Problem::Malformed,
+        sink.skip(Problem::Malformed,
             QStringLiteral("вопрос длиннее %1 МиБ — такого в банке вопросов не бывает; пропущен")
                 .arg(MaxBlockBytes >> 20),
             block.numbers.first());
@@ -439,7 +472,7 @@ void readBlock(GiftReader &reader, ImportSink &sink, const Lines &block)
         if (category)
             sink.category(categoryName(trimmed.mid(10).trimmed()));
         else
-            reader.block(text, line);
+            reader.block(text, line, block.numbers[end - 1], end < block.text.size() ? block.numbers[end] : 0);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "Html.h"
 
+#include <QList>
+
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace quiztool {
 namespace {
@@ -127,13 +130,16 @@ char32_t namedEntity(QStringView name)
     return findIn(kGreekSmall, name, 0x3B1);
 }
 
-PlainText htmlToPlain(QStringView html)
+PlainText htmlToPlain(QStringView html, bool lineBreaks)
 {
     PlainText result;
     QString &out = result.text;
     out.reserve(html.size());
     bool pendingSpace = false;
     bool pendingBreak = false;
+    // Where the text of each open <sup> or <sub> begins in out, after its ^ or _.
+    QList<std::pair<qsizetype, bool>> indices;
+    bool tags = true;
     const auto put = [&](QStringView chars) {
         if (!out.isEmpty()) {
             if (pendingBreak)
@@ -149,7 +155,8 @@ PlainText htmlToPlain(QStringView html)
     qsizetype i = 0;
     while (i < n) {
         const QChar c = html[i];
-        if (c == u'<' && i + 1 < n && (isAsciiLetter(html[i + 1]) || html[i + 1] == u'/' || html[i + 1] == u'!')) {
+        if (c == u'<' && tags && i + 1 < n &&
+            (isAsciiLetter(html[i + 1]) || html[i + 1] == u'/' || html[i + 1] == u'!')) {
             if (html.sliced(i).startsWith(u"<!--")) {
                 const qsizetype end = html.indexOf(u"-->", i + 4);
                 i = end < 0 ? n : end + 3;
@@ -172,8 +179,35 @@ PlainText htmlToPlain(QStringView html)
                     quote = QChar();
                 ++j;
             }
+            // In a text typed with line breaks, a '<' that no '>' closes is text ("a<b" in a
+            // question) rather than a tag that swallows the rest; so is every '<' after it,
+            // which keeps the pass linear.
+            if (j >= n && lineBreaks) {
+                put(html.sliced(i, 1));
+                ++i;
+                tags = false;
+                continue;
+            }
             i = j < n ? j + 1 : n;
-            if (name == u"img") {
+            if (name == u"sup" || name == u"sub") {
+                if (!closing) {
+                    put(name == u"sup" ? u"^" : u"_");
+                    indices.append({out.size(), name == u"sup"});
+                } else if (!indices.isEmpty() && indices.last().second == (name == u"sup")) {
+                    const qsizetype from = indices.takeLast().first;
+                    const QString index = out.sliced(from).trimmed();
+                    out.truncate(from);
+                    const bool bare = index.size() == 1 ||
+                                      std::all_of(index.begin(), index.end(), [](QChar d) { return d.isDigit(); });
+                    if (index.isEmpty())
+                        out.chop(1);
+                    else
+                        out += bare ? index : QLatin1Char('(') + index + QLatin1Char(')');
+                    result.hadIndices = result.hadIndices || !index.isEmpty();
+                    // Blanks inside the index went with its ends.
+                    pendingSpace = pendingBreak = false;
+                }
+            } else if (name == u"img") {
                 result.hadImage = true;
             } else if (!closing && (name == u"script" || name == u"style")) {
                 const QString end = QStringLiteral("</") + name;
@@ -199,6 +233,12 @@ PlainText htmlToPlain(QStringView html)
                 i = end;
                 continue;
             }
+        }
+        if (lineBreaks && c == u'\n') {
+            // Only the text's own line breaks; blanks at the ends of a line are lost as in HTML.
+            pendingBreak = true;
+            ++i;
+            continue;
         }
         if (isHtmlSpace(c)) {
             pendingSpace = true;

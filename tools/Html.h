@@ -14,9 +14,14 @@ struct PlainText
 {
     QString text;
     bool hadImage = false;
+    // A superscript or subscript was written as ^2 or _2 (^(n+1) when longer than a number or
+    // a letter): Windows-1251 has no such characters, and "(a + b)2" would read as another sum.
+    bool hadIndices = false;
 };
 
-PlainText htmlToPlain(QStringView html);
+// lineBreaks: a line break of the text is one when shown, as the platform's auto-format
+// makes it (and a GIFT text without a format marker is in that format).
+PlainText htmlToPlain(QStringView html, bool lineBreaks = false);
 
 // The character of a named entity such as "laquo" (HTML 4 and &apos;), or 0 when unknown.
 char32_t namedEntity(QStringView name);

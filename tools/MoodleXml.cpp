@@ -1,7 +1,4 @@
-// Moodle XML: a <quiz> of <question type="..."> elements, each with its name, its text and
-// its answers with their share of the credit in percent.
-
-#include "Formats.h"
+#include "MoodleXml.h"
 #include "Html.h"
 #include "Utf8Writer.h"
 
@@ -15,27 +12,33 @@ struct XmlQuestion
 {
     QString type;
     QString name;
-    QString text;
     QString single;
     bool hasSingle = false;
     QString category;
     QList<WeightedAnswer> answers;
-    bool hadImage = false;
+    Question q; // its text and what became of it
 };
 
+// The platform's question types by the names its files give them, as its Russian screens
+// call them; the file's name follows in brackets, so that the type can be found there.
 QString typeInRussian(const QString &type)
 {
     static const std::pair<const char16_t *, const char16_t *> names[] = {{u"shortanswer", u"короткий ответ"},
-        {u"essay", u"эссе"}, {u"numerical", u"числовой ответ"}, {u"match", u"на соответствие"},
-        {u"description", u"описание"}, {u"multianswer", u"вложенные ответы"}, {u"calculated", u"вычисляемый"},
+        {u"essay", u"эссе"}, {u"numerical", u"числовой ответ"}, {u"matching", u"на соответствие"},
+        {u"match", u"на соответствие"}, {u"description", u"описание"}, {u"cloze", u"вложенные ответы"},
+        {u"multianswer", u"вложенные ответы"}, {u"calculated", u"вычисляемый"},
         {u"calculatedsimple", u"простой вычисляемый"}, {u"calculatedmulti", u"вычисляемый с выбором"},
-        {u"ddwtos", u"перетаскивание в текст"}, {u"gapselect", u"выбор пропущенных слов"},
+        {u"ddwtos", u"перетаскивание в текст"}, {u"ddmarker", u"перетаскивание маркеров"},
+        {u"ddimageortext", u"перетаскивание на изображение"}, {u"gapselect", u"выбор пропущенных слов"},
+        {u"ordering", u"упорядочивание"}, {u"gapfill", u"заполнение пропусков"},
         {u"randomsamatch", u"случайный на соответствие"}, {u"random", u"случайный"}};
     for (const auto &[en, ru] : names) {
         if (type == QStringView(en))
-            return QStringLiteral("%1 (%2)").arg(QStringView(ru), type);
+            return QStringLiteral("вопрос типа «%1» (%2)").arg(QStringView(ru), type);
     }
-    return type;
+    if (type.isEmpty())
+        return QStringLiteral("вопрос без типа");
+    return QStringLiteral("вопрос неизвестного типа «%1»").arg(type);
 }
 
 // The platform reads "false", "0" and nothing as no, and anything else as yes.
@@ -219,23 +222,28 @@ private:
         return out;
     }
 
-    // The text of a question or answer made plain; embedded files are noted and dropped.
-    QString formattedText(bool &hadImage)
+    // The text of a question or answer made plain as the platform shows it (html and its
+    // auto-format are HTML, the latter keeping its line breaks); embedded files are noted and dropped.
+    QString formattedText(Question &q)
     {
-        const bool html = m_xml.attributes().value(QLatin1String("format")) == u"html";
+        const QStringView format = m_xml.attributes().value(QLatin1String("format"));
+        const bool html = format == u"html", autoFormat = format == u"moodle_auto_format";
         QString body;
         while (nextChild()) {
             if (m_xml.name() == u"text") {
                 body = text();
             } else {
-                hadImage = hadImage || m_xml.name() == u"file";
+                // Passed over first: the element is read to its end whatever it is.
+                const bool file = m_xml.name() == u"file";
                 skip();
+                q.hadImage = q.hadImage || file;
             }
         }
-        if (!html)
+        if (!html && !autoFormat)
             return body;
-        PlainText plain = htmlToPlain(body);
-        hadImage = hadImage || plain.hadImage;
+        const PlainText plain = htmlToPlain(body, autoFormat);
+        q.hadImage = q.hadImage || plain.hadImage;
+        q.hadIndices = q.hadIndices || plain.hadIndices;
         return plain.text;
     }
 
@@ -245,18 +253,20 @@ private:
         q.type = m_xml.attributes().value(QLatin1String("type")).toString();
         const int line = lineNumber();
         m_tooLong = false;
+        // Every branch reads its element to the end, whether its value is still needed or
+        // not: an element left half read would end the question early and the file with it.
         while (nextChild()) {
             const QStringView name = m_xml.name();
             if (name == u"name") {
                 q.name = textChild().trimmed();
             } else if (name == u"questiontext") {
-                q.text = formattedText(q.hadImage);
+                q.q.text = formattedText(q.q);
             } else if (name == u"answer") {
                 bool ok = false;
                 const double percent = m_xml.attributes().value(QLatin1String("fraction")).toDouble(&ok);
                 WeightedAnswer answer;
                 answer.fraction = ok ? percent / 100.0 : 0;
-                answer.text = formattedText(q.hadImage);
+                answer.text = formattedText(q.q);
                 q.answers.append(answer);
             } else if (name == u"single") {
                 q.single = text();
@@ -264,8 +274,9 @@ private:
             } else if (name == u"category") {
                 q.category = textChild().trimmed();
             } else if (name == u"image" || name == u"image_base64") {
-                // Where the platform's files of its 1.9 series keep a question's picture.
-                q.hadImage = q.hadImage || !text().trimmed().isEmpty();
+                // Where the platform's files of its 1.9 series keep a question's picture, often both.
+                const bool picture = !text().trimmed().isEmpty();
+                q.q.hadImage = q.q.hadImage || picture;
             } else {
                 skip();
             }
@@ -273,7 +284,7 @@ private:
         if (m_xml.hasError())
             return;
         if (m_tooLong)
-            return m_sink.report(Problem::Malformed,
+            return m_sink.skip(Problem::Malformed,
                 QStringLiteral("текст длиннее %1 МиБ знаков — такого в банке вопросов не бывает; вопрос пропущен")
                     .arg(MaxTextLength >> 20),
                 line, q.name);
@@ -282,9 +293,8 @@ private:
 
     void take(const XmlQuestion &x, int line)
     {
-        const auto say = [&](Problem problem, const QString &text) { m_sink.report(problem, text, line, x.name); };
-        Question q;
-        q.text = x.text;
+        const auto skip = [&](Problem problem, const QString &text) { m_sink.skip(problem, text, line, x.name); };
+        Question q = x.q;
         q.line = line;
         q.name = x.name;
         if (x.type == u"category") {
@@ -293,7 +303,7 @@ private:
         }
         if (x.type == u"truefalse") {
             if (x.answers.isEmpty())
-                return say(Problem::NoAnswers, QStringLiteral("нет ответов «true» и «false»; пропущен"));
+                return skip(Problem::NoAnswers, QStringLiteral("нет ответов «true» и «false»; пропущен"));
             // Files of old versions give the two answers in the order true, false without their words.
             qsizetype trueAt = 0;
             for (qsizetype i = 0; i < x.answers.size(); ++i) {
@@ -307,11 +317,9 @@ private:
             const bool single = x.type == u"multichoice" && (!x.hasSingle || yes(x.single));
             addChoices(q, x.answers, single, m_sink);
         } else {
-            return say(Problem::SkippedType,
-                QStringLiteral("вопрос типа «%1» в тест не перенести; пропущен").arg(typeInRussian(x.type)));
+            return skip(
+                Problem::SkippedType, QStringLiteral("%1 в тест не перенести; пропущен").arg(typeInRussian(x.type)));
         }
-        if (x.hadImage)
-            say(Problem::ImageDropped, QStringLiteral("картинки в тест не переносятся и опущены"));
         m_sink.add(std::move(q));
     }
 

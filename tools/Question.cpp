@@ -116,8 +116,15 @@ void ImportSink::report(Problem problem, const QString &text, int line, const QS
     m_diagnostics.append(Diagnostic{problem, text, line, 0, name});
 }
 
+void ImportSink::skip(Problem problem, const QString &text, int line, const QString &name)
+{
+    m_lines.append(line);
+    m_diagnostics.append(Diagnostic{problem, text, line, 0, name, true});
+}
+
 void ImportSink::category(const QString &name)
 {
+    ++m_categories;
     if (m_category.isEmpty())
         m_category = plainLine(name);
 }
@@ -143,18 +150,36 @@ void ImportSink::add(Question q)
 
     if (m_records.size() >= m_limit) {
         if (m_overLimit++ == 0)
-            report(Problem::LimitReached,
+            skip(Problem::LimitReached,
                 QStringLiteral("в одном тесте не больше %1 вопросов: этот и все следующие пропущены").arg(m_limit),
                 q.line, q.name);
+        else
+            m_lines.append(q.line);
         return;
     }
+    // A question the pupil cannot read is no question: quiztool check would reject it and
+    // print would show a bare number.
+    if (q.text.isEmpty()) {
+        skip(Problem::NoText,
+            q.hadImage ? QStringLiteral("в вопросе только картинка, а картинки в тест не переносятся; пропущен")
+                       : QStringLiteral("у вопроса нет текста; пропущен"),
+            q.line, q.name);
+        return;
+    }
+    if (q.hadImage)
+        report(Problem::ImageDropped, QStringLiteral("картинки в тест не переносятся и опущены"), q.line, q.name);
+    if (q.hadIndices)
+        report(Problem::IndicesWritten,
+            QStringLiteral("верхние и нижние индексы записаны знаками ^ и _ (x^2, H_2O): в кодировке Windows-1251 "
+                           "их нет"),
+            q.line, q.name);
     if (q.answers.isEmpty()) {
-        report(Problem::NoAnswers, QStringLiteral("нет вариантов ответа, вопрос пропущен"), q.line, q.name);
+        skip(Problem::NoAnswers, QStringLiteral("нет вариантов ответа, вопрос пропущен"), q.line, q.name);
         return;
     }
     if (q.answers.size() > QuestionRecord::MaxAnswers) {
         // Keeping the first eleven could drop the right answer and change the question.
-        report(Problem::TooManyAnswers,
+        skip(Problem::TooManyAnswers,
             QStringLiteral("%1 вариантов ответа, а вопрос теста вмещает не больше %2; вопрос пропущен")
                 .arg(q.answers.size())
                 .arg(QuestionRecord::MaxAnswers),
@@ -168,6 +193,7 @@ void ImportSink::add(Question q)
             q.line, q.name);
 
     // Filled where it stays, as a record is large.
+    m_lines.append(q.line);
     QuestionRecord *record = &m_records.emplaceBack();
     const StoredText text = storedText(q.text);
     if (!text.reason.isEmpty())

@@ -31,6 +31,9 @@ struct Question
     QList<Answer> answers;
     int line = 0;
     QString name;
+    // Pictures were dropped from its texts; superscripts and subscripts were written as ^ and _.
+    bool hadImage = false;
+    bool hadIndices = false;
 };
 
 // What a message is about, so that tests and callers can tell them apart without reading them.
@@ -51,11 +54,20 @@ enum class Problem {
     OddFlag, // export: a flag byte other than 0 and 1, taken as wrong
     CharacterReplaced, // a control character the test or the format cannot carry
     QuestionsRunTogether, // no blank line before a question: read as a question of its own
+    NoText, // a question with no text, or only a picture
+    IndicesWritten, // superscripts and subscripts written as ^2 and _2
+    ReadAsCp1251, // the whole file read as Windows-1251: a notice, nothing changed
 };
+
+// Whether the message only tells how the input was read: it changes nothing and is no fault.
+inline bool isNotice(Problem problem)
+{
+    return problem == Problem::ReadAsCp1251;
+}
 
 // One message about the input or about what became of it. line is a line of the input (0
 // when there is none), question the number of a question of a test (0 when not), name the
-// question's name in the input.
+// question's name in the input. skipped: the question it is about was not taken.
 struct Diagnostic
 {
     Problem problem;
@@ -63,6 +75,7 @@ struct Diagnostic
     int line = 0;
     int question = 0;
     QString name;
+    bool skipped = false;
 };
 
 using Diagnostics = QList<Diagnostic>;
@@ -75,8 +88,9 @@ QString formatDiagnostic(const QString &source, const Diagnostic &diagnostic);
 inline constexpr int MaxImportedQuestions = 250000;
 
 // Collects the questions of one import as test file records. Every importer hands each
-// question it read to add(), or its reason to skip(); the checks that depend on the test
-// file (the answers a record holds, what a short string stores) are made here once.
+// question it read to add(), or its reason to skip(), so that no question is lost without a
+// word; the checks that depend on the test file (the answers a record holds, what a short
+// string stores, a text at all) are made here once.
 class ImportSink
 {
 public:
@@ -90,6 +104,9 @@ public:
     // characters (they become blanks, with a message) and the white space at their ends;
     // empty answers are dropped. Once the limit is reached, further questions are counted but not kept.
     void add(Question question);
+    // The question at this line is not taken, for this reason.
+    void skip(Problem problem, const QString &text, int line, const QString &name = {});
+    // A message about the input that drops no question.
     void report(Problem problem, const QString &text, int line, const QString &name = {});
     // A category of the input; the first one may name the test.
     void category(const QString &name);
@@ -97,11 +114,17 @@ public:
     const QList<quiz::QuestionRecord> &records() const { return m_records; }
     QList<quiz::QuestionRecord> takeRecords() { return std::move(m_records); }
     const QString &firstCategory() const { return m_category; }
+    // The line of every question handed to add() or skip(), taken or not, and how many
+    // category entries there were: what a check of the importers counts against the input.
+    const QList<int> &questionLines() const { return m_lines; }
+    int categories() const { return m_categories; }
 
 private:
     Diagnostics &m_diagnostics;
     QList<quiz::QuestionRecord> m_records;
+    QList<int> m_lines;
     QString m_category;
+    int m_categories = 0;
     int m_limit;
     qint64 m_overLimit = 0;
 };

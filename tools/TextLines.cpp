@@ -89,7 +89,7 @@ TextLines::TextLines(QByteArrayView bytes, ImportSink &sink)
         while (at < m_bytes.size() && (data[at] < 0x80 || utf8Sequence(data + at, data + m_bytes.size()) > 0))
             at += data[at] < 0x80 ? 1 : utf8Sequence(data + at, data + m_bytes.size());
         const int line = int(m_bytes.first(at).count('\n')) + 1;
-        m_sink.report(Problem::NotUtf8,
+        m_sink.report(Problem::ReadAsCp1251,
             QStringLiteral("текст не в UTF-8: весь файл прочитан в кодировке Windows-1251 (это первая строка, где "
                            "видно, что файл не в UTF-8)"),
             line);

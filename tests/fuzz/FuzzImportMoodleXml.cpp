@@ -3,5 +3,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return fuzzimport::checkImport(quiztool::Format::MoodleXml, data, size);
+    return fuzzimport::checkImport(quiztool::MoodleXmlFormat, data, size);
 }

@@ -54,6 +54,12 @@ inline QString problemName(Problem p)
         return QStringLiteral("CharacterReplaced");
     case Problem::QuestionsRunTogether:
         return QStringLiteral("QuestionsRunTogether");
+    case Problem::NoText:
+        return QStringLiteral("NoText");
+    case Problem::IndicesWritten:
+        return QStringLiteral("IndicesWritten");
+    case Problem::ReadAsCp1251:
+        return QStringLiteral("ReadAsCp1251");
     }
     return QStringLiteral("?");
 }
@@ -119,22 +125,8 @@ inline QList<quiz::QuestionRecord> records(const QStringList &described)
     return out;
 }
 
-struct Imported
-{
-    QList<quiz::QuestionRecord> records;
-    QString category;
-    Diagnostics diagnostics;
-};
-
-inline Imported importBytes(quiztool::Format format, const QByteArray &bytes)
-{
-    Imported result;
-    quiztool::ImportSink sink(result.diagnostics);
-    quiztool::importQuestions(format, bytes, sink);
-    result.records = sink.takeRecords();
-    result.category = sink.firstCategory();
-    return result;
-}
+using quiztool::importAll;
+using quiztool::Imported;
 
 struct Exported
 {
@@ -144,12 +136,12 @@ struct Exported
 };
 
 inline Exported exportRecords(
-    quiztool::Format format, const QList<quiz::QuestionRecord> &records, const QString &title = QString())
+    const quiztool::Format &format, const QList<quiz::QuestionRecord> &records, const QString &title = QString())
 {
     Exported result;
     QBuffer buffer(&result.bytes);
     buffer.open(QIODevice::WriteOnly);
-    result.written = quiztool::exportQuestions(format, title, records, buffer, result.diagnostics);
+    result.written = format.write(title, records, buffer, result.diagnostics);
     return result;
 }
 

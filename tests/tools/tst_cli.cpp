@@ -4,7 +4,9 @@
 #include "ToolsTestSupport.h"
 
 #include "Cli.h"
+#include "Gift.h"
 #include "SystemErrors.h"
+#include "common/Cp1251.h"
 #include "common/FailingDevice.h"
 #include "common/TestFile.h"
 #include "support/Posix.h"
@@ -314,7 +316,7 @@ private slots:
         QVERIFY(test);
         QCOMPARE(test->TestName.text(), u"Природоведение"_s);
         QCOMPARE(describe(test->Questions),
-            describe(importBytes(quiztool::Format::Gift, readAll(dataFile("bank.gift"))).records));
+            describe(importAll(quiztool::GiftFormat, readAll(dataFile("bank.gift"))).records));
     }
 
     void import_title_data()
@@ -350,6 +352,20 @@ private slots:
         const std::optional<quiz::TestContents> test = quiz::ReadTestFile(target);
         QVERIFY(test);
         QCOMPARE(test->TestName.text(), title);
+    }
+
+    // A bank saved in Windows-1251 is read whole, with a notice that is no fault.
+    void import_windows1251_withoutFault_succeeds()
+    {
+        const QByteArray utf8 = readAll(dataFile(u"bank-aiken.txt"_s));
+        const QByteArray cp1251 = quiz::cp1251::encode(QString::fromUtf8(utf8));
+        QVERIFY(cp1251 != utf8);
+        const Result r = runWith({"import", "--from", "aiken", "-o", "-", "-"}, cp1251);
+        QCOMPARE(r.status, 0);
+        QCOMPARE(r.err.count(u'\n'), 1);
+        QVERIFY2(r.err.contains(u"весь файл прочитан в кодировке Windows-1251"_s), qPrintable(r.err));
+        QCOMPARE(describe(readTestBytes(r.out)->Questions),
+            describe(readTestBytes(runWith({"import", "--from", "aiken", "-o", "-", "-"}, utf8).out)->Questions));
     }
 
     void import_nothing_writesNothing()

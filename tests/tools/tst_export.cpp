@@ -4,6 +4,10 @@
 
 #include "ToolsTestSupport.h"
 
+#include "Aiken.h"
+#include "Gift.h"
+#include "MoodleXml.h"
+
 #include "common/TestFile.h"
 
 #include <QDir>
@@ -12,8 +16,9 @@
 using namespace toolstest;
 using namespace Qt::StringLiterals;
 using quiztool::Format;
+using FormatPointer = const quiztool::Format *;
 
-Q_DECLARE_METATYPE(quiztool::Format)
+Q_DECLARE_METATYPE(FormatPointer)
 
 namespace {
 
@@ -36,12 +41,8 @@ QStringList expressible(const QList<quiz::QuestionRecord> &records, bool singleO
     return out;
 }
 
-QString formatName(Format f)
-{
-    return f == Format::Gift ? u"gift"_s : f == Format::MoodleXml ? u"moodle-xml"_s : u"aiken"_s;
-}
-
-const QList<Format> AllFormats{Format::Gift, Format::MoodleXml, Format::Aiken};
+const FormatPointer Gift = &quiztool::GiftFormat, MoodleXml = &quiztool::MoodleXmlFormat,
+                    Aiken = &quiztool::AikenFormat;
 
 } // namespace
 
@@ -85,7 +86,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, text);
         QFETCH(QStringList, reported);
-        const Exported got = exportRecords(Format::Gift, records(questions), title);
+        const Exported got = exportRecords(*Gift, records(questions), title);
         QVERIFY(got.written);
         QCOMPARE(QString::fromUtf8(got.bytes), text);
         QCOMPARE(problems(got.diagnostics), reported);
@@ -95,12 +96,12 @@ private slots:
     {
         quiz::QuestionRecord r = record(u"Q{+a|-b}"_s);
         r.QuestionText = u"one\ntwo\x01three\rfour"_s;
-        const Exported gift = exportRecords(Format::Gift, {r});
+        const Exported gift = exportRecords(*Gift, {r});
         QCOMPARE(QString::fromUtf8(gift.bytes), u"// 1\n[plain]one\\ntwo three four{\n\t=a\n\t~b\n}\n\n"_s);
         QCOMPARE(problems(gift.diagnostics), QStringList{"CharacterReplaced#1"});
-        const Exported aiken = exportRecords(Format::Aiken, {r});
+        const Exported aiken = exportRecords(*Aiken, {r});
         QCOMPARE(QString::fromUtf8(aiken.bytes), u"one two three four\nA. a\nB. b\nANSWER: A\n\n"_s);
-        const Exported xml = exportRecords(Format::MoodleXml, {r});
+        const Exported xml = exportRecords(*MoodleXml, {r});
         QVERIFY2(xml.bytes.contains("<text>one\ntwo three four</text>"), xml.bytes.constData());
     }
 
@@ -108,7 +109,7 @@ private slots:
     {
         quiz::QuestionRecord r = record(u"Q{+a|-b|-c}"_s);
         r.RightFlags[1] = 2;
-        const Exported got = exportRecords(Format::Aiken, {r});
+        const Exported got = exportRecords(*Aiken, {r});
         QCOMPARE(QString::fromUtf8(got.bytes), u"Q\nA. a\nB. b\nC. c\nANSWER: A\n\n"_s);
         QCOMPARE(problems(got.diagnostics), QStringList{"OddFlag#1"});
     }
@@ -116,7 +117,7 @@ private slots:
     void moodleXml()
     {
         const Exported got = exportRecords(
-            Format::MoodleXml, records({u"Столица & <город>?{+Москва|-Казань}"_s, u"{+a|+b|-c}"_s}), u"Природа"_s);
+            *MoodleXml, records({u"Столица & <город>?{+Москва|-Казань}"_s, u"{+a|+b|-c}"_s}), u"Природа"_s);
         QVERIFY(got.written);
         QCOMPARE(QString::fromUtf8(got.bytes), uR"(<?xml version="1.0" encoding="UTF-8"?>
 <quiz>
@@ -170,10 +171,25 @@ private slots:
 
     void aiken_takesSingleAnswerQuestionsOnly()
     {
-        const Exported got = exportRecords(Format::Aiken, records({u"Q{-a|+b}"_s, u"R{+a|+b}"_s, u"S{+x}"_s}));
+        const Exported got = exportRecords(*Aiken, records({u"Q{-a|+b}"_s, u"R{+a|+b}"_s, u"S{+x}"_s}));
         // A lone answer is left out too: the platform's reader refuses a question with fewer than two.
         QCOMPARE(QString::fromUtf8(got.bytes), u"Q\nA. a\nB. b\nANSWER: B\n\n"_s);
         QCOMPARE(problems(got.diagnostics), (QStringList{"NotExpressible#2", "NotExpressible#3"}));
+    }
+
+    // Aiken has no escapes: a question whose text reads as an answer line cannot be written.
+    void aiken_refusesATextThatReadsAsAnAnswerLine()
+    {
+        const Exported got =
+            exportRecords(*Aiken, records({u"ANSWER: B{+a|-b}"_s, u"answer:что?{+a|-b}"_s, u"  ANSWER:{+a|-b}"_s,
+                                      u"ANSWER - B{+a|-b}"_s, u"A. первый?{+a|-b}"_s}));
+        QCOMPARE(QString::fromUtf8(got.bytes),
+            u"ANSWER - B\nA. a\nB. b\nANSWER: A\n\nA. первый?\nA. a\nB. b\nANSWER: A\n\n"_s);
+        QCOMPARE(problems(got.diagnostics), (QStringList{"NotExpressible#1", "NotExpressible#2", "NotExpressible#3"}));
+        QVERIFY2(got.diagnostics.first().text.contains(u"«ANSWER:»"_s), qPrintable(got.diagnostics.first().text));
+        // What was written reads back whole.
+        QCOMPARE(describe(importAll(*Aiken, got.bytes).records),
+            (QStringList{u"ANSWER - B{+a|-b}"_s, u"A. первый?{+a|-b}"_s}));
     }
 
     void weights_areGradesThePlatformAccepts_andAddUpTo100()
@@ -205,31 +221,31 @@ private slots:
 
     void fixtures_roundTrip_data()
     {
-        QTest::addColumn<Format>("format");
+        QTest::addColumn<FormatPointer>("format");
         QTest::addColumn<QString>("file");
         const QStringList files = QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).entryList({u"*.tst"_s}, QDir::Files);
         QVERIFY(files.size() >= 10);
-        for (Format f : AllFormats) {
+        for (FormatPointer f : quiztool::formats()) {
             for (const QString &file : files)
-                QTest::addRow("%s %s", qPrintable(formatName(f)), qPrintable(file)) << f << file;
+                QTest::addRow("%s %s", qPrintable(f->name.toString()), qPrintable(file)) << f << file;
         }
     }
 
     void fixtures_roundTrip()
     {
-        QFETCH(Format, format);
+        QFETCH(FormatPointer, format);
         QFETCH(QString, file);
         const std::optional<quiz::TestContents> test =
             quiz::ReadTestFile(QDir(QStringLiteral(QUIZ_FIXTURES_DIR)).filePath(file));
         if (!test)
             return;
         const QString title = test->TestName.text();
-        const Exported out = exportRecords(format, test->Questions, title);
+        const Exported out = exportRecords(*format, test->Questions, title);
         QVERIFY(out.written);
-        const Imported back = importBytes(format, out.bytes);
-        const QStringList expected = expressible(test->Questions, format == Format::Aiken);
+        const Imported back = importAll(*format, out.bytes);
+        const QStringList expected = expressible(test->Questions, format == Aiken);
         QCOMPARE(describe(back.records), expected);
-        if (format != Format::Aiken)
+        if (format != Aiken)
             QCOMPARE(back.category, title.simplified());
         // What could not go out is said, and nothing is said on the way back.
         const qsizetype leftOut = std::count_if(out.diagnostics.begin(), out.diagnostics.end(),
@@ -255,36 +271,36 @@ private slots:
 
     void importedThenExported_comesBackTheSame_data()
     {
-        QTest::addColumn<Format>("from");
+        QTest::addColumn<FormatPointer>("from");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("questions");
-        QTest::newRow("gift") << Format::Gift << u"bank.gift"_s << 6;
-        QTest::newRow("moodle-xml") << Format::MoodleXml << u"bank.xml"_s << 3;
-        QTest::newRow("aiken") << Format::Aiken << u"bank-aiken.txt"_s << 3;
+        QTest::newRow("gift") << Gift << u"bank.gift"_s << 6;
+        QTest::newRow("moodle-xml") << MoodleXml << u"bank.xml"_s << 3;
+        QTest::newRow("aiken") << Aiken << u"bank-aiken.txt"_s << 3;
     }
 
     void importedThenExported_comesBackTheSame()
     {
-        QFETCH(Format, from);
+        QFETCH(FormatPointer, from);
         QFETCH(QString, file);
         QFETCH(int, questions);
-        const Imported first = importBytes(from, readAll(dataFile(file)));
+        const Imported first = importAll(*from, readAll(dataFile(file)));
         QCOMPARE(first.records.size(), questions);
-        for (Format to : AllFormats) {
-            const Exported out = exportRecords(to, first.records, first.category);
-            const Imported again = importBytes(to, out.bytes);
+        for (FormatPointer to : quiztool::formats()) {
+            const Exported out = exportRecords(*to, first.records, first.category);
+            const Imported again = importAll(*to, out.bytes);
             QStringList expected = describe(first.records);
             // Aiken takes one right answer and one line of text.
-            if (to == Format::Aiken)
+            if (to == Aiken)
                 expected = expressible(first.records, true).replaceInStrings(u"\n"_s, u" "_s);
             QCOMPARE(describe(again.records), expected);
-            QCOMPARE(again.category, to == Format::Aiken ? QString() : first.category);
+            QCOMPARE(again.category, to == Aiken ? QString() : first.category);
         }
     }
 
     void sampleBanks_giveTheirQuestions()
     {
-        const Imported gift = importBytes(Format::Gift, readAll(dataFile(u"bank.gift"_s)));
+        const Imported gift = importAll(*Gift, readAll(dataFile(u"bank.gift"_s)));
         QCOMPARE(gift.category, u"Природоведение"_s);
         QCOMPARE(describe(gift.records),
             (QStringList{u"Какой город — столица России?{+Москва|-Санкт-Петербург|-Казань}"_s,
@@ -294,14 +310,14 @@ private slots:
                 u"Москва — _____ России.{+столица|-деревня}"_s}));
         QCOMPARE(problems(gift.diagnostics), (QStringList{"SkippedType@29", "SkippedType@31"}));
 
-        const Imported xml = importBytes(Format::MoodleXml, readAll(dataFile(u"bank.xml"_s)));
+        const Imported xml = importAll(*MoodleXml, readAll(dataFile(u"bank.xml"_s)));
         QCOMPARE(xml.category, u"Природоведение"_s);
         QCOMPARE(describe(xml.records), (QStringList{u"Какой город\u00A0— столица России?{+Москва|-Казань}"_s,
                                             u"Какие из них «планеты»?{+Марс|+Венера|-Луна}"_s,
                                             u"Вода кипит при 100 °C на уровне моря.{+Верно|-Неверно}"_s}));
         QCOMPARE(problems(xml.diagnostics), (QStringList{"ImageDropped@45", "SkippedType@82"}));
 
-        const Imported aiken = importBytes(Format::Aiken, readAll(dataFile(u"bank-aiken.txt"_s)));
+        const Imported aiken = importAll(*Aiken, readAll(dataFile(u"bank-aiken.txt"_s)));
         QCOMPARE(describe(aiken.records),
             (QStringList{u"Какой город — столица России?{+Москва|-Санкт-Петербург|-Казань}"_s,
                 u"Сколько планет в Солнечной системе?{-семь|+восемь|-девять}"_s,

@@ -60,6 +60,40 @@ private slots:
         QCOMPARE(got.hadImage, image);
     }
 
+    // Superscripts and subscripts stay visible in what Windows-1251 holds; the text's own line
+    // breaks stay in the auto-format, where a '<' that opens no tag is text.
+    void indicesAndAutoFormat_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("lineBreaks");
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<bool>("indices");
+        QTest::newRow("square") << u"(a + b)<sup>2</sup> = a<sup>2</sup> + 2ab + b<sup>2</sup>"_s << false
+                                << u"(a + b)^2 = a^2 + 2ab + b^2"_s << true;
+        QTest::newRow("subscript") << u"H<sub>2</sub>O, x<SUB>12</SUB>"_s << false << u"H_2O, x_12"_s << true;
+        QTest::newRow("longer indices in brackets")
+            << u"x<sup>n+1</sup>, e<sup> -1 </sup>, a<sub>ij</sub>"_s << false << u"x^(n+1), e^(-1), a_(ij)"_s << true;
+        QTest::newRow("nested") << u"2<sup>2<sup>n</sup></sup>"_s << false << u"2^(2^n)"_s << true;
+        QTest::newRow("empty index leaves nothing") << u"x<sup></sup>y<sub> </sub>"_s << false << u"xy"_s << false;
+        QTest::newRow("an index never closed") << u"x<sup>2"_s << false << u"x^2"_s << false;
+        QTest::newRow("html collapses line breaks") << u"one\ntwo"_s << false << u"one two"_s << false;
+        QTest::newRow("auto-format keeps them") << u"one \n two<br>three"_s << true << u"one\ntwo\nthree"_s << false;
+        QTest::newRow("auto-format: a < that no > closes is text")
+            << u"<i>if</i> a<b then <b"_s << true << u"if a<b then <b"_s << false;
+        QTest::newRow("html: a tag that never ends is none") << u"if a<b then c"_s << false << u"if a"_s << false;
+    }
+
+    void indicesAndAutoFormat()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, lineBreaks);
+        QFETCH(QString, plain);
+        QFETCH(bool, indices);
+        const quiztool::PlainText got = htmlToPlain(html, lineBreaks);
+        QCOMPARE(got.text, plain);
+        QCOMPARE(got.hadIndices, indices);
+    }
+
     void deepNesting_isLinear()
     {
         // 200,000 nested tags and as many unclosed quotes take no more than a pass over them.
@@ -69,6 +103,7 @@ private slots:
         html += QStringLiteral("x");
         QCOMPARE(htmlToPlain(html).text, u"x"_s);
         QCOMPARE(htmlToPlain(QString(100000, QLatin1Char('<'))).text, QString(100000, QLatin1Char('<')));
+        QCOMPARE(htmlToPlain(QString(u"<a"_s).repeated(100000), true).text, QString(u"<a"_s).repeated(100000));
     }
 };
 

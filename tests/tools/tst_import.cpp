@@ -3,11 +3,16 @@
 
 #include "ToolsTestSupport.h"
 
+#include "Aiken.h"
+#include "Gift.h"
+#include "MoodleXml.h"
+
 #include <QTest>
 
 using namespace toolstest;
 using namespace Qt::StringLiterals;
 using quiztool::Format;
+using FormatPointer = const quiztool::Format *;
 
 namespace {
 
@@ -52,7 +57,7 @@ QString xmlQuestion(const QString &type, const QString &name, const QString &tex
 
 } // namespace
 
-Q_DECLARE_METATYPE(quiztool::Format)
+Q_DECLARE_METATYPE(FormatPointer)
 
 class TestImport : public QObject
 {
@@ -65,12 +70,12 @@ class TestImport : public QObject
         QTest::addColumn<QStringList>("reported");
     }
 
-    void compareImport(Format format)
+    void compareImport(const Format &format)
     {
         QFETCH(QByteArray, input);
         QFETCH(QStringList, questions);
         QFETCH(QStringList, reported);
-        const Imported got = importBytes(format, input);
+        const Imported got = importAll(format, input);
         QCOMPARE(describe(got.records), questions);
         QCOMPARE(problems(got.diagnostics), reported);
     }
@@ -143,18 +148,41 @@ private slots:
         QTest::newRow("no weight after =") << "Q{=%50%a ~b}"_ba << QStringList{u"Q{+%50%a|-b}"_s} << none;
         QTest::newRow("empty answer dropped") << "Q{=a ~ ~b}"_ba << ab << QStringList{"EmptyAnswerDropped@1"};
         QTest::newRow("control characters are blanks, ends trimmed")
-            << "Q\x01\x11 {=a\x7f\x02 ~\x11 ~b\tc}"_ba << QStringList{u"Q{+a\x7f|-b\tc}"_s}
+            << "Q\x01\x11 {=a\x7f\x02 ~\x11 ~[plain]b\tc}"_ba << QStringList{u"Q{+a\x7f|-b\tc}"_s}
             << QStringList{"CharacterReplaced@1", "EmptyAnswerDropped@1"};
         QTest::newRow("a NUL byte is reported")
             << QByteArray("Q\0R{=a ~b}", 10) << QStringList{u"Q R{+a|-b}"_s} << QStringList{"CharacterReplaced@1"};
         QTest::newRow("no closing brace")
             << "Q{=a ~b\n\nR{=a ~b}"_ba << QStringList{u"R{+a|-b}"_s} << QStringList{"Malformed@1"};
+        // Without blank lines, an unclosed { loses its own question only: the next one that
+        // opens answers is read again, with the lines before it that are no answers.
+        QTest::newRow("no closing brace, no blank lines")
+            << "Q{\n=a\n~b\nR{=c ~d}\nS{=e ~f}"_ba << QStringList{u"R{+c|-d}"_s, u"S{+e|-f}"_s}
+            << QStringList{"Malformed@1", "QuestionsRunTogether@4", "QuestionsRunTogether@5"};
+        QTest::newRow("no closing brace, the next question's text before its answers")
+            << "// bank\nQ{=a ~b\nWhat is R?\nsecond line\n{=c ~d}"_ba
+            << QStringList{u"What is R?\nsecond line{+c|-d}"_s} << QStringList{"Malformed@2", "QuestionsRunTogether@3"};
+        QTest::newRow("a second { on the line of the first")
+            << "Q{=a ~b R{=c ~d}\n\nS{=e ~f}"_ba << QStringList{u"S{+e|-f}"_s} << QStringList{"Malformed@1"};
+        QTest::newRow("no text: skipped")
+            << "{=a ~b}\n\n::N:: {T}\n\nQ{=a ~b}"_ba << ab << QStringList{"NoText@1", "NoText@3"};
+        QTest::newRow("only a picture: skipped")
+            << "[html]<p><img src=\"x.png\"></p>{=a ~b}\n\nQ{=a ~b}"_ba << ab << QStringList{"NoText@1"};
+        QTest::newRow("superscripts and subscripts stay visible")
+            << u"[html](a + b)<sup>2</sup> = ?{=a<sup>2</sup> + 2ab + b<sup>2</sup> ~a<sup>2</sup> + b<sup>2</sup>}"_s
+                   .toUtf8()
+            << QStringList{u"(a + b)^2 = ?{+a^2 + 2ab + b^2|-a^2 + b^2}"_s} << QStringList{"IndicesWritten@1"};
+        QTest::newRow("HTML without a format marker is HTML, its line breaks kept")
+            << "<p>How many <b>apples</b>&nbsp;&amp;\npears?</p>{=<i>two</i> ~H<sub>2</sub>O}"_ba
+            << QStringList{u"How many apples\u00A0&\npears?{+two|-H_2O}"_s} << QStringList{"IndicesWritten@1"};
+        QTest::newRow("a < that opens no tag stays without a format marker")
+            << "Is 2<3 and a<b?{=yes ~no}"_ba << QStringList{u"Is 2<3 and a<b?{+yes|-no}"_s} << none;
         QTest::newRow("no closing ::") << "::name Q{=a ~b}"_ba << none << QStringList{"Malformed@1"};
         QTest::newRow("two answer blocks") << "Q{=a ~b} and {=c ~d}"_ba << none << QStringList{"Malformed@1"};
         QTest::newRow("image dropped") << "[html]<img src=\"x.png\">Q{=a ~b}"_ba << ab << QStringList{"ImageDropped@1"};
         QTest::newRow("Windows-1251 instead of UTF-8")
             << "Q{=a ~b}\n\n\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}"_ba
-            << QStringList{u"Q{+a|-b}"_s, u"Вопрос{+да|-нет}"_s} << QStringList{"NotUtf8@3"};
+            << QStringList{u"Q{+a|-b}"_s, u"Вопрос{+да|-нет}"_s} << QStringList{"ReadAsCp1251@3"};
         QTest::newRow("nothing but comments and blank lines") << "// a\n\n\n// b\n"_ba << none << none;
         // A question longer than any bank's is passed over, its lines never decoded whole.
         QTest::newRow("a question longer than 16 MiB")
@@ -164,7 +192,7 @@ private slots:
             << QByteArray("x\n").repeated(9 << 20) + "{=a ~b}\n\nR{=c ~d}"_ba << QStringList{u"R{+c|-d}"_s}
             << QStringList{"Malformed@1"};
         QTest::newRow("binary") << QByteArray("\x00\x01{\xFF\xFE}\x00", 7) << none
-                                << QStringList{"NotUtf8@1", "SkippedType@1"};
+                                << QStringList{"ReadAsCp1251@1", "SkippedType@1"};
         // The category line is a line of its own, and questions without blank lines between them
         // are questions each, as a teacher wrote them.
         QTest::newRow("a category without a blank line after it")
@@ -189,16 +217,16 @@ private slots:
             << QStringList{u"Вопрос?{+да|-нет}"_s, u"Столица?{+Москва|-?Казань}"_s} << QStringList{"NotUtf8@3"};
         QTest::newRow("Windows-1251 with a line that looks like UTF-8")
             << "\xC2\xEE\xEF\xF0\xEE\xF1{=\xE4\xE0 ~\xED\xE5\xF2}\n\n\xC6\xAB{=a ~b}"_ba
-            << QStringList{u"Вопрос{+да|-нет}"_s, u"Ж«{+a|-b}"_s} << QStringList{"NotUtf8@1", "NotUtf8@3"};
+            << QStringList{u"Вопрос{+да|-нет}"_s, u"Ж«{+a|-b}"_s} << QStringList{"ReadAsCp1251@1", "NotUtf8@3"};
     }
 
-    void gift() { compareImport(Format::Gift); }
+    void gift() { compareImport(quiztool::GiftFormat); }
 
     // A bank typed by hand: its category line and its questions without blank lines between
     // them, in CR LF. Every question is taken, each after the first of a block with a notice.
     void gift_bankWithoutBlankLines_losesNoQuestion()
     {
-        const Imported got = importBytes(Format::Gift, readAll(dataFile(u"bank-run-together.gift"_s)));
+        const Imported got = importAll(quiztool::GiftFormat, readAll(dataFile(u"bank-run-together.gift"_s)));
         QCOMPARE(got.records.size(), 12);
         QCOMPARE(got.category, u"Общие знания"_s);
         QCOMPARE(describe(got.records).first(), u"Столица России?{+Москва|-Казань|-Самара}"_s);
@@ -213,13 +241,13 @@ private slots:
 
     void giftCategory()
     {
-        QCOMPARE(importBytes(Format::Gift, "$CATEGORY: $course$/top/Физика//Химия\n\nQ{=a ~b}"_ba).category,
+        QCOMPARE(importAll(quiztool::GiftFormat, "$CATEGORY: $course$/top/Физика//Химия\n\nQ{=a ~b}"_ba).category,
             u"Физика/Химия"_s);
         // The first category names the test.
-        QCOMPARE(importBytes(Format::Gift, "$CATEGORY: A\n\nQ{=a ~b}\n\n$CATEGORY: B"_ba).category, u"A"_s);
-        QCOMPARE(importBytes(Format::Gift, "$CATEGORY: $course$/top\n\nQ{=a ~b}"_ba).category, QString());
+        QCOMPARE(importAll(quiztool::GiftFormat, "$CATEGORY: A\n\nQ{=a ~b}\n\n$CATEGORY: B"_ba).category, u"A"_s);
+        QCOMPARE(importAll(quiztool::GiftFormat, "$CATEGORY: $course$/top\n\nQ{=a ~b}"_ba).category, QString());
         // A slash at the end of a name cannot be told from the path's own: names have none there.
-        QCOMPARE(importBytes(Format::Gift, "$CATEGORY: ///Физика//\n\nQ{=a ~b}"_ba).category, u"Физика"_s);
+        QCOMPARE(importAll(quiztool::GiftFormat, "$CATEGORY: ///Физика//\n\nQ{=a ~b}"_ba).category, u"Физика"_s);
         QCOMPARE(quiztool::categoryPath(u"/Физика/Химия/"_s), u"$course$/top/Физика//Химия"_s);
     }
 
@@ -273,6 +301,43 @@ private slots:
         QTest::newRow("old <image_base64> field reported")
             << xml(xmlQuestion("multichoice", "N", "Q", "<image_base64>iVBORw0KGgo=</image_base64>" + four))
             << QStringList{u"Q{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        // How the 1.9 series wrote every picture: both fields, one after the other. The
+        // question's answers and every question after it are read all the same.
+        QTest::newRow("old <image> and <image_base64> together")
+            << xml(xmlQuestion("multichoice", "N", "Q",
+                       "<image>pic/a.png</image>\n<image_base64>iVBORw0KGgo=</image_base64>" + four) +
+                   xmlQuestion("multichoice", "N", "R",
+                       "<image_base64>iVBORw0KGgo=</image_base64><image>b.png</image>" + four) +
+                   xmlQuestion("multichoice", "N", "S", four))
+            << QStringList{u"Q{+4|-5}"_s, u"R{+4|-5}"_s, u"S{+4|-5}"_s}
+            << QStringList{"ImageDropped@3", "ImageDropped@5"};
+        QTest::newRow("old <image> and <image_base64> with nothing in the first")
+            << xml(xmlQuestion("multichoice", "N", "Q", "<image/><image_base64>iVBORw0KGgo=</image_base64>" + four) +
+                   xmlQuestion("multichoice", "N", "R", four))
+            << QStringList{u"Q{+4|-5}"_s, u"R{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        QTest::newRow("embedded files in the question and an answer")
+            << xml("<question type=\"multichoice\"><questiontext format=\"html\"><text>Q</text>"
+                   "<file name=\"a.png\">iVBO</file><file name=\"b.png\">iVBO</file></questiontext>"
+                   "<answer fraction=\"100\"><text>4</text><file name=\"c.png\">iVBO</file></answer>" +
+                   xmlAnswer("0", "5") + "</question>\n" + xmlQuestion("multichoice", "N", "R", four))
+            << QStringList{u"Q{+4|-5}"_s, u"R{+4|-5}"_s} << QStringList{"ImageDropped@3"};
+        QTest::newRow("a question that is only a picture, one without text")
+            << xml(xmlQuestion(
+                       "multichoice", "Картинка", "<![CDATA[<p><img src=\"@@PLUGINFILE@@/a.png\"></p>]]>", four) +
+                   xmlQuestion("multichoice", "N", "Q", "<image>a.png</image>" + four)
+                       .replace("<text>Q</text>", "<text/>") +
+                   xmlQuestion("multichoice", "N", "R", four))
+            << QStringList{u"R{+4|-5}"_s} << QStringList{"NoText@3", "NoText@4"};
+        QTest::newRow("superscripts kept visible")
+            << xml(xmlQuestion("multichoice", "N", "<![CDATA[(a + b)<sup>2</sup> = ?]]>",
+                   xmlAnswer("100", "<![CDATA[a<sup>2</sup> + 2ab + b<sup>2</sup>]]>", "html") +
+                       xmlAnswer("0", "<![CDATA[a<sup>2</sup> + b<sup>2</sup>]]>", "html")))
+            << QStringList{u"(a + b)^2 = ?{+a^2 + 2ab + b^2|-a^2 + b^2}"_s} << QStringList{"IndicesWritten@3"};
+        QTest::newRow("moodle_auto_format is HTML with its line breaks")
+            << xml(xmlQuestion("multichoice", "N", "Сколько &lt;b&gt;2&lt;/b&gt;&amp;nbsp;+\n2?",
+                   xmlAnswer("100", "&lt;i&gt;4&lt;/i&gt;", "moodle_auto_format") + xmlAnswer("0", "5"),
+                   "moodle_auto_format"))
+            << QStringList{u"Сколько 2\u00A0+\n2?{+4|-5}"_s} << none;
         QTest::newRow("empty <image> field is no picture")
             << xml(xmlQuestion("multichoice", "N", "Q", "<image></image>" + four)) << QStringList{u"Q{+4|-5}"_s}
             << none;
@@ -321,11 +386,26 @@ private slots:
             << none << QStringList{"Malformed@3"};
     }
 
-    void moodleXml() { compareImport(Format::MoodleXml); }
+    void moodleXml() { compareImport(quiztool::MoodleXmlFormat); }
+
+    // A bank as the platform's 1.9 series wrote it: every picture in both <image> and
+    // <image_base64>. No question after a picture is lost, and each that cannot be taken is named.
+    void moodleXml19_bankWithPictures_losesNoQuestion()
+    {
+        const Imported got = importAll(quiztool::MoodleXmlFormat, readAll(dataFile(u"bank-1.9.xml"_s)));
+        QCOMPARE(got.category, u"Оптика"_s);
+        QCOMPARE(describe(got.records),
+            (QStringList{u"Какая линза показана на рисунке?{+Собирающая|-Рассеивающая}"_s,
+                u"Показатель преломления воды n_в равен{+1,33|-1,5|-2,4}"_s,
+                u"Свет в вакууме распространяется\nсо скоростью около 300 000 км/с.{+Верно|-Неверно}"_s,
+                u"Оптическая сила линзы с фокусным расстоянием 0,5 м равна{+2 дптр|-0,5 дптр}"_s}));
+        QCOMPARE(problems(got.diagnostics),
+            (QStringList{"ImageDropped@11", "IndicesWritten@36", "NoText@49", "ImageDropped@62", "SkippedType@75"}));
+    }
 
     void moodleXmlCategory()
     {
-        const Imported got = importBytes(Format::MoodleXml,
+        const Imported got = importAll(quiztool::MoodleXmlFormat,
             xml("<question "
                 "type=\"category\"><category><text>$course$/top/Физика/Механика</text></category></question>\n" +
                 xmlQuestion("multichoice", "N", "Q", xmlAnswer("100", "a") + xmlAnswer("0", "b"))));
@@ -373,10 +453,13 @@ private slots:
         QTest::newRow("twelve options skipped")
             << (twelve + "ANSWER: L\n").toUtf8() << none << QStringList{"TooManyAnswers@1"};
         QTest::newRow("Windows-1251") << "\xC2\xEE\xEF\xF0\xEE\xF1\nA. \xE4\xE0\nB. \xED\xE5\xF2\nANSWER: A\n"_ba
-                                      << QStringList{u"Вопрос{+да|-нет}"_s} << QStringList{"NotUtf8@1"};
+                                      << QStringList{u"Вопрос{+да|-нет}"_s} << QStringList{"ReadAsCp1251@1"};
+        QTest::newRow("a text of control characters only")
+            << "\x01\nA. a\nB. b\nANSWER: A\n\nR\nA. c\nB. d\nANSWER: B\n"_ba << QStringList{u"R{-c|+d}"_s}
+            << QStringList{"CharacterReplaced@1", "NoText@1"};
     }
 
-    void aiken() { compareImport(Format::Aiken); }
+    void aiken() { compareImport(quiztool::AikenFormat); }
 
     void limit_stopsKeepingQuestions()
     {
@@ -396,6 +479,53 @@ private slots:
         QCOMPARE(diagnostics.size(), 1);
         QCOMPARE(quiztool::formatDiagnostic(u"банк.gift"_s, diagnostics.first()),
             u"банк.gift:3: вопрос «Эссе»: вопрос типа «эссе» в тест не перенести; пропущен"_s);
+    }
+
+    // What a teacher reads: the lines lost and where reading goes on, the types in the
+    // platform's Russian words, the question without text.
+    void messageTexts_data()
+    {
+        QTest::addColumn<FormatPointer>("format");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unclosed brace, reading goes on")
+            << &quiztool::GiftFormat << "Q{\n=a\n~b\nR{=c ~d}"_ba
+            << u"1: нет закрывающей «}» после ответов: строки 1–3 пропущены, чтение продолжено со строки 4"_s;
+        QTest::newRow("unclosed brace before a blank line")
+            << &quiztool::GiftFormat << "\nQ{=a ~b\n\nR{=c ~d}"_ba
+            << u"2: нет закрывающей «}» после ответов: строка 2 пропущена"_s;
+        QTest::newRow("no text") << &quiztool::GiftFormat << "::Имя:: {=a ~b}"_ba
+                                 << u"1: вопрос «Имя»: у вопроса нет текста; пропущен"_s;
+        QTest::newRow("only a picture")
+            << &quiztool::MoodleXmlFormat
+            << xml(xmlQuestion(
+                   "multichoice", "N", "<![CDATA[<img src=\"a.png\">]]>", xmlAnswer("100", "a") + xmlAnswer("0", "b")))
+            << u"3: вопрос «N»: в вопросе только картинка, а картинки в тест не переносятся; пропущен"_s;
+        QTest::newRow("matching")
+            << &quiztool::MoodleXmlFormat << xml(xmlQuestion("matching", "N", "Q", QString()))
+            << u"3: вопрос «N»: вопрос типа «на соответствие» (matching) в тест не перенести; пропущен"_s;
+        QTest::newRow("cloze")
+            << &quiztool::MoodleXmlFormat << xml(xmlQuestion("cloze", "N", "Q", QString()))
+            << u"3: вопрос «N»: вопрос типа «вложенные ответы» (cloze) в тест не перенести; пропущен"_s;
+        QTest::newRow("ddmarker")
+            << &quiztool::MoodleXmlFormat << xml(xmlQuestion("ddmarker", "N", "Q", QString()))
+            << u"3: вопрос «N»: вопрос типа «перетаскивание маркеров» (ddmarker) в тест не перенести; пропущен"_s;
+        QTest::newRow("a type of no name")
+            << &quiztool::MoodleXmlFormat << xml(xmlQuestion("hotspot", "N", "Q", QString()))
+            << u"3: вопрос «N»: вопрос неизвестного типа «hotspot» в тест не перенести; пропущен"_s;
+        QTest::newRow("superscripts")
+            << &quiztool::GiftFormat << "[html]x<sup>2</sup>?{=a ~b}"_ba
+            << u"1: верхние и нижние индексы записаны знаками ^ и _ (x^2, H_2O): в кодировке Windows-1251 их нет"_s;
+    }
+
+    void messageTexts()
+    {
+        QFETCH(FormatPointer, format);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, message);
+        const Imported got = importAll(*format, input);
+        QVERIFY(!got.diagnostics.isEmpty());
+        QCOMPARE(quiztool::formatDiagnostic(QString(), got.diagnostics.first()).mid(1), message);
     }
 
     void storedText_isReportedWithWhatIsStored()
