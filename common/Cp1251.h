@@ -5,7 +5,8 @@
 #include <QStringView>
 
 // The Windows-1251 code page of the test file, carried by the program itself so that
-// every build reads and writes the same bytes whatever Qt's codecs were built with.
+// every build reads and writes the same bytes: Qt's QStringDecoder knows Windows-1251 only
+// through ICU, which the Windows build's Qt is made without.
 namespace quiz::cp1251 {
 
 // The character of one byte. Every byte has one: 0x98, which the code page leaves

@@ -10,6 +10,8 @@ class QWidget;
 // What a .ui file cannot hold, carried there as dynamic properties and applied after setupUi():
 // font heights in pixels (a .ui font knows only points), anchors to the parent's edges, labels
 // as wide as their text, and line heights of lists. The parts are public to be tested alone.
+// The anchors are our own: Qt's layouts place widgets by their size hints, where a form keeps
+// the pixel geometry it was drawn with and only moves or stretches what is anchored.
 namespace platform {
 
 // The properties a .ui file may carry besides Qt's own: "fontPixelSize" (int), "anchors"
