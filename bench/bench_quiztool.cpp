@@ -101,8 +101,9 @@ std::string name(const char *what, const Format &f, Kind kind, int n)
            std::to_string(n);
 }
 
-// The goal is met at 100,000 typical questions; the others are reported for the trend. An
-// export has 500 ms, an import (one pass on one thread) a second.
+// The goal is met at 100,000 typical questions, a bank larger than any school keeps, converted
+// while the teacher waits: an export within 500 ms, an import (one pass on one thread) within
+// a second. The other sizes are reported for the trend.
 void absoluteGoal(const std::string &figure, Kind kind, int n, bool import)
 {
     if (kind == Kind::Typical && n >= 100000)
@@ -258,7 +259,8 @@ void BM_ImportMemory(benchmark::State &state)
 }
 
 // Qt's own XML writer against the hand-written one, on the same questions with the same
-// elements: the hand-written one stays only while Qt's takes at least twice as long.
+// elements: the hand-written one stays only while Qt's would take the export of 100,000
+// questions past its 500 ms (the row at 100,000 says so).
 void BM_XmlWriterQtAgainstOurs(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -509,6 +511,7 @@ BENCHMARK_CAPTURE(BM_Import, aiken_typical, &quiztool::AikenFormat, Kind::Typica
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_XmlWriterQtAgainstOurs)->Arg(10000)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlWriterQtAgainstOurs)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlQtAgainstOurs)->Arg(10000)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ImportXmlAgainstReader)->Arg(100000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, gift_largest, &quiztool::GiftFormat, Kind::Largest)

@@ -4,10 +4,10 @@
 #include <QStringView>
 
 // HTML texts of the exchange formats made plain: tags out, entities decoded, blocks and line
-// breaks as line breaks, runs of white space as one blank. Written here rather than through
-// QTextDocument because the import stays with Qt Core, reads hostile texts (a document would
-// fetch the files that a style sheet link names) and takes a few microseconds a text where
-// a document takes tens.
+// breaks as line breaks, runs of white space as one blank, indices as ^ and _. Written here
+// rather than through QTextDocumentFragment, which needs a QGuiApplication (fonts) that an
+// import does not start, would fetch the files a style sheet link names, knows no ^ for
+// <sup>, and took 16.6× as long (217 ms against 13 ms for the texts of 10,000 questions).
 namespace quiztool {
 
 struct PlainText

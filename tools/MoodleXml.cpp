@@ -332,10 +332,11 @@ private:
     bool m_tooLong = false;
 };
 
-// Text as XML character data. Written by hand rather than through QXmlStreamWriter, which
-// here converts every piece it writes anew and takes some hundred times as long per
-// question; the elements and attributes are fixed, only the texts vary. Control characters,
-// which XML 1.0 forbids, were taken out before.
+// Text as XML character data. The writer is written out here, on the Utf8Writer and escape
+// tables that GIFT and Aiken need anyway, rather than through QXmlStreamWriter: with the same
+// elements, Qt's took 13.7× as long (49 ms against 3.6 ms for 10,000 questions, bench/README.md),
+// which at 100,000 would take the export past its 500 ms. The elements and attributes are
+// fixed, only the texts vary. Control characters, which XML 1.0 forbids, were taken out before.
 QString xmlEscape(QChar c)
 {
     switch (c.unicode()) {

@@ -94,7 +94,9 @@ struct Placed
 };
 
 // A shuffle of 0..n-1 that gives the same on every system: Fisher and Yates over the 64-bit
-// Mersenne Twister, whose output the C++ standard fixes (std::shuffle's use of it is not).
+// Mersenne Twister, whose output the C++ standard fixes. Qt has no shuffle, and std::shuffle's
+// use of the generator differs between standard libraries: a --seed would print other
+// variants from a program built with another compiler.
 QList<int> shuffled(int n, std::mt19937_64 &random)
 {
     QList<int> order(n);
@@ -112,6 +114,8 @@ struct Plan
     int place = 0; // the question's place in the variant
 };
 
+// Pages are laid out here, line by line, rather than by QTextDocument's printing, which
+// breaks a page anywhere: it cannot keep a question with its answers on one page.
 class Printer
 {
 public:
