@@ -19,11 +19,16 @@ struct QuestionRecord
     static constexpr int MaxAnswers = 11;
 
     ShortString QuestionText;
-    qint32 AnswerCount = 0;
-    std::array<ShortString, MaxAnswers> Answers{};
+    qint32 AnswerCount;
+    std::array<ShortString, MaxAnswers> Answers;
     // 1 right, 0 wrong; a file may hold another value, which is kept as read.
-    std::array<quint8, MaxAnswers> RightFlags{};
-    quint8 Spare = 0;
+    std::array<quint8, MaxAnswers> RightFlags;
+    quint8 Spare;
+
+    // An empty question: every byte zero.
+    QuestionRecord() : QuestionText(), AnswerCount(0), Answers(), RightFlags(), Spare(0) {}
+    // Bytes left as they are, for a read to fill (see ForOverwrite).
+    explicit QuestionRecord(ForOverwrite);
 
     // A count as a record may hold it: below 0 none, above MaxAnswers all the slots.
     static constexpr qint32 clampedAnswerCount(qint32 count) { return std::clamp<qint32>(count, 0, MaxAnswers); }

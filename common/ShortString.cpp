@@ -7,7 +7,7 @@
 
 namespace quiz {
 
-ShortString::ShortString(QStringView text)
+ShortString::ShortString(QStringView text) : m_bytes{}
 {
     // Cut by characters, not by UTF-16 units, so a character outside the BMP stays one '?'
     // (a surrogate pair is one character, a lone surrogate one that no code page holds).

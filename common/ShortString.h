@@ -9,6 +9,14 @@
 
 namespace quiz {
 
+// Asks for a field or record whose bytes a read is about to fill: it is left as it comes, so
+// a test read from a file is not written twice (once with zeros, once with the file's bytes).
+struct ForOverwrite
+{
+    explicit ForOverwrite() = default;
+};
+inline constexpr ForOverwrite forOverwrite{};
+
 // A text of at most 255 characters held as the test file holds it: a length byte and the
 // characters in Windows-1251. Keeping the whole field (not a QString) makes a record exactly
 // its file image in memory, and a field read from a file is written back byte for byte,
@@ -19,7 +27,9 @@ public:
     static constexpr int MaxLength = 255;
     static constexpr std::size_t FieldSize = 256;
 
-    ShortString() = default;
+    ShortString() : m_bytes{} {}
+    // Bytes left as they are, for a read to fill; only a record made for a read has such fields.
+    explicit ShortString(ForOverwrite) {} // NOLINT(cppcoreguidelines-pro-type-member-init)
     // Stores the text cut to its first 255 characters; a character that Windows-1251
     // cannot hold becomes '?'.
     ShortString(QStringView text); // NOLINT(google-explicit-constructor): a text is a short string
@@ -42,7 +52,7 @@ public:
     friend bool operator==(const ShortString &a, const ShortString &b);
 
 private:
-    std::array<unsigned char, FieldSize> m_bytes{};
+    std::array<unsigned char, FieldSize> m_bytes;
 };
 
 } // namespace quiz

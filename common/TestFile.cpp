@@ -37,9 +37,9 @@ static_assert(offsetof(QuestionRecord, RightFlags) == RightFlagsOffset);
 static_assert(offsetof(QuestionRecord, Spare) == SpareOffset);
 static_assert(sizeof(ShortString) == ShortString::FieldSize);
 
-// Records read at a time (about 790 KB): small enough to stay in the processor's cache between
-// being zero-filled and read over, and the room made ahead of the bytes of a device whose size
-// is not known stays small whatever count the file announces.
+// Records read at a time (about 790 KB) from a device whose size is not known, or past the size
+// a file had when it was opened: the room made ahead of the bytes stays small whatever count the
+// file announces.
 constexpr qint64 ReadBlockRecords = 256;
 
 // Whether a record's memory is its file image as the writer writes it.
@@ -127,26 +127,31 @@ std::optional<TestContents> ReadTestFile(QIODevice &device)
     if (count <= 0)
         return contents;
 
-    // The records are read straight into the list, whose records are their file images, a
-    // block at a time: each block is zero-filled just before it is read over, while it is still
-    // in the processor's cache, so the filling costs next to nothing. Where the size is known
-    // the list gets exactly the room of the records there; a count read from the file is not
-    // trusted beyond the bytes that are there.
+    // The records are read straight into the list, whose records are their file images: room
+    // is made for them with their bytes left as they come (ForOverwrite), so that one read
+    // writes each byte once. Where the size is known the list gets exactly the room of the
+    // records there, all read at once; from a device of unknown size a block at a time, so the
+    // room made ahead of the bytes stays small whatever count the file announces.
     QList<QuestionRecord> &records = contents.Questions;
+    qint64 block = ReadBlockRecords;
     if (!device.isSequential()) {
         const qint64 present = std::max<qint64>(0, device.size() - device.pos()) / RecordSize;
-        records.reserve(qsizetype(std::min<qint64>(count, present)));
+        block = std::min<qint64>(count, present);
+        records.reserve(qsizetype(block));
     }
     while (records.size() < count) {
         const qsizetype have = records.size();
-        const qsizetype wanted = std::min<qint64>(count - have, ReadBlockRecords);
-        records.resize(have + wanted);
+        const qsizetype wanted = qsizetype(std::max<qint64>(1, std::min<qint64>(count - have, block)));
+        records.reserve(have + wanted);
+        for (qsizetype i = 0; i < wanted; ++i)
+            records.emplaceBack(forOverwrite);
         const qint64 bytes = readFully(device, reinterpret_cast<char *>(records.data() + have), wanted * RecordSize);
         if (bytes < wanted * RecordSize) {
             // A record cut short by the end of the data is dropped with everything after it.
             records.resize(have + qsizetype(bytes / RecordSize));
             break;
         }
+        block = ReadBlockRecords;
     }
     if (records.capacity() > records.size())
         records.squeeze();
