@@ -12,7 +12,9 @@ namespace {
 // Lines that are reported one by one; the rest are counted in the last message.
 constexpr int MaxUnsureLines = 20;
 
-// The length of the UTF-8 sequence that starts at p (before end), or 0 when none does.
+// The length of the UTF-8 sequence that starts at p (before end), or 0 when none does. Qt's
+// decoder says only that a text is not UTF-8, not how much of it is, which the choice of the
+// file's encoding weighs.
 int utf8Sequence(const unsigned char *p, const unsigned char *end)
 {
     const unsigned char b = *p;

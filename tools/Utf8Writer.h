@@ -38,7 +38,9 @@ private:
 };
 
 // Text to a device in UTF-8 through a buffer of its own, written a large chunk at a time.
-// Remembers the first failed write.
+// Remembers the first failed write. Not QTextStream: the texts of a test are Windows-1251
+// bytes that go through the format's table straight to UTF-8, where a stream would take
+// each as a QString first.
 //
 // The chunk is counted in characters, and it is written only after a piece put with << (not
 // after put()), so that a device that fails stops an export after the same question whatever
