@@ -2,6 +2,7 @@
 
 #include "Command.h"
 #include "Formats.h"
+#include "Journal.h"
 #include "Print.h"
 #include "Question.h"
 #include "SystemErrors.h"
@@ -270,6 +271,7 @@ QString programHelp()
                        .arg(formatList(&Format::title, u"и"));
     for (const Command &c : commands())
         text += QStringLiteral("  %1 %2\n").arg(c.name.leftJustified(8), c.summary);
+    text += QStringLiteral("  journal  %1\n").arg(journalSummary());
     text += QStringLiteral("\n"
                            "Параметры:\n"
                            "  -h, --help     Показать эту справку.\n"
@@ -613,6 +615,8 @@ int run(const QStringList &arguments, Console &console)
         console.out.write(commandHelp(*c).toUtf8());
         return Success;
     }
+    if (first == u"journal")
+        return runJournal(arguments.mid(1), console);
     const Command *c = commandNamed(first);
     if (!c)
         return usageError(s, first.startsWith(QLatin1Char('-'))

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "journal/Export.h"
+#include "journal/Store.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// What the exports and the statistics read beyond the store's own readings: each asked
+// question with its run and its test's answers, and the versions of a test's file.
+namespace journal {
+
+// The asked questions of the filter's runs (of one version of the test's file when sha256 is
+// given), run by run in the order the runs started, each run's in the order asked, each given
+// to take (false stops); read a row at a time.
+void forEachAsked(
+    Store &store, const RunFilter &filter, const QString &sha256, const std::function<bool(const AskedRow &)> &take);
+
+// One version of a test's file that the filter's runs were taken from.
+struct TestVersion
+{
+    QString sha256;
+    QString title;
+    QString fileName;
+    int questionsInFile = 0;
+    qint64 runs = 0;
+    // The last run's start.
+    QDateTime latest;
+};
+
+// The versions the filter's runs were taken from, the newest run's first.
+QList<TestVersion> testVersions(Store &store, const RunFilter &filter);
+
+} // namespace journal
