@@ -106,12 +106,12 @@ const Journal &journalOf(int runs, int statsRuns)
     const QString otherSha = QString(64, u'b');
     for (int i = 0; i < runs; ++i) {
         const bool ofTest = i % every == 0 && i / every < statsRuns;
-        const QString id = u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, u'0');
+        const QString id = u"00000000-0000-4000-8000-%1"_s.arg(i, 12, 10, QChar(u'0'));
         // Ability and luck: errors between 0 and 12.
         const int errors = (i * 7 + i / 13) % 13;
         const QDateTime started = first.addSecs(qint64(i) * 25);
         const QVariantList values{id, i % 50 == 0 ? u"interrupted"_s : u"finished"_s,
-            u"Фамилия%1 Имя%2"_s.arg(i % 3000).arg(i % 7), u"%1%2"_s.arg(5 + i % 7).arg(QChar(u'А' + i % 4)),
+            u"Фамилия%1 Имя%2"_s.arg(i % 3000).arg(i % 7), u"%1%2"_s.arg(5 + i % 7).arg(QChar(char16_t(u'А' + i % 4))),
             u"КАБ-%1"_s.arg(i % 30), u"ученик"_s, ofTest ? u"Дроби"_s : u"Тест %1"_s.arg(i % 40),
             ofTest ? u"drobi.tst"_s : u"test%1.tst"_s.arg(i % 40), ofTest ? sha : otherSha, QuestionsInTest,
             QuestionsInTest, QuestionsInTest, errors, journal::utcText(started), 3 * 3600,

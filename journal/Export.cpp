@@ -30,12 +30,24 @@ bool looksLikeFormula(const QString &text)
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
+bool hasControl(QStringView text)
+{
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return true;
+    }
+    return false;
+}
+
 // A text as a cell shows it: a NUL (which no spreadsheet keeps) and the other control characters
 // that XML cannot hold as the replacement character; in CSV, where a spreadsheet guesses each
 // field's kind, a formula's look-alike marked as text (an XLSX cell says it is a text).
 QString cellText(const QString &text, bool markFormula)
 {
-    QString out = markFormula && looksLikeFormula(text) ? QLatin1Char('\'') + text : text;
+    const bool mark = markFormula && looksLikeFormula(text);
+    if (!mark && !hasControl(text))
+        return text;
+    QString out = mark ? QLatin1Char('\'') + text : text;
     for (QChar &c : out) {
         if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
             c = QChar::ReplacementCharacter;
@@ -43,9 +55,55 @@ QString cellText(const QString &text, bool markFormula)
     return out;
 }
 
-QString dateText(const QDateTime &when)
+// Two digits of n (0..99) after out.
+void twoDigits(QByteArray &out, int n)
 {
-    return when.isValid() ? when.toString(u"dd.MM.yyyy HH:mm"_s) : QString();
+    out.append(char('0' + n / 10)).append(char('0' + n % 10));
+}
+
+// "dd.MM.yyyy HH:mm", as Excel and LibreOffice read a date and time in a Russian setting.
+void appendDate(QByteArray &out, const QDateTime &when)
+{
+    if (!when.isValid())
+        return;
+    const QDate d = when.date();
+    const QTime t = when.time();
+    twoDigits(out, d.day());
+    out.append('.');
+    twoDigits(out, d.month());
+    out.append('.');
+    out.append(QByteArray::number(d.year()));
+    out.append(' ');
+    twoDigits(out, t.hour());
+    out.append(':');
+    twoDigits(out, t.minute());
+}
+
+// UTF-8 of text after out, without a string of its own for it (a million rows have ten
+// fields each). A lone surrogate becomes the replacement character, as QString::toUtf8 does.
+void appendUtf8(QByteArray &out, QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (c < 0x80) {
+            out.append(char(c));
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+        else if (QChar::isSurrogate(c))
+            c = QChar::ReplacementCharacter;
+        if (c < 0x800) {
+            out.append(char(0xC0 | (c >> 6))).append(char(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.append(char(0xE0 | (c >> 12))).append(char(0x80 | ((c >> 6) & 0x3F))).append(char(0x80 | (c & 0x3F)));
+        } else {
+            out.append(char(0xF0 | (c >> 18)))
+                .append(char(0x80 | ((c >> 12) & 0x3F)))
+                .append(char(0x80 | ((c >> 6) & 0x3F)))
+                .append(char(0x80 | (c & 0x3F)));
+        }
+    }
 }
 
 } // namespace
@@ -107,13 +165,18 @@ void CsvWriter::field(const QString &text)
     if (!m_first)
         m_buffer.append(';');
     m_first = false;
-    if (!text.contains(u';') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) {
-        m_buffer.append(text.toUtf8());
+    bool quoted = false;
+    for (QChar c : text)
+        quoted = quoted || c == u';' || c == u'"' || c == u'\n' || c == u'\r';
+    if (!quoted) {
+        appendUtf8(m_buffer, text);
         return;
     }
     QString doubled = text;
     doubled.replace(u"\""_s, u"\"\""_s);
-    m_buffer.append('"').append(doubled.toUtf8()).append('"');
+    m_buffer.append('"');
+    appendUtf8(m_buffer, doubled);
+    m_buffer.append('"');
 }
 
 void CsvWriter::text(const QString &text)
@@ -136,14 +199,30 @@ bool CsvWriter::flush()
     return m_ok;
 }
 
+void CsvWriter::date(const QDateTime &when)
+{
+    if (!m_first)
+        m_buffer.append(';');
+    m_first = false;
+    appendDate(m_buffer, when);
+}
+
+void CsvWriter::number(int n)
+{
+    if (!m_first)
+        m_buffer.append(';');
+    m_first = false;
+    m_buffer.append(QByteArray::number(n));
+}
+
 bool CsvWriter::add(const RunRow &r)
 {
-    field(dateText(r.started));
+    date(r.started);
     text(r.className);
     text(r.pupil);
     text(r.testTitle);
-    field(QString::number(r.askedCount));
-    field(QString::number(r.errorCount));
+    number(r.askedCount);
+    number(r.errorCount);
     field(stateText(r.state));
     text(r.computer);
     field(r.runId);
@@ -153,13 +232,13 @@ bool CsvWriter::add(const RunRow &r)
 bool CsvWriter::add(const AskedRow &row)
 {
     const RunRow &r = row.run;
-    field(dateText(r.started));
+    date(r.started);
     text(r.className);
     text(r.pupil);
     text(r.testTitle);
     field(r.runId);
-    field(QString::number(row.answer.position));
-    field(QString::number(row.answer.questionIndex + 1));
+    number(row.answer.position);
+    number(row.answer.questionIndex + 1);
     text(row.answer.questionText);
     field(tickedNumbers(row.answer.ticks));
     field(rightNumbers(row.rightFlags));

@@ -54,6 +54,8 @@ public:
 private:
     void field(const QString &text);
     void text(const QString &text);
+    void date(const QDateTime &when);
+    void number(int n);
     bool endLine();
     bool flush();
 

@@ -59,71 +59,144 @@ QSqlQuery run(Store &store, const QString &sql, const QVariantList &values)
     return query;
 }
 
-// The answers and marks of each question of the tests, by file hash and question index: small
-// beside the runs (a test's questions are kept once), read before the runs so that no second
-// query runs while they are read.
-using TestAnswers = QHash<QString, QHash<int, QPair<QStringList, QList<int>>>>;
-
-TestAnswers answersOfTests(Store &store, const Where &where)
+// A start as the journal keeps it ("2027-01-04T09:05:41.000Z", the form utcText() writes) at
+// its offset, read by its fixed places: the exports read a million of them, and a general
+// parse of the text takes longer than the rest of a row. Another form goes the general way.
+QDateTime startOf(const QVariant &text, int offsetSeconds)
 {
-    TestAnswers tests;
+    const QString t = text.toString();
+    const auto digits = [&t](qsizetype at, qsizetype n, int &value) {
+        value = 0;
+        for (qsizetype i = at; i < at + n; ++i) {
+            const char16_t c = t[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (t.size() == 24 && t[4] == u'-' && t[7] == u'-' && t[10] == u'T' && t[13] == u':' && t[16] == u':' &&
+        t[19] == u'.' && t[23] == u'Z' && digits(0, 4, y) && digits(5, 2, mo) && digits(8, 2, d) && digits(11, 2, h) &&
+        digits(14, 2, mi) && digits(17, 2, sec) && digits(20, 3, ms)) {
+        const QDate date(y, mo, d);
+        if (date.isValid() && h < 24 && mi < 60 && sec < 60) {
+            constexpr qint64 UnixEpochDay = 2440588;
+            const qint64 msecs =
+                (date.toJulianDay() - UnixEpochDay) * 86400000 + h * 3600000 + mi * 60000 + sec * 1000 + ms;
+            return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetSeconds);
+        }
+    }
+    return timeFromUtcText(t, offsetSeconds);
+}
+
+// The texts, answers and marks of each question of the tests, by file hash and question index:
+// small beside the runs (a test's questions are kept once), read before the runs so that no
+// second query runs while they are read.
+struct QuestionOfTest
+{
+    QString text;
+    QStringList answers;
+    QList<int> rightFlags;
+};
+using TestQuestions = QHash<QString, QHash<int, QuestionOfTest>>;
+
+TestQuestions questionsOfTests(Store &store, const Where &where)
+{
+    TestQuestions tests;
+    const QString ofRuns = u" WHERE t.test_sha256 IN (SELECT DISTINCT r.test_sha256 FROM runs r"_s + where.sql + u")"_s;
+    {
+        QSqlQuery q = run(store,
+            u"SELECT t.test_sha256, t.question_index, t.question_text FROM test_questions t"_s + ofRuns, where.values);
+        while (q.next())
+            tests[q.value(0).toString()][q.value(1).toInt()].text = q.value(2).toString();
+    }
+    // One query at a time on the connection: PostgreSQL's rows one by one allow no other.
     QSqlQuery q = run(store,
-        u"SELECT t.test_sha256, t.question_index, t.answer_text, t.right_flag FROM test_answers t"
-        " WHERE t.test_sha256 IN (SELECT DISTINCT r.test_sha256 FROM runs r"_s +
-            where.sql + u") ORDER BY t.test_sha256, t.question_index, t.answer_index"_s,
+        u"SELECT t.test_sha256, t.question_index, t.answer_text, t.right_flag FROM test_answers t"_s + ofRuns +
+            u" ORDER BY t.test_sha256, t.question_index, t.answer_index"_s,
         where.values);
     while (q.next()) {
-        auto &question = tests[q.value(0).toString()][q.value(1).toInt()];
-        question.first.append(q.value(2).toString());
-        question.second.append(q.value(3).toInt());
+        QuestionOfTest &question = tests[q.value(0).toString()][q.value(1).toInt()];
+        question.answers.append(q.value(2).toString());
+        question.rightFlags.append(q.value(3).toInt());
     }
     return tests;
 }
 
+// The columns of a run that the exports show, in this order; the statistics and the answers
+// also need the test's file (the last two).
+const QString RunColumns = u"r.run_id, r.state, r.pupil, r.class_name, r.computer, r.test_title, r.asked_count,"
+                           " r.error_count, r.started_at, r.started_offset"_s;
+const QString TestColumns = u", r.file_name, r.test_sha256"_s;
+constexpr int RunColumnCount = 12;
+
+void readRun(const QSqlQuery &q, RunRow &r, bool withTest)
+{
+    r.runId = q.value(0).toString();
+    r.state = stateFromName(q.value(1).toString()).value_or(RunState::Interrupted);
+    r.pupil = q.value(2).toString();
+    r.className = q.value(3).toString();
+    r.computer = q.value(4).toString();
+    r.testTitle = q.value(5).toString();
+    r.askedCount = q.value(6).toInt();
+    r.errorCount = q.value(7).toInt();
+    r.started = startOf(q.value(8), q.value(9).toInt());
+    if (withTest) {
+        r.fileName = q.value(10).toString();
+        r.testSha256 = q.value(11).toString();
+    }
+}
+
 } // namespace
+
+void forEachExportRun(Store &store, const RunFilter &filter, const std::function<bool(const RunRow &)> &take)
+{
+    const Where where = whereOf(filter, {});
+    QSqlQuery q =
+        run(store, u"SELECT "_s + RunColumns + u" FROM runs r"_s + where.sql + u" ORDER BY r.started_at, r.run_id"_s,
+            where.values);
+    RunRow row;
+    while (q.next()) {
+        readRun(q, row, false);
+        if (!take(row))
+            break;
+    }
+}
 
 void forEachAsked(
     Store &store, const RunFilter &filter, const QString &sha256, const std::function<bool(const AskedRow &)> &take)
 {
     const Where where = whereOf(filter, sha256);
-    const TestAnswers tests = answersOfTests(store, where);
+    const TestQuestions tests = questionsOfTests(store, where);
     QSqlQuery q = run(store,
-        u"SELECT r.run_id, r.state, r.pupil, r.class_name, r.computer, r.test_title, r.file_name, r.test_sha256,"
-        " r.asked_count, r.error_count, r.started_at, r.started_offset,"
-        " a.position, a.question_index, tq.question_text, a.ticks, a.is_right"
-        " FROM runs r JOIN run_answers a ON a.run_id = r.run_id"
-        " LEFT JOIN test_questions tq ON tq.test_sha256 = r.test_sha256 AND tq.question_index = a.question_index"_s +
+        u"SELECT "_s + RunColumns + TestColumns +
+            u", a.run_id, a.position, a.question_index, a.ticks, a.is_right"
+            " FROM runs r JOIN run_answers a ON a.run_id = r.run_id"_s +
             where.sql + u" ORDER BY r.started_at, r.run_id, a.position"_s,
         where.values);
     AskedRow row;
+    const QHash<int, QuestionOfTest> *questions = nullptr;
     while (q.next()) {
-        RunRow &r = row.run;
-        // The run's columns are read once for its first question.
-        if (const QString id = q.value(0).toString(); id != r.runId) {
-            r.runId = id;
-            r.state = stateFromName(q.value(1).toString()).value_or(RunState::Interrupted);
-            r.pupil = q.value(2).toString();
-            r.className = q.value(3).toString();
-            r.computer = q.value(4).toString();
-            r.testTitle = q.value(5).toString();
-            r.fileName = q.value(6).toString();
-            r.testSha256 = q.value(7).toString();
-            r.askedCount = q.value(8).toInt();
-            r.errorCount = q.value(9).toInt();
-            r.started = timeFromUtcText(q.value(10).toString(), q.value(11).toInt());
+        constexpr int A = RunColumnCount;
+        // The run's columns are read once, for its first question.
+        if (q.value(A).toString() != row.run.runId) {
+            readRun(q, row.run, true);
+            const auto test = tests.constFind(row.run.testSha256);
+            questions = test == tests.cend() ? nullptr : &*test;
         }
         AnswerRow &a = row.answer;
-        a.runId = r.runId;
-        a.position = q.value(12).toInt();
-        a.questionIndex = q.value(13).toInt();
-        a.questionText = q.value(14).toString();
+        a.runId = row.run.runId;
+        a.position = q.value(A + 1).toInt();
+        a.questionIndex = q.value(A + 2).toInt();
         a.ticks.clear();
-        for (const QChar c : q.value(15).toString())
+        for (const QChar c : q.value(A + 3).toString())
             a.ticks.append(c == u'1');
-        a.right = q.value(16).toInt() != 0;
-        const auto answers = tests.value(r.testSha256).value(a.questionIndex);
-        row.answers = answers.first;
-        row.rightFlags = answers.second;
+        a.right = q.value(A + 4).toInt() != 0;
+        const QuestionOfTest question = questions ? questions->value(a.questionIndex) : QuestionOfTest();
+        a.questionText = question.text;
+        row.answers = question.answers;
+        row.rightFlags = question.rightFlags;
         if (!take(row))
             break;
     }
@@ -140,7 +213,7 @@ QList<TestVersion> testVersions(Store &store, const RunFilter &filter)
     QList<TestVersion> versions;
     while (q.next())
         versions.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(),
-            q.value(4).toLongLong(), timeFromUtcText(q.value(5).toString(), 0)});
+            q.value(4).toLongLong(), startOf(q.value(5), 0)});
     return versions;
 }
 

@@ -12,6 +12,11 @@
 // question with its run and its test's answers, and the versions of a test's file.
 namespace journal {
 
+// The filter's runs as the exports show them, in the order they started, each given to take
+// (false stops); read a row at a time, and only the columns shown (not the account, the end,
+// the file, the counts of the file and wanted).
+void forEachExportRun(Store &store, const RunFilter &filter, const std::function<bool(const RunRow &)> &take);
+
 // The asked questions of the filter's runs (of one version of the test's file when sha256 is
 // given), run by run in the order the runs started, each run's in the order asked, each given
 // to take (false stops); read a row at a time.

@@ -2,7 +2,7 @@
 
 #include "journal/ExportQuery.h"
 
-#include <QHash>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -43,9 +43,20 @@ private:
 struct QuestionTally
 {
     QuestionStats stats;
+    // Its answers' texts, for the one ticked wrongly most often.
+    QStringList answers;
     Correlation correlation;
     // Runs that ticked each wrong answer, by its number.
     std::map<int, int> wrongTicks;
+};
+
+// An asked question of the run being read: what the figures need of it.
+struct Asked
+{
+    QuestionTally *question;
+    bool right;
+    // The numbers (from 1) of the wrong answers ticked.
+    QList<int> wrongTicks;
 };
 
 } // namespace
@@ -55,57 +66,72 @@ struct StatsTally::Data
     TestStats result;
     QList<int> distribution;
     double sumErrors = 0;
-    QHash<int, QuestionTally> questions;
-    // The rows of the run being read.
-    QList<AskedRow> run;
+    // By the question's index; the tallies stay where they are while more are added.
+    std::map<int, QuestionTally> questions;
+    // The run being read.
+    QString runId;
+    bool finished = false;
+    int errors = 0;
+    QList<Asked> run;
 
-    void addRun()
+    void begin(const RunRow &r)
     {
-        if (run.isEmpty())
-            return;
-        const RunRow &r = run.first().run;
-        if (r.state != RunState::Finished) {
+        runId = r.runId;
+        finished = r.state == RunState::Finished;
+        errors = std::max(0, r.errorCount);
+        run.clear();
+        if (!finished)
             ++result.interrupted;
-            run.clear();
-            return;
+    }
+
+    void add(const AskedRow &a)
+    {
+        QuestionTally &q = questions[a.answer.questionIndex];
+        if (q.stats.runs == 0 && q.answers.isEmpty()) {
+            q.stats.questionIndex = a.answer.questionIndex;
+            q.stats.text = a.answer.questionText;
+            q.answers = a.answers;
         }
+        Asked asked{&q, a.answer.right, {}};
+        for (qsizetype t = 0; t < a.answer.ticks.size(); ++t) {
+            if (a.answer.ticks[t] && a.rightFlags.value(t) != 1)
+                asked.wrongTicks.append(int(t) + 1);
+        }
+        run.append(std::move(asked));
+    }
+
+    void endRun()
+    {
+        if (runId.isNull() || !finished)
+            return;
         ++result.runs;
-        const int errors = std::max(0, r.errorCount);
         if (errors >= distribution.size())
             distribution.resize(errors + 1, 0);
         ++distribution[errors];
         sumErrors += errors;
 
         int right = 0;
-        for (const AskedRow &a : run)
-            right += a.answer.right ? 1 : 0;
+        for (const Asked &a : run)
+            right += a.right ? 1 : 0;
         const auto others = double(run.size() - 1);
-        for (const AskedRow &a : run) {
-            QuestionTally &q = questions[a.answer.questionIndex];
-            if (q.stats.runs == 0) {
-                q.stats.questionIndex = a.answer.questionIndex;
-                q.stats.text = a.answer.questionText;
-            }
+        for (const Asked &a : run) {
+            QuestionTally &q = *a.question;
             ++q.stats.runs;
-            q.stats.right += a.answer.right ? 1 : 0;
+            q.stats.right += a.right ? 1 : 0;
             if (others > 0) {
-                const double x = a.answer.right ? 1 : 0;
+                const double x = a.right ? 1 : 0;
                 q.correlation.add(x, (right - x) / others);
             }
-            for (qsizetype t = 0; t < a.answer.ticks.size(); ++t) {
-                if (!a.answer.ticks[t] || a.rightFlags.value(t) == 1)
-                    continue;
-                const int number = int(t) + 1;
+            for (int number : a.wrongTicks) {
                 const int runs = ++q.wrongTicks[number];
                 QuestionStats &s = q.stats;
                 if (runs > s.wrongAnswerRuns || (runs == s.wrongAnswerRuns && number < s.wrongAnswer)) {
                     s.wrongAnswer = number;
                     s.wrongAnswerRuns = runs;
-                    s.wrongAnswerText = a.answers.value(t);
+                    s.wrongAnswerText = q.answers.value(number - 1);
                 }
             }
         }
-        run.clear();
     }
 
     // The errors of the k-th finished run (from 0) in increasing order.
@@ -127,15 +153,20 @@ StatsTally::~StatsTally() = default;
 
 void StatsTally::add(const AskedRow &row)
 {
-    if (!m_data->run.isEmpty() && m_data->run.first().run.runId != row.run.runId)
-        m_data->addRun();
-    m_data->run.append(row);
+    Data &d = *m_data;
+    if (d.runId.isNull() || d.runId != row.run.runId) {
+        d.endRun();
+        d.begin(row.run);
+    }
+    if (d.finished)
+        d.add(row);
 }
 
 TestStats StatsTally::result()
 {
     Data &d = *m_data;
-    d.addRun();
+    d.endRun();
+    d.runId = QString();
     TestStats s = d.result;
     s.distribution = d.distribution;
     if (s.runs > 0) {
@@ -151,10 +182,9 @@ TestStats StatsTally::result()
             s.spreadErrors = std::sqrt(squares / (s.runs - 1));
         }
     }
-    QList<int> indexes = d.questions.keys();
-    std::sort(indexes.begin(), indexes.end());
-    for (int i : indexes) {
-        QuestionTally &q = d.questions[i];
+    for (auto &[index, q] : d.questions) {
+        if (q.stats.runs == 0)
+            continue;
         q.stats.facility = double(q.stats.right) / q.stats.runs;
         q.stats.discrimination = q.correlation.value();
         s.questions.append(q.stats);

@@ -271,7 +271,6 @@ QString programHelp()
                        .arg(formatList(&Format::title, u"и"));
     for (const Command &c : commands())
         text += QStringLiteral("  %1 %2\n").arg(c.name.leftJustified(8), c.summary);
-    text += QStringLiteral("  journal  %1\n").arg(journalSummary());
     text += QStringLiteral("\n"
                            "Параметры:\n"
                            "  -h, --help     Показать эту справку.\n"
@@ -570,6 +569,7 @@ const QList<Command> &commands()
         exportCommand(),
         importCommand(),
         printCommand(),
+        journalCommand(),
     };
     return list;
 }

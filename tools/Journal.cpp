@@ -28,26 +28,18 @@ namespace {
 using journal::RunFilter;
 using journal::Store;
 
-class Session
+int failed(Session &s, int level, const QString &text)
 {
-public:
-    explicit Session(Console &c) : console(c) {}
-    void say(const QString &line) { console.err.write((line + QLatin1Char('\n')).toUtf8()); }
-    int fail(int level, const QString &text)
-    {
-        say(u"quiztool: "_s + text);
-        status = std::max(status, level);
-        return status;
-    }
-    int usage(const QString &text)
-    {
-        fail(Failure, text);
-        say(u"Справка: quiztool journal --help"_s);
-        return status;
-    }
-    Console &console;
-    int status = Success;
-};
+    s.fail(level, text);
+    return s.status;
+}
+
+int usage(Session &s, const QString &text)
+{
+    s.fail(Failure, text);
+    s.say(u"Справка: quiztool journal --help"_s);
+    return s.status;
+}
 
 const QCommandLineOption HelpOption({u"h"_s, u"help"_s}, u"Показать эту справку."_s);
 const QCommandLineOption RolesOption(u"roles"_s,
@@ -196,8 +188,8 @@ bool filterOf(Session &s, const QCommandLineParser &p, RunFilter &f, bool deleti
             continue;
         const std::optional<QDate> day = dateOf(p.value(d.option));
         if (!day) {
-            s.usage(u"--%1: «%2» — не дата; нужна ГГГГ-ММ-ДД или ДД.ММ.ГГГГ"_s.arg(
-                d.option.names().first(), p.value(d.option)));
+            usage(s, u"--%1: «%2» — не дата; нужна ГГГГ-ММ-ДД или ДД.ММ.ГГГГ"_s.arg(
+                         d.option.names().first(), p.value(d.option)));
             return false;
         }
         f.*d.field = startOf(day->addDays(d.days));
@@ -209,7 +201,7 @@ bool filterOf(Session &s, const QCommandLineParser &p, RunFilter &f, bool deleti
     if (deleting && p.isSet(PupilOption))
         f.pupil = p.value(PupilOption);
     if (f.since.isValid() && f.until.isValid() && f.since >= f.until) {
-        s.usage(u"--since позже --until: таких прохождений не бывает"_s);
+        usage(s, u"--since позже --until: таких прохождений не бывает"_s);
         return false;
     }
     return true;
@@ -227,14 +219,14 @@ int writeOutput(Session &s, const QString &path, bool force, const std::function
     if (path == u"-") {
         if (write(s.console.out))
             return s.status;
-        return s.fail(Failure,
+        return failed(s, Failure,
             u"не удаётся записать в стандартный вывод: %1"_s.arg(reasonInRussian(s.console.out.errorString())));
     }
     const QFileInfo info(path);
     if (info.isDir())
-        return s.fail(Failure, u"«%1» — папка; для стандартного вывода укажите «-o -»"_s.arg(path));
+        return failed(s, Failure, u"«%1» — папка; для стандартного вывода укажите «-o -»"_s.arg(path));
     if (info.exists() && !force)
-        return s.fail(Failure, u"файл «%1» уже есть; чтобы заменить его, добавьте --force"_s.arg(path));
+        return failed(s, Failure, u"файл «%1» уже есть; чтобы заменить его, добавьте --force"_s.arg(path));
     qint64 bytes = 0;
     try {
         platform::saveFile(path, info.absoluteFilePath(), [&](QIODevice &device) {
@@ -245,7 +237,7 @@ int writeOutput(Session &s, const QString &path, bool force, const std::function
     } catch (const journal::JournalError &) {
         throw;
     } catch (const platform::Error &e) {
-        return s.fail(Failure, writeFailure(e, path, bytes));
+        return failed(s, Failure, writeFailure(e, path, bytes));
     }
     return s.status;
 }
@@ -261,7 +253,7 @@ int runInit(Session &s, const QCommandLineParser &p, const QString &address)
     s.say(u"quiztool: журнал «%1» готов, версия таблиц %2"_s.arg(store->address().text).arg(store->schemaVersion()));
     if (p.isSet(RolesOption)) {
         if (store->address().isSqlite())
-            return s.fail(InputProblem, u"у файла SQLite нет ролей: его защищают права на файл (man quiztool)"_s);
+            return failed(s, InputProblem, u"у файла SQLite нет ролей: его защищают права на файл (man quiztool)"_s);
         store->grantRoles();
         s.say(u"quiztool: роли quiz_runner и quiz_teacher созданы и получили права"_s);
     }
@@ -271,11 +263,11 @@ int runInit(Session &s, const QCommandLineParser &p, const QString &address)
 int runExport(Session &s, const QCommandLineParser &p, const QString &address)
 {
     if (p.isSet(CsvOption) == p.isSet(XlsxOption))
-        return s.usage(u"укажите одно из --csv и --xlsx"_s);
+        return usage(s, u"укажите одно из --csv и --xlsx"_s);
     if (!p.isSet(OutputOption))
-        return s.usage(u"укажите файл: -o ФАЙЛ («-o -» — стандартный вывод)"_s);
+        return usage(s, u"укажите файл: -o ФАЙЛ («-o -» — стандартный вывод)"_s);
     if (p.isSet(XlsxOption) && !journal::XlsxWriter::available())
-        return s.fail(Failure, u"эта сборка quiztool не записывает XLSX; выгрузите в CSV"_s);
+        return failed(s, Failure, u"эта сборка quiztool не записывает XLSX; выгрузите в CSV"_s);
     RunFilter filter;
     if (!filterOf(s, p, filter, false))
         return s.status;
@@ -293,14 +285,14 @@ int runExport(Session &s, const QCommandLineParser &p, const QString &address)
                     return csv.add(row);
                 });
             else
-                store->forEachRun(filter, [&](const journal::RunRow &run) {
+                journal::forEachExportRun(*store, filter, [&](const journal::RunRow &run) {
                     ++runs;
                     return csv.add(run);
                 });
             return csv.finish();
         }
         journal::XlsxWriter book(path == u"-" ? u"(стандартный вывод)"_s : QFileInfo(path).absoluteFilePath(), answers);
-        store->forEachRun(filter, [&](const journal::RunRow &run) {
+        journal::forEachExportRun(*store, filter, [&](const journal::RunRow &run) {
             ++runs;
             book.add(run);
             return true;
@@ -325,7 +317,7 @@ int runExport(Session &s, const QCommandLineParser &p, const QString &address)
 int runDelete(Session &s, const QCommandLineParser &p, const QString &address)
 {
     if (!p.isSet(PupilOption) && !p.isSet(DeleteClassOption) && !p.isSet(BeforeOption))
-        return s.usage(u"укажите, что удалить: --pupil УЧЕНИК, --class КЛАСС или --before ДАТА"_s);
+        return usage(s, u"укажите, что удалить: --pupil УЧЕНИК, --class КЛАСС или --before ДАТА"_s);
     RunFilter filter;
     if (!filterOf(s, p, filter, true))
         return s.status;
@@ -343,7 +335,7 @@ int runDelete(Session &s, const QCommandLineParser &p, const QString &address)
                 .toUtf8());
         const QString answer = QString::fromUtf8(s.console.in.readLine(256)).trimmed().toLower();
         if (answer != u"да" && answer != u"д" && answer != u"yes" && answer != u"y")
-            return s.fail(InputProblem, u"ничего не удалено"_s);
+            return failed(s, InputProblem, u"ничего не удалено"_s);
     }
     const qint64 deleted = store->deleteRuns(filter);
     s.say(u"quiztool: удалено %1 %2"_s.arg(deleted).arg(runsWord(deleted)));
@@ -408,14 +400,14 @@ QString statsText(const journal::TestVersion &v, const journal::TestStats &t)
 int runStats(Session &s, const QCommandLineParser &p, const QString &address)
 {
     if (!p.isSet(StatsTestOption))
-        return s.usage(u"укажите тест: --test ТЕСТ (название или имя файла)"_s);
+        return usage(s, u"укажите тест: --test ТЕСТ (название или имя файла)"_s);
     RunFilter filter;
     if (!filterOf(s, p, filter, false))
         return s.status;
     const std::unique_ptr<Store> store = openStore(address, Store::Mode::Use);
     const QList<journal::TestVersion> versions = journal::testVersions(*store, filter);
     if (versions.isEmpty())
-        return s.fail(InputProblem, u"прохождений теста «%1» в журнале нет"_s.arg(filter.test));
+        return failed(s, InputProblem, u"прохождений теста «%1» в журнале нет"_s.arg(filter.test));
     QString text;
     for (const journal::TestVersion &v : versions) {
         if (!text.isEmpty())
@@ -427,7 +419,7 @@ int runStats(Session &s, const QCommandLineParser &p, const QString &address)
                 "отдельно.\n"_s.arg(versions.size());
     const QByteArray bytes = text.toUtf8();
     if (s.console.out.write(bytes) != bytes.size())
-        return s.fail(Failure,
+        return failed(s, Failure,
             u"не удаётся записать в стандартный вывод: %1"_s.arg(reasonInRussian(s.console.out.errorString())));
     return s.status;
 }
@@ -443,9 +435,14 @@ const Subcommand *subcommandNamed(const QString &name)
 
 } // namespace
 
-QString journalSummary()
+Command journalCommand()
 {
-    return u"вести журнал результатов: создать, выгрузить, удалить, посчитать"_s;
+    // The journal's commands parse their own options: runJournal() is called before this row's
+    // parser, which only gives the help of quiztool help journal.
+    return {u"journal"_s, u"quiztool journal КОМАНДА АДРЕС [параметры]"_s,
+        u"журнал результатов: создать, выгрузить, удалить, посчитать"_s, journalHelp().section(u'\n', 2), {},
+        u"КОМАНДА"_s, u"init, export, delete или stats, за ней АДРЕС журнала."_s,
+        [](Session &s, const QCommandLineParser &) { return usage(s, u"команда журнала не разобрана"_s); }};
 }
 
 int runJournal(const QStringList &arguments, Console &console)
@@ -453,33 +450,33 @@ int runJournal(const QStringList &arguments, Console &console)
     Session s(console);
     const QString first = arguments.value(0);
     if (first.isEmpty())
-        return s.usage(u"не указана команда журнала: init, export, delete или stats"_s);
+        return usage(s, u"не указана команда журнала: init, export, delete или stats"_s);
     if (first == u"-h" || first == u"--help" || first == u"help") {
         const Subcommand *c = arguments.size() > 1 ? subcommandNamed(arguments[1]) : nullptr;
         if (arguments.size() > 1 && !c)
-            return s.usage(u"нет команды журнала «%1»"_s.arg(arguments[1]));
+            return usage(s, u"нет команды журнала «%1»"_s.arg(arguments[1]));
         console.out.write((c ? subcommandHelp(*c) : journalHelp()).toUtf8());
         return Success;
     }
     const Subcommand *c = subcommandNamed(first);
     if (!c)
-        return s.usage(u"нет команды журнала «%1»: init, export, delete или stats"_s.arg(first));
+        return usage(s, u"нет команды журнала «%1»: init, export, delete или stats"_s.arg(first));
     QCommandLineParser parser;
     setUp(*c, parser);
     if (!parser.parse(QStringList{u"quiztool"_s} + arguments.mid(1)))
-        return s.usage(parser.errorText());
+        return usage(s, parser.errorText());
     if (parser.isSet(HelpOption)) {
         console.out.write(subcommandHelp(*c).toUtf8());
         return Success;
     }
     const QStringList addresses = parser.positionalArguments();
     if (addresses.size() != 1)
-        return s.usage(addresses.isEmpty() ? u"не указан адрес журнала ("_s + AddressHelp + u")"_s
-                                           : u"нужен один адрес журнала, а указано %1"_s.arg(addresses.size()));
+        return usage(s, addresses.isEmpty() ? u"не указан адрес журнала ("_s + AddressHelp + u")"_s
+                                            : u"нужен один адрес журнала, а указано %1"_s.arg(addresses.size()));
     try {
         return c->run(s, parser, addresses.first());
     } catch (const journal::JournalError &e) {
-        return s.fail(Failure, e.message());
+        return failed(s, Failure, e.message());
     }
 }
 

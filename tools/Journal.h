@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Cli.h"
+#include "Command.h"
 
 #include <QStringList>
 
@@ -8,10 +8,11 @@
 // over journal/'s store, writers and statistics.
 namespace quiztool {
 
-// The arguments after "journal"; the exit status as the other commands give it.
+// The arguments after "journal": a command of the journal's own, its address and options; the
+// exit status as the other commands give it.
 int runJournal(const QStringList &arguments, Console &console);
 
-// The line of quiztool's own help that names the command.
-QString journalSummary();
+// The row of quiztool's command table, for its help; runJournal() runs it.
+Command journalCommand();
 
 } // namespace quiztool

@@ -1,19 +1,31 @@
 #include "Journal.h"
 
-#include <QIODevice>
-
 // A build without Qt Sql (as yet the one for Windows) has no journal, and says so.
 namespace quiztool {
 
-QString journalSummary()
+namespace {
+
+int noJournal(Session &s)
 {
-    return QStringLiteral("журнал результатов (в этой сборке его нет)");
+    s.fail(Failure, QStringLiteral("эта сборка quiztool собрана без журнала результатов (нет Qt SQL)"));
+    return s.status;
+}
+
+} // namespace
+
+Command journalCommand()
+{
+    return {QStringLiteral("journal"), QStringLiteral("quiztool journal КОМАНДА АДРЕС [параметры]"),
+        QStringLiteral("журнал результатов (в этой сборке его нет)"),
+        QStringLiteral("Эта сборка quiztool собрана без журнала результатов."), {}, QStringLiteral("КОМАНДА АДРЕС"),
+        QStringLiteral("Команда журнала и его адрес."),
+        [](Session &s, const QCommandLineParser &) { return noJournal(s); }};
 }
 
 int runJournal(const QStringList &, Console &console)
 {
-    console.err.write(QStringLiteral("quiztool: эта сборка собрана без журнала результатов (нет Qt SQL)\n").toUtf8());
-    return Failure;
+    Session s(console);
+    return noJournal(s);
 }
 
 } // namespace quiztool

@@ -31,7 +31,8 @@ struct Result
     QString err;
 };
 
-Result journalCommand(const QStringList &arguments, const QByteArray &input = {})
+// quiztool with the arguments as given, or (journalCommand) after "journal".
+Result quiztoolRun(const QStringList &arguments, const QByteArray &input = {})
 {
     Result r;
     QByteArray in = input, err;
@@ -40,9 +41,14 @@ Result journalCommand(const QStringList &arguments, const QByteArray &input = {}
     outBuffer.open(QIODevice::WriteOnly);
     errBuffer.open(QIODevice::WriteOnly);
     quiztool::Console console{inBuffer, outBuffer, errBuffer};
-    r.status = quiztool::run(QStringList{u"journal"_s} + arguments, console);
+    r.status = quiztool::run(arguments, console);
     r.err = QString::fromUtf8(err);
     return r;
+}
+
+Result journalCommand(const QStringList &arguments, const QByteArray &input = {})
+{
+    return quiztoolRun(QStringList{u"journal"_s} + arguments, input);
 }
 
 QByteArray bytesOf(const QString &path)
@@ -136,10 +142,19 @@ private slots:
         QCOMPARE(all.status, 0);
         for (const char *command : {"init", "export", "delete", "stats"})
             QVERIFY2(all.out.contains(command), all.out.constData());
-        const Result exportHelp = journalCommand({u"export"_s, u"--help"_s});
-        QCOMPARE(exportHelp.status, 0);
-        QVERIFY(exportHelp.out.startsWith("Использование: quiztool journal export АДРЕС"));
-        QVERIFY(exportHelp.out.contains("--answers"));
+        for (const QStringList &arguments :
+            {QStringList{u"export"_s, u"--help"_s}, QStringList{u"help"_s, u"export"_s}}) {
+            const Result exportHelp = journalCommand(arguments);
+            QCOMPARE(exportHelp.status, 0);
+            QVERIFY(exportHelp.out.startsWith("Использование: quiztool journal export АДРЕС"));
+            QVERIFY(exportHelp.out.contains("--answers"));
+        }
+        // quiztool's own help names the command, and its help of it is the journal's.
+        QVERIFY(quiztoolRun({u"--help"_s}).out.contains("\n  journal  "));
+        const Result help = quiztoolRun({u"help"_s, u"journal"_s});
+        QCOMPARE(help.status, 0);
+        QVERIFY(help.out.startsWith("Использование: quiztool journal КОМАНДА АДРЕС"));
+        QVERIFY(help.out.contains("stats"));
     }
 
     void wrongUsage_data()
