@@ -164,39 +164,55 @@ void forEachExportRun(Store &store, const RunFilter &filter, const std::function
     }
 }
 
-void forEachAsked(
-    Store &store, const RunFilter &filter, const QString &sha256, const std::function<bool(const AskedRow &)> &take)
+void forEachAsked(Store &store, const RunFilter &filter, const QString &sha256, AskedColumns columns,
+    const std::function<bool(const AskedRow &)> &take)
 {
     const Where where = whereOf(filter, sha256);
     const TestQuestions tests = questionsOfTests(store, where);
+    const bool all = columns == AskedColumns::All;
+    // The statistics read a run's id, state and errors only: each column more is read for
+    // every asked question.
+    const QString runColumns = all ? RunColumns + TestColumns : u"r.run_id, r.state, r.error_count, r.test_sha256"_s;
+    const int answerAt = all ? RunColumnCount : 4;
     QSqlQuery q = run(store,
-        u"SELECT "_s + RunColumns + TestColumns +
-            u", a.run_id, a.position, a.question_index, a.ticks, a.is_right"
-            " FROM runs r JOIN run_answers a ON a.run_id = r.run_id"_s +
+        u"SELECT "_s + runColumns +
+            u", a.position, a.question_index, a.ticks, a.is_right FROM runs r JOIN run_answers a ON a.run_id = r.run_id"_s +
             where.sql + u" ORDER BY r.started_at, r.run_id, a.position"_s,
         where.values);
     AskedRow row;
     const QHash<int, QuestionOfTest> *questions = nullptr;
     while (q.next()) {
-        constexpr int A = RunColumnCount;
         // The run's columns are read once, for its first question.
-        if (q.value(A).toString() != row.run.runId) {
-            readRun(q, row.run, true);
+        if (const QString id = q.value(0).toString(); id != row.run.runId) {
+            if (all) {
+                readRun(q, row.run, true);
+            } else {
+                row.run.runId = id;
+                row.run.state = stateFromName(q.value(1).toString()).value_or(RunState::Interrupted);
+                row.run.errorCount = q.value(2).toInt();
+                row.run.testSha256 = q.value(3).toString();
+            }
             const auto test = tests.constFind(row.run.testSha256);
             questions = test == tests.cend() ? nullptr : &*test;
         }
         AnswerRow &a = row.answer;
         a.runId = row.run.runId;
-        a.position = q.value(A + 1).toInt();
-        a.questionIndex = q.value(A + 2).toInt();
+        a.position = q.value(answerAt).toInt();
+        a.questionIndex = q.value(answerAt + 1).toInt();
         a.ticks.clear();
-        for (const QChar c : q.value(A + 3).toString())
+        for (const QChar c : q.value(answerAt + 2).toString())
             a.ticks.append(c == u'1');
-        a.right = q.value(A + 4).toInt() != 0;
-        const QuestionOfTest question = questions ? questions->value(a.questionIndex) : QuestionOfTest();
-        a.questionText = question.text;
-        row.answers = question.answers;
-        row.rightFlags = question.rightFlags;
+        a.right = q.value(answerAt + 3).toInt() != 0;
+        const auto question = questions ? questions->constFind(a.questionIndex) : QHash<int, QuestionOfTest>::const_iterator();
+        if (questions && question != questions->cend()) {
+            a.questionText = question->text;
+            row.answers = question->answers;
+            row.rightFlags = question->rightFlags;
+        } else {
+            a.questionText.clear();
+            row.answers.clear();
+            row.rightFlags.clear();
+        }
         if (!take(row))
             break;
     }
@@ -204,7 +220,24 @@ void forEachAsked(
 
 QList<TestVersion> testVersions(Store &store, const RunFilter &filter)
 {
-    const Where where = whereOf(filter, {});
+    Where where = whereOf(filter, {});
+    if (!filter.test.isEmpty()) {
+        // The tests' titles are kept with the tests: a title finds its files without reading
+        // every run, which a file's name (kept with each run) would take.
+        QStringList files;
+        QVariantList hashes;
+        {
+            QSqlQuery q = run(store, u"SELECT test_sha256 FROM tests WHERE title = ?"_s, {filter.test});
+            while (q.next()) {
+                files << u"?"_s;
+                hashes << q.value(0);
+            }
+        }
+        if (!hashes.isEmpty()) {
+            where.sql += u" AND r.test_sha256 IN (%1)"_s.arg(files.join(u", "_s));
+            where.values += hashes;
+        }
+    }
     QSqlQuery q = run(store,
         u"SELECT r.test_sha256, MAX(r.test_title), MAX(r.file_name), MAX(r.questions_in_file), COUNT(*),"
         " MAX(r.started_at) FROM runs r"_s +

@@ -19,9 +19,11 @@ void forEachExportRun(Store &store, const RunFilter &filter, const std::function
 
 // The asked questions of the filter's runs (of one version of the test's file when sha256 is
 // given), run by run in the order the runs started, each run's in the order asked, each given
-// to take (false stops); read a row at a time.
-void forEachAsked(
-    Store &store, const RunFilter &filter, const QString &sha256, const std::function<bool(const AskedRow &)> &take);
+// to take (false stops); read a row at a time. With the columns of the statistics only, a row's
+// run has its id, state, errors and file hash alone.
+enum class AskedColumns { All, Statistics };
+void forEachAsked(Store &store, const RunFilter &filter, const QString &sha256, AskedColumns columns,
+    const std::function<bool(const AskedRow &)> &take);
 
 // One version of a test's file that the filter's runs were taken from.
 struct TestVersion
@@ -35,7 +37,8 @@ struct TestVersion
     QDateTime latest;
 };
 
-// The versions the filter's runs were taken from, the newest run's first.
+// The versions the filter's runs were taken from, the newest run's first. A test named in the
+// filter is found by its title, and only when no test has that title by its file's name.
 QList<TestVersion> testVersions(Store &store, const RunFilter &filter);
 
 } // namespace journal

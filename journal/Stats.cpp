@@ -195,7 +195,7 @@ TestStats StatsTally::result()
 TestStats testStats(Store &store, const RunFilter &filter, const QString &sha256)
 {
     StatsTally tally;
-    forEachAsked(store, filter, sha256, [&](const AskedRow &row) {
+    forEachAsked(store, filter, sha256, AskedColumns::Statistics, [&](const AskedRow &row) {
         tally.add(row);
         return true;
     });

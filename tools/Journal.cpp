@@ -48,7 +48,8 @@ const QCommandLineOption RolesOption(u"roles"_s,
 const QCommandLineOption ClassOption(u"class"_s, u"Только прохождения этого класса."_s, u"КЛАСС"_s);
 const QCommandLineOption TestOption(
     u"test"_s, u"Только прохождения этого теста (название или имя файла)."_s, u"ТЕСТ"_s);
-const QCommandLineOption StatsTestOption(u"test"_s, u"Тест: его название или имя файла."_s, u"ТЕСТ"_s);
+const QCommandLineOption StatsTestOption(
+    u"test"_s, u"Тест: его название, а если теста с таким названием нет, имя его файла."_s, u"ТЕСТ"_s);
 const QCommandLineOption SinceOption(u"since"_s, u"Только начатые в этот день или позже."_s, u"ДАТА"_s);
 const QCommandLineOption UntilOption(u"until"_s, u"Только начатые в этот день или раньше."_s, u"ДАТА"_s);
 const QCommandLineOption CsvOption(u"csv"_s, u"Записать CSV (для Excel и LibreOffice)."_s);
@@ -280,7 +281,7 @@ int runExport(Session &s, const QCommandLineParser &p, const QString &address)
             journal::CsvWriter csv(
                 device, answers ? journal::CsvWriter::Rows::Answers : journal::CsvWriter::Rows::Runs);
             if (answers)
-                journal::forEachAsked(*store, filter, {}, [&](const journal::AskedRow &row) {
+                journal::forEachAsked(*store, filter, {}, journal::AskedColumns::All, [&](const journal::AskedRow &row) {
                     ++rows;
                     return csv.add(row);
                 });
@@ -298,7 +299,7 @@ int runExport(Session &s, const QCommandLineParser &p, const QString &address)
             return true;
         });
         if (answers)
-            journal::forEachAsked(*store, filter, {}, [&](const journal::AskedRow &row) {
+            journal::forEachAsked(*store, filter, {}, journal::AskedColumns::All, [&](const journal::AskedRow &row) {
                 ++rows;
                 book.add(row);
                 return true;

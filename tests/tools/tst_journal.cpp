@@ -460,6 +460,13 @@ private slots:
         QVERIFY2(text.contains(u"Вопрос 1: «Вопрос 1»\n  задан 4 раза, верно 25 %"_s), qPrintable(text));
         QVERIFY2(text.contains(u"Вопрос 3: «Вопрос 3»\n  задан 4 раза, верно 75 %"_s), qPrintable(text));
         QVERIFY2(text.contains(u"чаще всего ошибочно отмечают ответ 2 «нет» (3 раза)"_s), qPrintable(text));
+        // By the file's name the same figures.
+        const Result byFile = journalCommand({u"stats"_s, address, u"--test"_s, u"Природа.tst"_s});
+        QCOMPARE(byFile.status, 0);
+        QCOMPARE(byFile.out, r.out);
+        // A class narrows the runs: 7Б's two.
+        const Result ofClass = journalCommand({u"stats"_s, address, u"--test"_s, u"Природа"_s, u"--class"_s, u"7Б"_s});
+        QVERIFY2(ofClass.out.contains("Законченных прохождений: 2\n"), ofClass.out.constData());
         const Result none = journalCommand({u"stats"_s, address, u"--test"_s, u"Природа"_s, u"--class"_s, u"11В"_s});
         QCOMPARE(none.status, 1);
     }
