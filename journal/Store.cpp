@@ -242,12 +242,25 @@ std::unique_ptr<Store> Store::open(const Address &address, Mode mode)
         if (!db.open())
             fail(address, QStringLiteral("Журнал не открылся"), db.lastError());
         if (address.isSqlite()) {
-            // Every record on the disk when its transaction ends; readers never wait for a writer.
-            QSqlQuery pragma(db);
-            if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-                fail(address, QStringLiteral("Журнал не открылся"), pragma.lastError());
-            if (!pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-                fail(address, QStringLiteral("Журнал не открылся"), pragma.lastError());
+            // Only a journal, or a new file that becomes one, is set up as a journal: another
+            // program's database is left as it was, its journal mode too (prepare() refuses it).
+            QSqlQuery tables(db);
+            if (!tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+                fail(address, QStringLiteral("Журнал не открылся"), tables.lastError());
+            bool journal = false, empty = true;
+            while (tables.next()) {
+                empty = false;
+                journal = journal || tables.value(0).toString() == QLatin1String("journal_info");
+            }
+            tables.finish();
+            if (journal || (empty && mode == Mode::Create)) {
+                // Every record on the disk when its transaction ends; readers never wait for a writer.
+                QSqlQuery pragma(db);
+                if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+                    fail(address, QStringLiteral("Журнал не открылся"), pragma.lastError());
+                if (!pragma.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+                    fail(address, QStringLiteral("Журнал не открылся"), pragma.lastError());
+            }
         }
     }
     store->prepare(mode);
