@@ -203,7 +203,8 @@ void forEachAsked(Store &store, const RunFilter &filter, const QString &sha256, 
         for (const QChar c : q.value(answerAt + 2).toString())
             a.ticks.append(c == u'1');
         a.right = q.value(answerAt + 3).toInt() != 0;
-        const auto question = questions ? questions->constFind(a.questionIndex) : QHash<int, QuestionOfTest>::const_iterator();
+        const auto question =
+            questions ? questions->constFind(a.questionIndex) : QHash<int, QuestionOfTest>::const_iterator();
         if (questions && question != questions->cend()) {
             a.questionText = question->text;
             row.answers = question->answers;

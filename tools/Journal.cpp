@@ -281,10 +281,11 @@ int runExport(Session &s, const QCommandLineParser &p, const QString &address)
             journal::CsvWriter csv(
                 device, answers ? journal::CsvWriter::Rows::Answers : journal::CsvWriter::Rows::Runs);
             if (answers)
-                journal::forEachAsked(*store, filter, {}, journal::AskedColumns::All, [&](const journal::AskedRow &row) {
-                    ++rows;
-                    return csv.add(row);
-                });
+                journal::forEachAsked(
+                    *store, filter, {}, journal::AskedColumns::All, [&](const journal::AskedRow &row) {
+                        ++rows;
+                        return csv.add(row);
+                    });
             else
                 journal::forEachExportRun(*store, filter, [&](const journal::RunRow &run) {
                     ++runs;
