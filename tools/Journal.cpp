@@ -4,6 +4,7 @@
 #include "SystemErrors.h"
 #include "TestText.h"
 
+#include "common/TestFile.h"
 #include "journal/Errors.h"
 #include "journal/Export.h"
 #include "journal/ExportQuery.h"
@@ -224,8 +225,8 @@ int writeOutput(Session &s, const QString &path, bool force, const std::function
             u"не удаётся записать в стандартный вывод: %1"_s.arg(reasonInRussian(s.console.out.errorString())));
     }
     const QFileInfo info(path);
-    if (info.isDir())
-        return failed(s, Failure, u"«%1» — папка; для стандартного вывода укажите «-o -»"_s.arg(path));
+    if (quiz::isSpecialFile(path) || info.isDir())
+        return failed(s, Failure, u"«%1» — не обычный файл; для стандартного вывода укажите «-o -»"_s.arg(path));
     if (info.exists() && !force)
         return failed(s, Failure, u"файл «%1» уже есть; чтобы заменить его, добавьте --force"_s.arg(path));
     qint64 bytes = 0;

@@ -336,6 +336,9 @@ private slots:
         QCOMPARE(refused.status, 2);
         QVERIFY2(refused.err.contains(u"уже есть; чтобы заменить его, добавьте --force"_s), qPrintable(refused.err));
         QCOMPARE(bytesOf(out), QByteArray("old contents"));
+        const Result folder = journalCommand({u"export"_s, address, u"--csv"_s, u"--force"_s, u"-o"_s, m_dir.path()});
+        QCOMPARE(folder.status, 2);
+        QVERIFY2(folder.err.contains(u"не обычный файл"_s), qPrintable(folder.err));
         const Result missing =
             journalCommand({u"export"_s, u"sqlite:"_s + path(u"нет.sqlite"_s), u"--csv"_s, u"--force"_s, u"-o"_s, out});
         QCOMPARE(missing.status, 2);
