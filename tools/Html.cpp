@@ -130,6 +130,12 @@ char32_t namedEntity(QStringView name)
     return findIn(kGreekSmall, name, 0x3B1);
 }
 
+QString writtenIndex(QChar mark, QStringView index)
+{
+    const bool bare = index.size() == 1 || std::all_of(index.begin(), index.end(), [](QChar c) { return c.isDigit(); });
+    return bare ? mark + index.toString() : QStringLiteral("%1(%2)").arg(mark).arg(index);
+}
+
 PlainText htmlToPlain(QStringView html, bool lineBreaks)
 {
     PlainText result;
@@ -196,13 +202,9 @@ PlainText htmlToPlain(QStringView html, bool lineBreaks)
                 } else if (!indices.isEmpty() && indices.last().second == (name == u"sup")) {
                     const qsizetype from = indices.takeLast().first;
                     const QString index = out.sliced(from).trimmed();
-                    out.truncate(from);
-                    const bool bare = index.size() == 1 ||
-                                      std::all_of(index.begin(), index.end(), [](QChar d) { return d.isDigit(); });
-                    if (index.isEmpty())
-                        out.chop(1);
-                    else
-                        out += bare ? index : QLatin1Char('(') + index + QLatin1Char(')');
+                    out.truncate(from - 1);
+                    if (!index.isEmpty())
+                        out += writtenIndex(name == u"sup" ? u'^' : u'_', index);
                     result.hadIndices = result.hadIndices || !index.isEmpty();
                     // Blanks inside the index went with its ends.
                     pendingSpace = pendingBreak = false;

@@ -23,6 +23,10 @@ struct PlainText
 // makes it (and a GIFT text without a format marker is in that format).
 PlainText htmlToPlain(QStringView html, bool lineBreaks = false);
 
+// A superscript (mark ^) or subscript (mark _) as written in what Windows-1251 holds: "^2",
+// "_12", "^(n+1)" (brackets unless it is a number or one character).
+QString writtenIndex(QChar mark, QStringView index);
+
 // The character of a named entity such as "laquo" (HTML 4 and &apos;), or 0 when unknown.
 char32_t namedEntity(QStringView name);
 

@@ -1,5 +1,7 @@
 #include "Question.h"
 
+#include "Html.h"
+
 #include "common/Cp1251.h"
 #include "common/ShortString.h"
 
@@ -45,6 +47,67 @@ QByteArrayView fitForExport(
     changed = true;
     std::replace_copy_if(text.begin(), text.end(), room.begin(), unfit, ' ');
     return QByteArrayView(room.data(), text.size());
+}
+
+// The digit, sign or letter that a superscript (^) or subscript (_) character stands for, or 0.
+char16_t indexCharacter(char16_t c, char16_t &mark)
+{
+    static constexpr char16_t Superscripts[] = u"\u2070\u00B9\u00B2\u00B3\u2074\u2075\u2076\u2077\u2078\u2079";
+    for (char16_t d = 0; d < 10; ++d) {
+        if (c == Superscripts[d] || c == char16_t(0x2080 + d)) {
+            mark = c == Superscripts[d] ? u'^' : u'_';
+            return char16_t(u'0' + d);
+        }
+    }
+    switch (c) {
+    case 0x207A:
+        mark = u'^';
+        return u'+';
+    case 0x207B:
+        mark = u'^';
+        return u'-';
+    case 0x207F:
+        mark = u'^';
+        return u'n';
+    case 0x208A:
+        mark = u'_';
+        return u'+';
+    case 0x208B:
+        mark = u'_';
+        return u'-';
+    default:
+        return 0;
+    }
+}
+
+// Superscript and subscript characters typed as such ("x²", "H₂O"), which Windows-1251 lacks,
+// written as the HTML ones are: "x^2", "H_2O", "x^(n+1)". Whether there were any.
+bool writeIndices(QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), [](QChar c) {
+            char16_t mark = 0;
+            return indexCharacter(c.unicode(), mark) != 0;
+        }))
+        return false;
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size();) {
+        char16_t mark = 0;
+        if (indexCharacter(text[i].unicode(), mark) == 0) {
+            out += text[i++];
+            continue;
+        }
+        QString index;
+        for (char16_t next = 0; i < text.size(); ++i) {
+            const char16_t c = indexCharacter(text[i].unicode(), next);
+            if (c == 0 || next != mark)
+                break;
+            index += QChar(c);
+        }
+        out += writtenIndex(QChar(mark), index);
+    }
+    text = out;
+    return true;
 }
 
 } // namespace
@@ -141,9 +204,13 @@ void ImportSink::add(Question q)
             QStringLiteral("в тексте управляющие знаки (например, нулевой байт): они заменены пробелами"), q.line,
             q.name);
     q.text = plainLine(q.text);
+    bool indices = writeIndices(q.text);
     const qsizetype before = q.answers.size();
-    for (Answer &a : q.answers)
+    for (Answer &a : q.answers) {
         a.text = plainLine(a.text);
+        indices = writeIndices(a.text) || indices;
+    }
+    q.hadIndices = q.hadIndices || indices;
     q.answers.removeIf([](const Answer &a) { return a.text.isEmpty(); });
     if (q.answers.size() < before && !q.answers.isEmpty())
         report(Problem::EmptyAnswerDropped, QStringLiteral("пустые варианты ответа опущены"), q.line, q.name);

@@ -172,6 +172,10 @@ private slots:
             << u"[html](a + b)<sup>2</sup> = ?{=a<sup>2</sup> + 2ab + b<sup>2</sup> ~a<sup>2</sup> + b<sup>2</sup>}"_s
                    .toUtf8()
             << QStringList{u"(a + b)^2 = ?{+a^2 + 2ab + b^2|-a^2 + b^2}"_s} << QStringList{"IndicesWritten@1"};
+        QTest::newRow("superscript characters as typed")
+            << u"(a + b)² = ?{=a² + 2ab + b² ~a² + b² ~H₂O, xⁿ⁺¹, 10⁻³, x₁₂}"_s.toUtf8()
+            << QStringList{u"(a + b)^2 = ?{+a^2 + 2ab + b^2|-a^2 + b^2|-H_2O, x^(n+1), 10^(-3), x_12}"_s}
+            << QStringList{"IndicesWritten@1"};
         QTest::newRow("HTML without a format marker is HTML, its line breaks kept")
             << "<p>How many <b>apples</b>&nbsp;&amp;\npears?</p>{=<i>two</i> ~H<sub>2</sub>O}"_ba
             << QStringList{u"How many apples\u00A0&\npears?{+two|-H_2O}"_s} << QStringList{"IndicesWritten@1"};
