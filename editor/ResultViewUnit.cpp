@@ -116,6 +116,9 @@ TQuestionResultForm::TQuestionResultForm(QWidget *parent)
         if (!m_removingEntry)
             platform::runHandler([this] { showSelectedAnswers(); });
     });
+    // The focus comes first to the tree, first in the tab order: the frame's child window
+    // would give it to the first control it finds, a button of the tool bar.
+    ui->QuestionTreeView->setFocus(Qt::OtherFocusReason);
 }
 
 TQuestionResultForm::~TQuestionResultForm()

@@ -55,8 +55,11 @@ bool askBeforeClosing(TQuestionResultForm *window)
         child->mdiArea()->setActiveSubWindow(child);
     const QString text =
         u"Тест «%1» изменён. Сохранить изменения?"_s.arg(testLabel(document.fileName(), document.testName().text()));
+    // The words of every Russian editor, not Qt's «Отклонить» for Discard.
+    const platform::Prompts::ButtonTexts words = {{QMessageBox::Save, u"Сохранить"_s},
+        {QMessageBox::Discard, u"Не сохранять"_s}, {QMessageBox::Cancel, u"Отмена"_s}};
     switch (platform::Prompts::message(window, platform::attentionCaption(), text, QMessageBox::Warning,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save, words)) {
     case QMessageBox::Save:
         // A save dialog cancelled, or a changed file not replaced, keeps the window.
         document.SaveTest();

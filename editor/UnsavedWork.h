@@ -12,11 +12,11 @@ class TQuestionResultForm;
 // The questions that keep the author's work: before a changed test is closed, before a save
 // replaces a file that someone else wrote meanwhile, and the copies that an interrupted save
 // or an editor that did not end normally left behind. Each is a message box through
-// platform::Prompts with Qt's own (translated) buttons.
+// platform::Prompts with Qt's own (translated) buttons, but for the close question's.
 
-// A changed test asks to be saved before its window closes: Save saves it (the window is made
-// the active one first, as Save acts on that), Discard drops the changes, Cancel keeps the
-// window. True when the window may close: unchanged, saved, or its changes discarded.
+// A changed test asks to be saved before its window closes: «Сохранить» saves it (the window
+// is made the active one first, as Save acts on that), «Не сохранять» drops the changes,
+// «Отмена» keeps the window. True when the window may close: unchanged, saved, or its changes discarded.
 bool askBeforeClosing(TQuestionResultForm *window);
 // The same for every question window of the frame, in the order they were made, when the
 // program ends; false at the first Cancel (or a save that did not happen), and nothing closes.

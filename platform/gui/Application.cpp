@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/gui/Accessibility.h"
+#include "platform/gui/Keyboard.h"
 #include "platform/gui/Prompts.h"
 
 #include <QLibraryInfo>
@@ -17,6 +18,7 @@ Application::Application(int &argc, char **argv, const QString &programName) : Q
     setApplicationName(programName);
     installRussianTranslation();
     installAccessibility();
+    installKeyboardHabits();
 }
 
 Application::~Application() = default;

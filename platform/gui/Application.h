@@ -14,7 +14,8 @@ class Application : public QApplication
     Q_OBJECT
 public:
     // Installs Qt's Russian translation so that Qt's own texts (dialog buttons, file dialogs)
-    // match the programs' Russian interface, and the programs' accessibility.
+    // match the programs' Russian interface, the programs' accessibility and their keyboard
+    // habits (Enter on a focused button presses it).
     Application(int &argc, char **argv, const QString &programName);
     ~Application() override;
 

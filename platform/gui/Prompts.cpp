@@ -2,6 +2,7 @@
 
 #include "platform/core/FileSystem.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,8 @@ private:
 } // namespace
 
 QMessageBox::StandardButton Prompts::message(QWidget *parent, const QString &caption, const QString &text,
-    QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+    QMessageBox::Icon icon, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+    const ButtonTexts &buttonTexts)
 {
     if (answers().recording)
         answers().shown.append({caption, text, icon, buttons, defaultButton});
@@ -142,6 +144,9 @@ QMessageBox::StandardButton Prompts::message(QWidget *parent, const QString &cap
     box.setWindowModality(Qt::ApplicationModal);
     if (defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(defaultButton);
+    for (const auto &[button, label] : buttonTexts)
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(label);
     if (buttons.testFlag(QMessageBox::Cancel))
         box.setEscapeButton(QMessageBox::Cancel);
     const int result = box.exec();

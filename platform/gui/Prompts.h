@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QFileDialog;
 class QLineEdit;
@@ -26,12 +27,15 @@ public:
         QMessageBox::StandardButton defaultButton;
     };
 
+    // What some of a box's buttons read instead of Qt's own words for them.
+    using ButtonTexts = QList<std::pair<QMessageBox::StandardButton, QString>>;
+
     // A modal message box; gives the button pressed (Cancel when closed by its title bar,
     // where a Cancel button is offered; otherwise the only button). Without a default button
     // given, Qt chooses one.
     static QMessageBox::StandardButton message(QWidget *parent, const QString &caption, const QString &text,
         QMessageBox::Icon icon, QMessageBox::StandardButtons buttons,
-        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton, const ButtonTexts &buttonTexts = {});
 
     // A modal input box with OK and Cancel; gives the typed text, or nullopt when cancelled.
     static std::optional<QString> inputBox(

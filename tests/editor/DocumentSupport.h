@@ -19,12 +19,23 @@ using namespace editor;
 // Stands in for a question window: it keeps the caption, passes the tree's notifications on
 // to the window's model over the document (watched by Qt's model tester, which fails the test
 // at the first notification out of step with the records), and its save dialog gives the
-// answers queued in dialogAnswers (cancelled when none is left); its Save command saves the
-// document it was given.
+// answers queued in dialogAnswers (cancelled when none is left). Its Save command is the main
+// window's, as a real question window's is: it saves the document of the active window,
+// which is the one attached last or activated since, whichever view asked.
 class FakeDocumentView : public TestDocumentView
 {
 public:
-    // The document this view shows: its tree's model reads that document's records.
+    FakeDocumentView() = default;
+    FakeDocumentView(const FakeDocumentView &) = delete;
+    FakeDocumentView &operator=(const FakeDocumentView &) = delete;
+    ~FakeDocumentView() override
+    {
+        if (s_active == this)
+            s_active = nullptr;
+    }
+
+    // The document this view shows: its tree's model reads that document's records. As a
+    // real window that is made, it becomes the active one.
     void attach(TestDocument &shown)
     {
         document = &shown;
@@ -32,7 +43,11 @@ public:
         model = std::make_unique<QuestionListModel>(shown);
         tester = std::make_unique<QAbstractItemModelTester>(
             model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        activate();
     }
+    // The author makes this window the active one.
+    void activate() { s_active = this; }
+    static FakeDocumentView *active() { return s_active; }
     // The texts of the tree's entries, as its model gives them.
     QStringList entries() const
     {
@@ -58,8 +73,8 @@ public:
     void runSaveCommand() override
     {
         ++saveCommands;
-        if (document)
-            document->SaveTest();
+        if (s_active != nullptr && s_active->document != nullptr)
+            s_active->document->SaveTest();
     }
     bool askReplaceChangedFile(const QString &path) override
     {
@@ -78,6 +93,9 @@ public:
     TestDocument *document = nullptr;
     std::unique_ptr<QuestionListModel> model;
     std::unique_ptr<QAbstractItemModelTester> tester;
+
+private:
+    static inline FakeDocumentView *s_active = nullptr;
 };
 
 // A new document shown in a fake question window, and a temporary folder for its files: made

@@ -20,6 +20,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Prompts.h"
 #include "support/Controls.h"
+#include "support/EditorSession.h"
 #include "support/Files.h"
 #include "support/ModalWatcher.h"
 #include "support/TestCase.h"
@@ -35,16 +36,44 @@
 
 using namespace editor;
 
-// Runs a test object under the program's own application object, as quizbuilder runs: its
-// name captions the error box, and Qt's Russian texts are installed.
-#define EDITOR_TEST_MAIN(TestObject)                                                                                   \
-    int main(int argc, char *argv[])                                                                                   \
-    {                                                                                                                  \
-        platform::Application app(argc, argv, QStringLiteral("quizbuilder"));                                          \
-        TestObject test;                                                                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                                        \
+// Runs a test object under quizbuilder's own application object.
+#define EDITOR_TEST_MAIN(TestObject) QUIZ_TEST_MAIN(TestObject, "quizbuilder")
+
+// The base of the tests that drive the editor as quizbuilder starts it. Before each test
+// function the platform is reset and the editor started (its windows made, the main window
+// shown, a folder of the test's own: session()); after it the editor goes with every window,
+// and no message box may have been asked for that the test did not take. A test class with
+// more to do around its functions gives its own init() or cleanup() and calls these there.
+class EditorTestCase : public TestCase
+{
+    Q_OBJECT
+
+protected:
+    EditorSession &session() { return *m_editor; }
+    const EditorSession &session() const { return *m_editor; }
+
+    void startEditor()
+    {
+        resetPlatform();
+        m_editor = std::make_unique<EditorSession>();
+        QVERIFY(m_editor->start());
     }
+    void stopEditor()
+    {
+        m_editor.reset();
+        const QList<platform::Prompts::Shown> shown = platform::Prompts::takeShownMessages();
+        QVERIFY2(shown.isEmpty(),
+            qPrintable(shown.isEmpty() ? QString() : QStringLiteral("box not taken: ") + shown.constFirst().text));
+        resetPlatform();
+    }
+
+private slots:
+    void init() { startEditor(); }
+    void cleanup() { stopEditor(); }
+
+private:
+    std::unique_ptr<EditorSession> m_editor;
+};
 
 namespace editortest {
 

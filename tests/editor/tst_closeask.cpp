@@ -1,7 +1,7 @@
-// Closing a changed test asks first, per test, with Qt's own translated buttons: Save saves
-// it (through the save dialog for a test never saved), Discard drops the changes, Cancel
-// keeps everything open, also when the whole program is closed. An unchanged test closes
-// without a question, as before.
+// Closing a changed test asks first, per test: «Сохранить» saves it (through the save dialog
+// for a test never saved), «Не сохранять» drops the changes, «Отмена» keeps everything open,
+// also when the whole program is closed. An unchanged test closes without a question, as
+// before.
 
 #include "EditorStartup.h"
 #include "EditorSupport.h"
@@ -53,14 +53,12 @@ void closeProgram(const QString &how)
 
 } // namespace
 
-class TestCloseAsk : public TestCase
+class TestCloseAsk : public EditorTestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<EditorSession> m_editor;
-
-    QString tempPath(const QString &name) const { return m_editor->path(name); }
+    QString tempPath(const QString &name) const { return session().path(name); }
     QString testFile(const QString &name, int count) const
     {
         QList<quiz::QuestionRecord> records;
@@ -81,21 +79,8 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        resetPlatform();
-        m_editor = std::make_unique<EditorSession>();
-        QVERIFY(m_editor->start());
-    }
-    void cleanup()
-    {
-        m_editor.reset();
-        QVERIFY(Prompts::takeShownMessages().isEmpty());
-        resetPlatform();
-    }
-
-    // The real box: its text, Qt's own buttons in Qt's Russian, Save the default; each of its
-    // buttons clicked as the author would.
+    // The real box: its text, its buttons' words, «Сохранить» the default; each of its buttons
+    // clicked as the author would.
     void theRealBox_data()
     {
         QTest::addColumn<int>("button");
@@ -137,12 +122,8 @@ private slots:
         QTest::mouseClick(findControl<QToolButton>(window, "BitBtn4"), Qt::LeftButton);
         QVERIFY(record->acted);
         Prompts::keepShownMessages(true);
-        // Qt's own texts, as its Russian translation has them (not its English ones).
-        QCOMPARE(texts, (QStringList{QCoreApplication::translate("QPlatformTheme", "Save"),
-                            QCoreApplication::translate("QPlatformTheme", "Discard"),
-                            QCoreApplication::translate("QPlatformTheme", "Cancel")}));
-        QCOMPARE(texts.at(0), u"Сохранить"_s);
-        QCOMPARE(texts.at(2), u"Отмена"_s);
+        // The words of Russian editors, whatever Qt's translation calls Discard («Отклонить»).
+        QCOMPARE(texts, (QStringList{u"Сохранить"_s, u"Не сохранять"_s, u"Отмена"_s}));
 
         if (closed)
             QTRY_VERIFY(child.isNull());

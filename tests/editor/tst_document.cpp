@@ -590,6 +590,39 @@ private slots:
         QCOMPARE(m_session->view.ownFiles, (QStringList{opened, other}));
     }
 
+    // Save As binds the test and then runs the main window's Save command, which writes the
+    // test of the active window: asked of a window that is not the active one, it writes
+    // nothing of its own test, which stays changed (closing it still asks), and the active
+    // window's test is written to its own file. Its callers make its window the active one.
+    void saveAsGoesThroughTheActiveWindow()
+    {
+        TestDocument &doc = newTestWith({QStringLiteral("вопрос")});
+        FakeDocumentView activeView;
+        TestDocument active(activeView);
+        activeView.attach(active);
+        const QString activeFile = copyFixture(QStringLiteral("three_questions.tst"));
+        QVERIFY(active.OpenTest(activeFile));
+        active.DeleteQuestion(0);
+        QCOMPARE(FakeDocumentView::active(), &activeView);
+
+        const QString chosen = tempPath(QStringLiteral("выбранный.tst"));
+        m_session->view.dialogAnswers = {chosen};
+        doc.SaveTestAs();
+        QCOMPARE(m_session->view.saveCommands, 1);
+        QCOMPARE(doc.fileName(), chosen);
+        QVERIFY(!QFileInfo::exists(chosen));
+        QVERIFY(doc.isModified());
+        QCOMPARE(quiz::ReadTestFile(activeFile)->Questions, active.questions());
+        QVERIFY(!active.isModified());
+
+        // Its window made the active one, the same command writes it.
+        m_session->view.activate();
+        m_session->view.dialogAnswers = {chosen};
+        doc.SaveTestAs();
+        QCOMPARE(quiz::ReadTestFile(chosen)->Questions, doc.questions());
+        QVERIFY(!doc.isModified());
+    }
+
     // A file that cannot be created raises; the document keeps its questions and stays bound
     // to the file it had (or to none), so that the next save does not fail again unasked.
     void saveAsToAFileThatCannotBeCreated_data()

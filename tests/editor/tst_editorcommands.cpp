@@ -67,14 +67,11 @@ int treeEntries(TQuestionResultForm *window)
 
 } // namespace
 
-class TestEditorCommands : public TestCase
+class TestEditorCommands : public EditorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
-
     void newTest_data();
     void newTest();
     void newWithoutTypeKeepsTheName();
@@ -105,25 +102,7 @@ private slots:
     void helpTwiceGivesOneWindow();
     void exitWithUnsavedTests_data();
     void exitWithUnsavedTests();
-
-private:
-    std::unique_ptr<EditorSession> m_editor;
 };
-
-void TestEditorCommands::init()
-{
-    resetPlatform();
-    m_editor = std::make_unique<EditorSession>();
-    QVERIFY(m_editor->start());
-}
-
-void TestEditorCommands::cleanup()
-{
-    m_editor.reset();
-    // No box was asked for that a test did not take.
-    QVERIFY(Prompts::takeShownMessages().isEmpty());
-    resetPlatform();
-}
 
 void TestEditorCommands::newTest_data()
 {
@@ -208,7 +187,7 @@ void TestEditorCommands::openGoodFile()
 {
     QFETCH(QString, command);
 
-    const QString path = copyFixture(m_editor->dir(), "three_questions.tst");
+    const QString path = copyFixture(session().dir(), "three_questions.tst");
     QVERIFY(!path.isEmpty());
     FileDialog::answerNext(path);
     give(command);
@@ -237,7 +216,7 @@ void TestEditorCommands::openWrongSignature()
 {
     QFETCH(QString, fixture);
 
-    const QString path = copyFixture(m_editor->dir(), fixture);
+    const QString path = copyFixture(session().dir(), fixture);
     const QByteArray before = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
@@ -251,7 +230,7 @@ void TestEditorCommands::openWrongSignature()
 void TestEditorCommands::openMissingFile()
 {
     TQuestionResultForm *before = newQuestionWindow(frame(), QStringLiteral("Был открыт"));
-    const QString path = m_editor->dir().filePath("нет такого.tst");
+    const QString path = session().dir().filePath("нет такого.tst");
     FileDialog::answerNext(path);
     Prompts::answerNextMessage(QMessageBox::Ok);
     give("OpenButton");
@@ -268,7 +247,7 @@ void TestEditorCommands::openMissingFile()
 
     // The program goes on.
     QVERIFY(TestEditorForm->isVisible());
-    const QString good = copyFixture(m_editor->dir(), "empty.tst");
+    const QString good = copyFixture(session().dir(), "empty.tst");
     FileDialog::answerNext(good);
     give("OpenButton");
     QCOMPARE(questionWindows().size(), 2);
@@ -283,7 +262,7 @@ void TestEditorCommands::openCancelled()
 
 void TestEditorCommands::openSameFileTwice()
 {
-    const QString path = copyFixture(m_editor->dir(), "no_answers.tst");
+    const QString path = copyFixture(session().dir(), "no_answers.tst");
     FileDialog::answerNext(path);
     give("OpenButton");
     FileDialog::answerNext(path);
@@ -316,12 +295,12 @@ void TestEditorCommands::saveNewTest()
     FileDialog::answerNext(std::nullopt);
     give(command);
     QVERIFY(window->document().fileName().isEmpty());
-    QVERIFY(QDir(m_editor->dir().path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(session().dir().path()).entryList(QDir::Files).isEmpty());
 
     // Confirmed with a name typed without an extension: the file is written as .tst.
-    FileDialog::answerNext(m_editor->dir().filePath("drobi"));
+    FileDialog::answerNext(session().dir().filePath("drobi"));
     give(command);
-    const QString path = m_editor->dir().filePath("drobi.tst");
+    const QString path = session().dir().filePath("drobi.tst");
     QCOMPARE(window->document().fileName(), path);
     std::optional<quiz::TestContents> saved = quiz::ReadTestFile(path);
     QVERIFY(saved);
@@ -340,7 +319,7 @@ void TestEditorCommands::saveNewTest()
 
 void TestEditorCommands::saveOpenedTest()
 {
-    const QString path = copyFixture(m_editor->dir(), "three_questions.tst");
+    const QString path = copyFixture(session().dir(), "three_questions.tst");
     FileDialog::answerNext(path);
     give("OpenButton");
     QCOMPARE(questionWindows().size(), 1);
@@ -375,7 +354,7 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
     QFETCH(bool, opened);
 
     // Three question windows, each made while another was open.
-    const QString source = copyFixture(m_editor->dir(), "no_answers.tst", "source.tst");
+    const QString source = copyFixture(session().dir(), "no_answers.tst", "source.tst");
     for (int i = 0; i < 3; ++i) {
         if (opened) {
             FileDialog::answerNext(source);
@@ -395,7 +374,7 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
 
     // An opened test's Save overwrites its file; everything else asks for a name.
     const bool asks = !(opened && command != QLatin1String("SaveAsMenu"));
-    const QString target = asks ? m_editor->dir().filePath("saved.tst") : source;
+    const QString target = asks ? session().dir().filePath("saved.tst") : source;
     if (asks)
         FileDialog::answerNext(target);
     give(command);
@@ -416,7 +395,7 @@ void TestEditorCommands::saveInSecondAndThirdWindow()
 
 void TestEditorCommands::saveAsOfOpenedTest()
 {
-    const QString path = copyFixture(m_editor->dir(), "three_questions.tst");
+    const QString path = copyFixture(session().dir(), "three_questions.tst");
     const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
@@ -424,7 +403,7 @@ void TestEditorCommands::saveAsOfOpenedTest()
     TQuestionResultForm *window = questionWindows().constFirst();
 
     // Saved unchanged under a new name: the same test, byte for byte.
-    const QString copy = m_editor->dir().filePath("копия.tst");
+    const QString copy = session().dir().filePath("копия.tst");
     FileDialog::answerNext(copy);
     give("SaveAsMenu");
     QCOMPARE(window->document().fileName(), copy);
@@ -440,7 +419,7 @@ void TestEditorCommands::saveAsOfOpenedTest()
 
 void TestEditorCommands::saveAsCancelled()
 {
-    const QString path = copyFixture(m_editor->dir(), "empty.tst");
+    const QString path = copyFixture(session().dir(), "empty.tst");
     const QByteArray original = fileBytes(path);
     FileDialog::answerNext(path);
     give("OpenButton");
@@ -452,7 +431,7 @@ void TestEditorCommands::saveAsCancelled()
     give("SaveAsMenu");
     QCOMPARE(window->document().fileName(), path);
     QCOMPARE(fileBytes(path), original);
-    QCOMPARE(QDir(m_editor->dir().path()).entryList(QDir::Files).size(), 1);
+    QCOMPARE(QDir(session().dir().path()).entryList(QDir::Files).size(), 1);
 }
 
 void TestEditorCommands::saveWithNoChildWindow_data()
@@ -474,7 +453,7 @@ void TestEditorCommands::saveWithNoChildWindow()
     give(command);
     QVERIFY(unexpectedModals().isEmpty()); // the guard has failed the test, naming the window
     QVERIFY(Prompts::takeShownMessages().isEmpty());
-    QVERIFY(QDir(m_editor->dir().path()).entryList(QDir::Files).isEmpty());
+    QVERIFY(QDir(session().dir().path()).entryList(QDir::Files).isEmpty());
 }
 
 void TestEditorCommands::saveThatFailsGoesOn()
@@ -482,7 +461,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
     TQuestionResultForm *window = newQuestionWindow(frame(), QStringLiteral("Не записать"));
     TQuestionResultForm *other = newQuestionWindow(frame(), QStringLiteral("Другой"));
     activate(window);
-    const QString nowhere = m_editor->dir().filePath("нет папки/тест.tst");
+    const QString nowhere = session().dir().filePath("нет папки/тест.tst");
     FileDialog::answerNext(nowhere);
     Prompts::answerNextMessage(QMessageBox::Ok);
     give("SaveButton");
@@ -499,7 +478,7 @@ void TestEditorCommands::saveThatFailsGoesOn()
 
     // The program goes on: the next Save asks for a name again, and one in a folder that
     // exists writes the test.
-    const QString good = m_editor->dir().filePath("тест.tst");
+    const QString good = session().dir().filePath("тест.tst");
     FileDialog::answerNext(good);
     give("SaveButton");
     QCOMPARE(window->document().fileName(), good);

@@ -106,12 +106,11 @@ QList<QWidget *> visibleWindows()
 
 } // namespace
 
-class TestEditorMain : public TestCase
+class TestEditorMain : public EditorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void windowsOfTheProgram();
@@ -146,27 +145,14 @@ private slots:
 
     void exitEndsTheProgramWithoutAQuestion_data();
     void exitEndsTheProgramWithoutAQuestion();
-
-private:
-    std::unique_ptr<editor::EditorWindows> m_windows;
 };
-
-void TestEditorMain::init()
-{
-    resetPlatform();
-    m_windows = std::make_unique<editor::EditorWindows>();
-    editor::showMainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
-}
 
 void TestEditorMain::cleanup()
 {
     // Leave the pointer where there is no hint, for the next test's windows.
     if (TestEditorForm && TestEditorForm->isVisible())
         hover(frame());
-    m_windows.reset();
-    QVERIFY(platform::Prompts::takeShownMessages().isEmpty());
-    resetPlatform();
+    stopEditor();
 }
 
 void TestEditorMain::windowsOfTheProgram()
@@ -184,9 +170,8 @@ void TestEditorMain::windowsOfTheProgram()
     QCOMPARE(HelpForm->windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
 
     // The windows go with the program, and their references with them.
-    m_windows.reset();
+    session().stop();
     QVERIFY(!TestEditorForm && !NewTestForm && !EditQuestionForm && !AboutProgram && !HelpForm);
-    m_windows = std::make_unique<editor::EditorWindows>();
 }
 
 void TestEditorMain::applicationIcon_holdsItsSizedPictures()
@@ -639,8 +624,7 @@ void TestEditorMain::picture_decodesOnlyWhatShows()
 void TestEditorMain::pictureLiesBeneathTheChildWindows()
 {
     // A photograph of one colour stands in for the real one.
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const QTemporaryDir &dir = session().dir();
     QImage red(2304, 1728, QImage::Format_RGB32);
     red.fill(QColor(200, 0, 0));
     const QString file = dir.filePath("background.jpg");
@@ -781,7 +765,7 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
                 qputenv(DataFolderVariables[i], before[i]);
         }
     });
-    m_windows.reset();
+    session().stop();
     bool ran = false;
     QTimer::singleShot(0, qApp, [&ran, byMenu] {
         // The event loop shows the main window.
@@ -807,8 +791,6 @@ void TestEditorMain::exitEndsTheProgramWithoutAQuestion()
     QVERIFY(ran);
     QVERIFY(!TestEditorForm);
     QVERIFY(platform::Prompts::takeShownMessages().isEmpty());
-
-    m_windows = std::make_unique<editor::EditorWindows>();
 }
 
 EDITOR_TEST_MAIN(TestEditorMain)

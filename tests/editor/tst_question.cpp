@@ -11,6 +11,7 @@
 #include "platform/gui/PictureBox.h"
 #include "platform/gui/Prompts.h"
 
+#include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -304,36 +305,108 @@ private slots:
         QVERIFY(!driver->leftOpen);
     }
 
-    // Neither button is the default or the cancel button.
-    void enterAndEscapeDoNotClose_data()
+    // Neither button is the default or the cancel button: Escape anywhere, and Enter where
+    // the focus is not on a button, leave the dialog open. Enter on a focused button presses
+    // it, as Space does.
+    void keysThatCloseAndKeysThatDoNot_data()
     {
         QTest::addColumn<QString>("focus");
         QTest::addColumn<int>("key");
-        QTest::addRow("Escape in the question") << "QuestionEdit" << int(Qt::Key_Escape);
-        QTest::addRow("Enter in the question") << "QuestionEdit" << int(Qt::Key_Return);
-        QTest::addRow("keypad Enter in the question") << "QuestionEdit" << int(Qt::Key_Enter);
-        QTest::addRow("Escape in the answers") << "ResultListBox" << int(Qt::Key_Escape);
-        QTest::addRow("Enter on Да") << "BitBtn1" << int(Qt::Key_Return);
-        QTest::addRow("Enter on Нет") << "BitBtn2" << int(Qt::Key_Return);
-        QTest::addRow("Escape on Да") << "BitBtn1" << int(Qt::Key_Escape);
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("result"); // -1: left open
+        const int open = -1;
+        const int keypad = int(Qt::KeypadModifier);
+        QTest::addRow("Escape in the question") << "QuestionEdit" << int(Qt::Key_Escape) << 0 << open;
+        QTest::addRow("Enter in the question") << "QuestionEdit" << int(Qt::Key_Return) << 0 << open;
+        QTest::addRow("keypad Enter in the question") << "QuestionEdit" << int(Qt::Key_Enter) << keypad << open;
+        QTest::addRow("Escape in the answers") << "ResultListBox" << int(Qt::Key_Escape) << 0 << open;
+        QTest::addRow("Enter in the answers") << "ResultListBox" << int(Qt::Key_Return) << 0 << open;
+        QTest::addRow("Escape on Да") << "BitBtn1" << int(Qt::Key_Escape) << 0 << open;
+        QTest::addRow("Enter on Да") << "BitBtn1" << int(Qt::Key_Return) << 0 << int(QDialog::Accepted);
+        QTest::addRow("keypad Enter on Да") << "BitBtn1" << int(Qt::Key_Enter) << keypad << int(QDialog::Accepted);
+        QTest::addRow("Enter on Нет") << "BitBtn2" << int(Qt::Key_Return) << 0 << int(QDialog::Rejected);
+        QTest::addRow("Space on Да") << "BitBtn1" << int(Qt::Key_Space) << 0 << int(QDialog::Accepted);
     }
-    void enterAndEscapeDoNotClose()
+    void keysThatCloseAndKeysThatDoNot()
     {
         QFETCH(QString, focus);
         QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, result);
         bool stayedOpen = false;
+        m_dialog->appendAnswer(QStringLiteral("ответ"));
         auto driver = onNextModal<QDialog>([&](QDialog *dialog) {
+            // The keys go where the focus is, in the active window.
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
             auto *target = findControl<QWidget>(dialog, focus);
-            target->setFocus();
-            QTest::keyClick(target, Qt::Key(key));
+            target->setFocus(Qt::TabFocusReason);
+            if (focus == QLatin1String("ResultListBox"))
+                list()->setCurrentRow(0);
+            QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             QCoreApplication::processEvents();
             stayedOpen = dialog->isVisible();
+            if (stayedOpen)
+                QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
+        });
+        QCOMPARE(m_dialog->exec(), result == -1 ? int(QDialog::Rejected) : result);
+        QVERIFY(driver->acted);
+        QCOMPARE(stayedOpen, result == -1);
+        QVERIFY(!driver->leftOpen);
+    }
+
+    // An answer added by the keyboard alone: Enter on "Добавить" brings the input box, where
+    // Enter in the edit box confirms it (its OK is the default button).
+    void answerAddedByKeyboard()
+    {
+        auto driver = onNextModal<QDialog>([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            auto input = onNextModal<QInputDialog>([](QInputDialog *box) {
+                auto *edit = box->findChild<QLineEdit *>();
+                QVERIFY(edit);
+                QTRY_VERIFY(edit->hasFocus());
+                typeText(edit, QStringLiteral("Венера"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            addButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(addButton(), Qt::Key_Return);
+            QVERIFY(input->acted);
+            QVERIFY(!input->leftOpen);
             QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
         });
-        QCOMPARE(m_dialog->exec(), int(QDialog::Rejected));
+        m_dialog->exec();
         QVERIFY(driver->acted);
-        QVERIFY(stayedOpen);
-        QVERIFY(!driver->leftOpen);
+        QCOMPARE(texts(), QStringList{QStringLiteral("Венера")});
+        QCOMPARE(ticks(), QList<bool>{false});
+    }
+
+    // Tab goes on from the answers to the next control and Backtab back to the question,
+    // also while there are answers.
+    void tabLeavesTheAnswers_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("next");
+        QTest::addRow("Tab") << int(Qt::Key_Tab) << QStringLiteral("NewResultButton");
+        QTest::addRow("Backtab") << int(Qt::Key_Backtab) << QStringLiteral("QuestionEdit");
+    }
+    void tabLeavesTheAnswers()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, next);
+        for (const char *answer : {"первый", "второй", "третий"})
+            m_dialog->appendAnswer(QString::fromUtf8(answer));
+        QString reached;
+        auto driver = onNextModal<QDialog>([&](QDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            list()->setFocus(Qt::TabFocusReason);
+            list()->setCurrentRow(1);
+            QTest::keyClick(list(), Qt::Key(key));
+            if (QWidget *focus = QApplication::focusWidget())
+                reached = focus->objectName();
+            QTest::mouseClick(findControl<QPushButton>(dialog, QStringLiteral("BitBtn2")), Qt::LeftButton);
+        });
+        m_dialog->exec();
+        QVERIFY(driver->acted);
+        QCOMPARE(reached, next);
     }
 
     // "Да" validates nothing: an empty question without answers is handed back as it is.
@@ -371,5 +444,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEditQuestionForm)
+QUIZ_TEST_MAIN(TestEditQuestionForm, "quizbuilder")
 #include "tst_question.moc"

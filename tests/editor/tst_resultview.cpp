@@ -14,6 +14,7 @@
 #include "platform/gui/Prompts.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -133,6 +134,12 @@ private:
         QAbstractItemModel *entries = treeOf(window)->model();
         new QAbstractItemModelTester(entries, QAbstractItemModelTester::FailureReportingMode::QtTest, entries);
         return window;
+    }
+    // The frame made the active window, so that the focus is where the keyboard is.
+    bool activateFrame()
+    {
+        m_frame->activateWindow();
+        return QTest::qWaitForWindowActive(m_frame.get());
     }
     // No error box, no confirmation.
     static void verifyNothingShown()
@@ -694,6 +701,168 @@ private slots:
         verifyNothingShown();
     }
 
+    // ---- the keyboard and the mouse, as an author uses them
+
+    // A new test's window and an opened one come with the focus in the tree, first in the
+    // tab order, not on a button of the tool bar.
+    void focusComesToTheTree_data()
+    {
+        QTest::addColumn<bool>("opened");
+        QTest::addRow("new test") << false;
+        QTest::addRow("opened test") << true;
+    }
+    void focusComesToTheTree()
+    {
+        QFETCH(bool, opened);
+        QVERIFY(activateFrame());
+        TQuestionResultForm *window = opened ? open(QStringLiteral("three_questions.tst"))
+                                             : newQuestionWindow(m_frame.get(), QStringLiteral("Т"));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(treeOf(window)));
+        QCOMPARE(selectedPosition(window), -1);
+    }
+
+    // Tab goes on from the answers list to the next control and Backtab back to the tree,
+    // also while the list holds rows, instead of moving from cell to cell.
+    void tabLeavesTheAnswersList_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("next");
+        QTest::addRow("Tab") << int(Qt::Key_Tab) << QStringLiteral("BitBtn1");
+        QTest::addRow("Backtab") << int(Qt::Key_Backtab) << QStringLiteral("QuestionTreeView");
+    }
+    void tabLeavesTheAnswersList()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, next);
+        QVERIFY(activateFrame());
+        TQuestionResultForm *window = open(QStringLiteral("garbage.tst"));
+        clickEntry(window, 2);
+        QTableWidget *view = resultView(window);
+        QVERIFY(view->rowCount() > 1);
+        view->setFocus(Qt::TabFocusReason);
+        view->setCurrentCell(0, 0);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
+        QTest::keyClick(view, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), findControl<QWidget>(window, next));
+        QCOMPARE(selectedPosition(window), 2);
+    }
+
+    // Once an entry is selected, neither a click below the entries nor taking the selection
+    // off it by Ctrl leaves the tree without one: its answers stay shown, and editing and
+    // deleting still act on it. Only its removal moves the selection (deleteConfirmed).
+    void selectionStaysOnItsEntry_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addRow("click below the entries") << QStringLiteral("below");
+        QTest::addRow("Ctrl+click on the entry") << QStringLiteral("ctrl-click");
+        QTest::addRow("Ctrl+Space on the entry") << QStringLiteral("ctrl-space");
+    }
+    void selectionStaysOnItsEntry()
+    {
+        QFETCH(QString, gesture);
+        QVERIFY(activateFrame());
+        TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
+        const QuestionRecord chosen = window->document().questions().at(1);
+        QTreeView *tree = treeOf(window);
+        clickEntry(window, 1);
+        QCOMPARE(selectedPosition(window), 1);
+
+        if (gesture == QLatin1String("below")) {
+            const QPoint below(tree->viewport()->width() / 2, tree->visualRect(entryAt(window, 2)).bottom() + 30);
+            QVERIFY(!tree->indexAt(below).isValid() && tree->viewport()->rect().contains(below));
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, below);
+        } else if (gesture == QLatin1String("ctrl-click")) {
+            QTest::mouseClick(
+                tree->viewport(), Qt::LeftButton, Qt::ControlModifier, tree->visualRect(entryAt(window, 1)).center());
+        } else {
+            QTRY_VERIFY(tree->hasFocus());
+            QTest::keyClick(tree, Qt::Key_Space, Qt::ControlModifier);
+        }
+        QCOMPARE(selectedPosition(window), 1);
+        QCOMPARE(rows(window), rowsOf(window, chosen));
+
+        QString edited;
+        auto edit = onNextModal<QDialog>([&](QDialog *dialog) {
+            edited = dialogQuestion(dialog)->text();
+            QTest::mouseClick(dialogButton(dialog, "BitBtn2"), Qt::LeftButton);
+        });
+        QTest::mouseClick(button(window, "BitBtn2"), Qt::LeftButton);
+        QVERIFY(edit->acted);
+        QCOMPARE(edited, chosen.QuestionText.text());
+        Prompts::answerNextMessage(QMessageBox::Cancel);
+        QTest::mouseClick(button(window, "BitBtn3"), Qt::LeftButton);
+        const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.at(0).text, QStringLiteral("Вы действительно хотите удалить: \" ") + chosen.QuestionText.text() +
+                                       QStringLiteral(" \" ?"));
+    }
+
+    // Coming to the tree by the keyboard while nothing is selected selects its current entry
+    // (the first), and Down goes on to the next; with the focus in it and nothing selected,
+    // the first Down selects the first entry. No question is passed over.
+    void keyboardComesToTheTree_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("onArrival");
+        QTest::addColumn<int>("afterDown");
+        QTest::addRow("Backtab from the answers list") << QStringLiteral("backtab") << 0 << 1;
+        QTest::addRow("Tab from the last button") << QStringLiteral("tab") << 0 << 1;
+        QTest::addRow("the window's own focus") << QString() << -1 << 0;
+    }
+    void keyboardComesToTheTree()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, onArrival);
+        QFETCH(int, afterDown);
+        QVERIFY(activateFrame());
+        TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
+        const QList<QuestionRecord> &questions = window->document().questions();
+        QTreeView *tree = treeOf(window);
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tree));
+        QWidget *from = nullptr;
+        if (how == QLatin1String("backtab"))
+            from = resultView(window);
+        else if (how == QLatin1String("tab"))
+            from = button(window, "BitBtn4");
+        if (from) {
+            from->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), from);
+            QTest::keyClick(from, how == QLatin1String("tab") ? Qt::Key_Tab : Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(tree));
+        }
+        QCOMPARE(selectedPosition(window), onArrival);
+        QCOMPARE(rows(window), onArrival < 0 ? QList<Row>() : rowsOf(window, questions.at(onArrival)));
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(selectedPosition(window), afterDown);
+        QCOMPARE(rows(window), rowsOf(window, questions.at(afterDown)));
+    }
+
+    // Enter on a focused button of the tool bar presses it, as Space does.
+    void enterPressesTheFocusedButton_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::addRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    }
+    void enterPressesTheFocusedButton()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QVERIFY(activateFrame());
+        TQuestionResultForm *window = open(QStringLiteral("three_questions.tst"));
+        clickEntry(window, 0);
+        QToolButton *editButton = button(window, "BitBtn2");
+        editButton->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(editButton));
+        auto edit = onNextModal<QDialog>(
+            [](QDialog *dialog) { QTest::mouseClick(dialogButton(dialog, "BitBtn2"), Qt::LeftButton); });
+        QTest::keyClick(editButton, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(edit->acted);
+        QCOMPARE(edit->caption, QStringLiteral("Редактирование вопроса"));
+    }
+
     // The dialog holds at most 11 answers, so a question with 11 keeps them all.
     void elevenAnswerLimit()
     {
@@ -794,5 +963,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestQuestionResultForm)
+QUIZ_TEST_MAIN(TestQuestionResultForm, "quizbuilder")
 #include "tst_resultview.moc"

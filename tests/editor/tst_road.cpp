@@ -79,37 +79,17 @@ void writeQuestion(QWidget *dialog, const Question &q)
 
 } // namespace
 
-class TestRoadOfATest : public TestCase
+class TestRoadOfATest : public EditorTestCase
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void writtenSavedAndTaken();
-
-private:
-    std::unique_ptr<editor::EditorWindows> m_windows;
 };
-
-void TestRoadOfATest::init()
-{
-    resetPlatform();
-    m_windows = std::make_unique<editor::EditorWindows>();
-    editor::showMainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(TestEditorForm));
-}
-
-void TestRoadOfATest::cleanup()
-{
-    m_windows.reset();
-    resetPlatform();
-}
 
 void TestRoadOfATest::writtenSavedAndTaken()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
+    const QTemporaryDir &dir = session().dir();
 
     // 1. "Создать новый тест": the title, the type, "Да".
     auto *newButton = findControl<QToolButton>(TestEditorForm, "BitBtn1");

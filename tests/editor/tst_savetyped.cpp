@@ -129,14 +129,12 @@ std::shared_ptr<QString> answerErrorBox()
 
 } // namespace
 
-class TestSaveTyped : public TestCase
+class TestSaveTyped : public EditorTestCase
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<EditorSession> m_editor;
-
-    QString path(const QString &name) const { return m_editor->path(name); }
+    QString path(const QString &name) const { return session().path(name); }
     // A finished test of three questions in the folder.
     QString finishedTest(const QString &name) const
     {
@@ -153,20 +151,6 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        resetPlatform();
-        m_editor = std::make_unique<EditorSession>();
-        QVERIFY(m_editor->start());
-    }
-
-    void cleanup()
-    {
-        m_editor.reset();
-        QVERIFY(Prompts::takeShownMessages().isEmpty());
-        resetPlatform();
-    }
-
     // A name with double quotes is one file, not Qt's list of names: the test of the last
     // quoted name ("Лес.tst") stays as it was.
     void saveNameWithQuotes_writesThatFileOnly()
@@ -177,7 +161,7 @@ private slots:
         TQuestionResultForm *window = newTest(QStringLiteral("Про лес"));
 
         // The folder typed first (the dialog enters it), then the name.
-        auto seen = inNextFileDialog({{m_editor->dir().path()}, {QStringLiteral("Тест \"Лес\"")}});
+        auto seen = inNextFileDialog({{session().dir().path()}, {QStringLiteral("Тест \"Лес\"")}});
         give("SaveButton");
         VERIFY_DIALOG(seen);
         QCOMPARE(seen->filter, QStringLiteral("Файлы тестов"));
@@ -186,7 +170,7 @@ private slots:
         QCOMPARE(window->document().fileName(), written);
         QCOMPARE(quiz::ReadTestFile(written)->TestName.text(), QStringLiteral("Про лес"));
         QCOMPARE(fileBytes(forest), forestBytes);
-        QCOMPARE(entries(m_editor->dir().path()),
+        QCOMPARE(entries(session().dir().path()),
             (QStringList{QStringLiteral("Лес.tst"), QStringLiteral("Тест \"Лес\".tst")}));
     }
 
@@ -269,9 +253,9 @@ private slots:
     // the extension, which the open dialog then lists and opens.
     void folderThenSameName_savesATestTheOpenDialogLists()
     {
-        QVERIFY(QDir(m_editor->dir().path()).mkdir(QStringLiteral("fx")));
+        QVERIFY(QDir(session().dir().path()).mkdir(QStringLiteral("fx")));
         TQuestionResultForm *window = newTest(QStringLiteral("В папке"));
-        auto seen = inNextFileDialog({{m_editor->dir().path()}, {QStringLiteral("fx")}, {QStringLiteral("fx")}});
+        auto seen = inNextFileDialog({{session().dir().path()}, {QStringLiteral("fx")}, {QStringLiteral("fx")}});
         give("SaveButton");
         VERIFY_DIALOG(seen);
         const QString saved = path(QStringLiteral("fx/fx.tst"));
@@ -299,7 +283,7 @@ private slots:
         QUIZ_SKIP_ON_WINDOWS("Windows file names cannot hold quotation marks");
         quiz::WriteTestFile(path(QStringLiteral("Тест \"Лес\".tst")), QStringLiteral("Тот, что в кавычках"), {});
         quiz::WriteTestFile(path(QStringLiteral("Лес.tst")), QStringLiteral("Другой"), {});
-        auto seen = inNextFileDialog({{m_editor->dir().path()}, {QStringLiteral("Тест \"Лес\".tst")}});
+        auto seen = inNextFileDialog({{session().dir().path()}, {QStringLiteral("Тест \"Лес\".tst")}});
         give("OpenButton");
         VERIFY_DIALOG(seen);
         QCOMPARE(seen->filter, QStringLiteral("Файлы тестов"));

@@ -752,6 +752,42 @@ private slots:
         HelpForm = nullptr;
     }
 
+    // A whole run by the keyboard: Enter (or the keypad's) on the focused button presses it,
+    // as Space does, from opening the test to closing the window.
+    void runByEnterOnFocusedButtons_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::addRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+    void runByEnterOnFocusedButtons()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        const auto enterOn = [&](const QString &name) {
+            QPushButton *b = button(name);
+            b->setFocus(Qt::TabFocusReason);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
+            QTest::keyClick(b, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        };
+        FileDialog::answerNext(newFile(QStringLiteral("enter.tst"), QStringLiteral("Клавиши"), 1));
+        enterOn(QStringLiteral("OpenButton"));
+        QVERIFY(button(QStringLiteral("RunButton"))->isEnabled());
+        enterOn(QStringLiteral("RunButton"));
+        QCOMPARE(questionText(), QStringLiteral("Вопрос 1"));
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        enterOn(QStringLiteral("NextButton"));
+        const QList<Prompts::Shown> result = Prompts::takeShownMessages();
+        QCOMPARE(result.size(), 1);
+        QVERIFY2(result.constFirst().text.startsWith(QStringLiteral("Вы закончили тест")),
+            qPrintable(result.constFirst().text));
+        enterOn(QStringLiteral("ExitButton"));
+        QVERIFY(!m_form->isVisible());
+    }
+
     void exitButton_closesWindowDuringRun()
     {
         QVERIFY(chooseFile(fixturePath(QStringLiteral("three_questions.tst"))));
@@ -762,5 +798,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormTest)
+QUIZ_TEST_MAIN(TestFormTest, "quizrunner")
 #include "tst_testform.moc"

@@ -2,7 +2,10 @@
 
 // The base of the tests of windows and of the platform's prompts.
 
+#include "platform/gui/Application.h"
+
 #include <QObject>
+#include <QTest>
 
 // Between any two test functions, what the platform keeps for tests is reset: the answers
 // queued for message boxes, input boxes and file dialogs and what they recorded, and the
@@ -20,3 +23,15 @@ private slots:
     void init() { resetPlatform(); }
     void cleanup() { resetPlatform(); }
 };
+
+// Runs a test object under a program's own application object, as that program runs: its
+// name captions the error box, and Qt's Russian texts, the accessibility and the keyboard's
+// habits are installed.
+#define QUIZ_TEST_MAIN(TestObject, programName)                                                                        \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        platform::Application app(argc, argv, QStringLiteral(programName));                                            \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
