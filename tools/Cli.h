@@ -34,7 +34,7 @@ struct Console
 // QGuiApplication; everything else a QCoreApplication.
 int run(const QStringList &arguments, Console &console);
 
-// The whole program: the application (an offscreen GUI for print), Qt's Russian texts, the
+// The whole program: the application (a GUI without windows for print), Qt's Russian texts, the
 // standard streams.
 int main(int argc, char **argv);
 

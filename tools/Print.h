@@ -8,7 +8,7 @@
 class QIODevice;
 
 // A test on paper: A4 pages of PDF through Qt's own PDF writer. Needs a QGuiApplication (the
-// command sets up an offscreen one).
+// command sets up one without windows).
 namespace quiztool {
 
 // The most variants one print makes: a class is rarely larger.

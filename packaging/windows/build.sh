@@ -17,13 +17,17 @@ CACHE=${XDG_CACHE_HOME:-$HOME/.cache}/quiz-windows
 JOBS=${QUIZ_JOBS:-$(nproc)}
 
 # The cross compiler, Debian's own Qt 6 as host tools (moc, uic, rcc) and its Russian
-# translation of Qt's texts, the source unpacker, Wine, NSIS, zip, the icon maker and what
-# the window checks need.
+# translation of Qt's texts, the source unpacker, Wine, NSIS, zip, the icon maker, what the
+# window checks need, and Debian's Python with its reader of Windows programs and the PDF
+# tools for the checks of the shipped files.
 PKGS=(g++-mingw-w64-x86-64-posix cmake ninja-build qt6-base-dev qt6-translations-l10n dpkg-dev xz-utils
-    wine64 nsis zip icoutils xvfb xauth xdotool x11-utils fonts-liberation2 binutils-mingw-w64-x86-64)
+    wine64 nsis zip unzip icoutils xvfb xauth xdotool x11-utils fonts-liberation2 binutils-mingw-w64-x86-64
+    python3 python3-pefile poppler-utils)
+# Debian's own, which has python3-pefile, whatever python3 comes first on the PATH.
+PYTHON=/usr/bin/python3
 
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
+# shellcheck source=packaging/windows/wine.sh
+source "$HERE/wine.sh"
 MINGW_DLLS=(/usr/lib/gcc/x86_64-w64-mingw32/12-posix/libgcc_s_seh-1.dll
     /usr/lib/gcc/x86_64-w64-mingw32/12-posix/libstdc++-6.dll
     /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
@@ -172,44 +176,24 @@ build_project() {
 # ---------------------------------------------------------------------------------------
 # Wine: a prefix of our own in the build folder, headless for the tests.
 
-export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and Wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-
-# wine_prefix <folder> <platform or empty>: a fresh Wine prefix with Liberation Sans in
-# place of Arial, Tahoma and MS Sans Serif (as Debian maps them), and, for the tests, Qt's
-# platform plugin set where Wine passes it on: Wine hands no QT_* variable to a program.
-wine_prefix() {
-    local prefix=$1 platform=$2
+# Qt's platform plugin set where Wine passes it on: Wine hands no QT_* variable to a program.
+test_prefix() {
+    local prefix=$1
     [[ -f $prefix/.ready ]] && return 0
-    rm -rf "$prefix"
-    mkdir -p "$prefix"
-    WINEPREFIX=$prefix "$WINE" wineboot -i >/dev/null 2>&1 || true
+    local fonts
+    # Qt's offscreen platform on Windows reads the fonts of one folder, with no stand-ins by
+    # name: Liberation Sans alone there is what Arial asks for, as on Linux.
+    fonts=$(winpath "$prefix/fonts" | sed 's/\\/\\\\/g')
+    new_wine_prefix "$prefix" '[HKEY_CURRENT_USER\Environment]' '"QT_QPA_PLATFORM"="offscreen"' \
+        '"QT_QPA_PLATFORMTHEME"=""' "\"QT_QPA_FONTDIR\"=\"$fonts\""
     mkdir -p "$prefix/fonts"
     cp /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf "$prefix/fonts/"
-    local reg=$prefix/quiz.reg
-    {
-        printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n'
-        printf '"Arial"="Liberation Sans"\n"Tahoma"="Liberation Sans"\n"MS Sans Serif"="Liberation Sans"\n'
-        printf '"Arial Bold"="Liberation Sans"\n"Times New Roman"="Liberation Serif"\n"Courier New"="Liberation Mono"\n'
-        if [[ -n $platform ]]; then
-            printf '\n[HKEY_CURRENT_USER\\Environment]\n"QT_QPA_PLATFORM"="%s"\n"QT_QPA_PLATFORMTHEME"=""\n' "$platform"
-            # Qt's offscreen platform on Windows reads the fonts of one folder, with no
-            # stand-ins by name: Liberation Sans alone there is what Arial asks for, as on Linux.
-            printf '"QT_QPA_FONTDIR"="%s"\n' "$(winpath "$prefix/fonts" | sed 's/\\/\\\\/g')"
-        fi
-    } >"$reg"
-    WINEPREFIX=$prefix "$WINE" regedit /S "$(winpath "$reg")"
-    WINEPREFIX=$prefix "$WINESERVER" -w
     touch "$prefix/.ready"
 }
 
-# A Linux path as Wine's Z: drive shows it.
-winpath() { printf 'Z:%s' "${1//\//\\}"; }
-
 RESULTS=$OUT/test-results
 run_tests() {
-    wine_prefix "$OUT/wine-tests" offscreen
+    test_prefix "$OUT/wine-tests"
     export WINEPREFIX=$OUT/wine-tests
     # Qt's DLLs and the MinGW run-time, found where they lie.
     WINEPATH="$(winpath "$QT_PREFIX/bin");$(winpath "${MINGW_DLLS[0]%/*}");$(winpath "${MINGW_DLLS[2]%/*}")"
@@ -231,29 +215,12 @@ run_tests() {
     return $status
 }
 
-# The counts of every Qt Test program's last line ("Totals: ..."), summed, and what did not
-# run on Windows and why.
 summarize_tests() {
-    local posix_only=$1
+    local posix_only=$1 not_run
     say "Test counts under Wine"
-    local programs=0 passed=0 failed=0 skipped=0 file line p f s
-    for file in "$RESULTS"/*.totals; do
-        [[ -f $file ]] || continue
-        line=$(cat "$file")
-        read -r p f s <<<"$(sed -E 's/^Totals: ([0-9]+) passed, ([0-9]+) failed, ([0-9]+) skipped.*/\1 \2 \3/' <<<"$line")"
-        programs=$((programs + 1)) passed=$((passed + p)) failed=$((failed + f)) skipped=$((skipped + s))
-        if ((f > 0)); then printf '    %-28s %s\n' "$(basename "$file" .totals)" "$line"; fi
-    done
-    # A program that crashed or was stopped leaves a report without its totals.
-    for file in "$RESULTS"/*.txt; do
-        [[ -f $file && ! -s ${file%.txt}.totals ]] && printf '    %-28s ended without its totals\n' "$(basename "$file" .txt)"
-    done
-    printf '    Qt Test programs run: %d; test functions run: %d, passed: %d, failed: %d, skipped: %d\n' \
-        "$programs" $((passed + failed + skipped)) "$passed" "$failed" "$skipped"
-    grep -h '^SKIP' "$RESULTS"/*.txt 2>/dev/null | tr -d '\r' | sed -E 's/^SKIP +: +/    skipped: /' | sort || true
-    printf '    not run on Windows (Linux tools around the program):'
-    (cd "$OUT" && ctest -N -R "$posix_only" | sed -n 's/^ *Test *#[0-9]*: / /p' | tr -d '\n')
-    printf '\n'
+    not_run=$(cd "$OUT" && ctest -N -R "$posix_only" | sed -n 's/^ *Test *#[0-9]*: //p')
+    # shellcheck disable=SC2086 # one name a word
+    "$PYTHON" "$HERE/test-counts.py" "$RESULTS" $not_run
 }
 
 # ---------------------------------------------------------------------------------------
@@ -280,27 +247,15 @@ stage_files() {
     printf '[Paths]\nPrefix=.\n' >"$STAGE/qt.conf"
     cp "$ROOT/LICENSE" "$STAGE/LICENSE.txt"
     x86_64-w64-mingw32-strip "$STAGE"/*.exe "$STAGE"/*.dll "$STAGE"/*/*.dll
-    check_imports
+    say "Checking the shipped programs and DLLs"
+    check_programs "$STAGE" || die "the shipped files are not what Windows needs (above)"
 }
 
-# Every DLL a shipped file imports is shipped or is Windows' own: a missing one would stop
-# the program on a school computer, though it starts here, where Wine has them all.
-check_imports() {
-    local missing=() file dll
-    for file in "$STAGE"/*.exe "$STAGE"/*.dll "$STAGE"/*/*.dll; do
-        while read -r dll; do
-            case ${dll,,} in
-                kernel32.dll | user32.dll | gdi32.dll | shell32.dll | ole32.dll | oleaut32.dll | advapi32.dll | \
-                    comdlg32.dll | winmm.dll | ws2_32.dll | uxtheme.dll | dwmapi.dll | imm32.dll | version.dll | \
-                    netapi32.dll | userenv.dll | shlwapi.dll | winspool.drv | mpr.dll | setupapi.dll | \
-                    d3d9.dll | d3d11.dll | dxgi.dll | d2d1.dll | dwrite.dll | wtsapi32.dll | authz.dll | \
-                    msvcrt.dll | api-ms-win-*.dll | comctl32.dll | uiautomationcore.dll | oleacc.dll | ntdll.dll | \
-                    cfgmgr32.dll | bcrypt.dll | secur32.dll | crypt32.dll | shcore.dll | dnsapi.dll | iphlpapi.dll) ;;
-                *) [[ -f $STAGE/$dll ]] || missing+=("${file##*/}: $dll") ;;
-            esac
-        done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
-    done
-    ((${#missing[@]} == 0)) || die "DLLs needed but not shipped: ${missing[*]}"
+# Every DLL a shipped file imports is shipped or is Windows' own (a missing one would stop
+# the program on a school computer, though it starts here, where Wine has them all), and
+# each program is what Windows expects of it.
+check_programs() {
+    "$PYTHON" "$HERE/pe-check.py" "$1" --gui quizbuilder.exe --gui quizrunner.exe --console quiztool.exe
 }
 
 package() {
@@ -319,8 +274,10 @@ package() {
         done < <(cd "$STAGE/$dir" && find . -maxdepth 1 -type f -printf '%P\n' | sort)
         [[ -n $dir ]] && printf 'RMDir "$INSTDIR\\%s"\n' "${dir//\//\\}" >>"$unlist"
     done < <(cd "$STAGE" && find . -type d -printf '%P\n' | sort -r)
-    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$VERSION" -DFILES="$list" -DUNFILES="$unlist" \
-        -DOUTFILE="$setup" "$HERE/quiz.nsi"
+    makensis -V2 -INPUTCHARSET UTF8 -DPRODUCT_NSH="$OUT/windows/product.nsh" -DFILES="$list" \
+        -DUNFILES="$unlist" -DOUTFILE="$setup" "$HERE/quiz.nsi"
+    "$PYTHON" "$HERE/pe-check.py" --icon "$setup" "$OUT/windows/quizbuilder.ico" ||
+        die "the installer does not show the product's icon"
     (cd "$OUT/stage" && zip -q -r -9 "$zip" Quiz)
     printf '    %s: %s bytes\n    %s: %s bytes\n' "${setup##*/}" "$(stat -c %s "$setup")" \
         "${zip##*/}" "$(stat -c %s "$zip")"
@@ -336,7 +293,8 @@ main() {
     timed "tests" run_tests "$@" || status=1
     stage_files
     timed "installer" package
-    timed "window checks" "$HERE/smoke.sh" "$OUT" "$STAGE" "$OUT/quiz-setup-$VERSION.exe" || status=1
+    timed "window checks" "$HERE/smoke.sh" "$OUT" "$OUT/quiz-$VERSION-windows-x64.zip" \
+        "$OUT/quiz-setup-$VERSION.exe" || status=1
     printf '\n    (all: %d s)\n' $((SECONDS - T0))
     ((status == 0)) || die "some checks failed (above)"
     say "Done: $OUT/quiz-setup-$VERSION.exe and $OUT/quiz-$VERSION-windows-x64.zip"

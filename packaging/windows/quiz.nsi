@@ -1,7 +1,8 @@
 ; The Windows installer: the three programs with Qt and the MinGW run-time beside them in
 ; Program Files\Quiz, Start-menu shortcuts, .tst files opening in the editor, and an
-; uninstaller that takes away exactly what was put. Made by build.sh, which passes
-; VERSION, OUTFILE and the lists of files (FILES, UNFILES) it collected.
+; uninstaller that takes away exactly what was put. Made by build.sh, which passes OUTFILE,
+; the names and numbers of the product (PRODUCT_NSH, written by windows.cmake) and the lists
+; of files (FILES, UNFILES) it collected.
 
 Unicode true
 ; A 64-bit installer: the 32-bit stub of "Unicode true" alone would install the 64-bit
@@ -11,9 +12,7 @@ SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
 
-!define PRODUCT "Кругозорик"
-!define EDITOR "Редактор тестов"
-!define RUNNER "Программа тестирования"
+!include "${PRODUCT_NSH}"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quiz"
 !define PROGID "Quiz.Test"
 
@@ -29,14 +28,17 @@ VIAddVersionKey /LANG=1049 "ProductName" "${PRODUCT}"
 VIAddVersionKey /LANG=1049 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1049 "FileDescription" "Установка программ «${PRODUCT}»"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
-VIAddVersionKey /LANG=1049 "LegalCopyright" "См. LICENSE.txt"
+VIAddVersionKey /LANG=1049 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1049 "LegalCopyright" "${COPYRIGHT}"
 
 !include MUI2.nsh
-!define MUI_ICON "${NSISDIR}\Contrib\Graphics\Icons\modern-install.ico"
-!define MUI_UNICON "${NSISDIR}\Contrib\Graphics\Icons\modern-uninstall.ico"
+!include FileFunc.nsh
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\quizbuilder.exe"
+!define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Запустить «${EDITOR}»"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartEditorAsUser
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
@@ -50,6 +52,13 @@ Function .onInit
     ; Shortcuts and the file association for every user of the computer.
     SetShellVarContext all
     SetRegView 64
+FunctionEnd
+
+; The installer runs elevated, and a program it started itself would too: the editor would
+; save as the administrator and not see the teacher's mapped drives. The shell, explorer.exe,
+; runs as the user signed in, and starts what it is given as that user.
+Function StartEditorAsUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\quizbuilder.exe"'
 FunctionEnd
 
 Function un.onInit
@@ -79,6 +88,11 @@ Section "Программы"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\quizbuilder.exe",0'
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+    WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+    ; What "Programs and Features" shows as the size, in KiB: the folder as installed.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'

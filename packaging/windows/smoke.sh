@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
-# The Windows programs as a teacher gets them, under Wine on a virtual display: each .exe of
-# the portable folder shows its window with its caption (as tests/smoke does on Linux), and
-# quiztool.exe reads a Windows-1251 test; then the installer installs silently (/S) into a
-# fresh Wine prefix, with its shortcuts and the .tst association, the installed runner
-# starts with nothing else on its path, and the uninstaller (/S) takes all of it away.
-# Usage: smoke.sh <build folder> <portable folder> <installer>
+# The Windows programs as a teacher gets them, under Wine on a virtual display, from the
+# shipped files only (no build folder, no Qt of the build, no QT_* setting):
+# 1. the portable .zip unpacked into a folder with spaces and Cyrillic in its name: each
+#    program is what Windows expects (pe-check.py), each window program shows its windows,
+#    quiztool.exe reads a Windows-1251 test and prints it to PDF with the system's fonts;
+# 2. the installer, silently (/S), into a fresh prefix: the files, the Start-menu shortcuts,
+#    the .tst association and the uninstall entry; the installed runner starts and the
+#    installed quiztool prints; the uninstaller (/S) takes all of it away;
+# 3. the installer as a teacher clicks through it: its finish page starts the editor.
+# Usage: smoke.sh <build folder> <portable .zip> <installer>
 set -euo pipefail
-OUT=$1 STAGE=$2 SETUP=$3
-ROOT=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../.." && pwd)
+OUT=$1 ZIP=$2 SETUP=$3
+HERE=$(cd "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")" && pwd)
+ROOT=$(cd "$HERE/../.." && pwd)
 # shellcheck source=tests/smoke/lib.sh
 source "$ROOT/tests/smoke/lib.sh"
-
-WINE=/usr/lib/wine/wine64
-WINESERVER=/usr/lib/wine/wineserver
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=packaging/windows/wine.sh
+source "$HERE/wine.sh"
+PYTHON=/usr/bin/python3
 unset WINEPATH
 # Wine's first start in a prefix takes longer than a program's.
 restart_deadline 120
@@ -26,19 +30,6 @@ check() {
         printf 'FAIL: %s\n' "${CHECK_WHAT:-$*}" >&2
         failures=$((failures + 1))
     fi
-}
-
-# A fresh prefix with Arial mapped as in the tests (build.sh's wine_prefix), windows on the
-# X server (no QT_QPA_PLATFORM in its registry).
-new_prefix() {
-    local prefix=$1
-    rm -rf "$prefix"
-    mkdir -p "$prefix"
-    WINEPREFIX=$prefix "$WINE" wineboot -i >/dev/null 2>&1 || true
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\n"Arial"="Liberation Sans"\n"Tahoma"="Liberation Sans"\n"MS Sans Serif"="Liberation Sans"\n' \
-        >"$prefix/fonts.reg"
-    WINEPREFIX=$prefix "$WINE" regedit /S "Z:${prefix//\//\\}\\fonts.reg"
-    WINEPREFIX=$prefix "$WINESERVER" -w
 }
 
 # shows <exe> <caption>...: the program shows a window with each caption in turn.
@@ -54,63 +45,145 @@ shows() {
         say "window $id: $caption"
     done
     stop_program
-    WINEPREFIX=$WINEPREFIX "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -k 2>/dev/null || true
 }
 
 RUNNER_CAPTIONS=('Добро пожаловать в программу теста "Кругозорик"!!!' 'Программа тестирования "Кругозорик"')
-EDITOR_CAPTIONS=('Редактор тестов')
+EDITOR_CAPTION='Редактор тестов'
+fixture=$ROOT/tests/fixtures/three_questions.tst
+# Its title: Windows-1251, with Ё and № in it.
+TITLE='Русский язык: буквы Ё и ё, № 1'
+PROGRAMS=(--gui quizbuilder.exe --gui quizrunner.exe --console quiztool.exe)
 
-require_tools
+tool_shows() {
+    local folder=$1 out
+    out=$("$WINE" "$folder/quiztool.exe" show "$fixture" 2>&1 | tr -d '\r') || return 1
+    printf '%s\n' "$out" | head -n 3 | sed 's/^/    /'
+    [[ $(head -n 1 <<<"$out") == "$TITLE" ]]
+}
+
+# tool_prints <folder>: quiztool.exe of that folder prints the test to a PDF whose text is the
+# test's (black bars where no font was found have none) in an embedded font.
+tool_prints() {
+    local folder=$1 pdf=$SMOKE_TMP/printed.pdf
+    rm -f "$pdf"
+    (cd "$SMOKE_TMP" && "$WINE" "$folder/quiztool.exe" print "$fixture" -o "$(winpath "$pdf")" --key) \
+        >"$SMOKE_TMP/print.log" 2>&1 || { tr -d '\r' <"$SMOKE_TMP/print.log" | sed 's/^/    /'; return 1; }
+    [[ -s $pdf ]] || return 1
+    local text fonts
+    text=$(pdftotext -layout "$pdf" - 2>/dev/null) || return 1
+    fonts=$(pdffonts "$pdf" 2>/dev/null | tail -n +3)
+    printf '%s\n' "$fonts" | sed 's/^/    font: /'
+    grep -qF "$TITLE" <<<"$text" && grep -q 'yes' <<<"$fonts"
+}
+
+require_tools pdftotext pdffonts unzip strings
 start_x_server
 
-# 1. The portable folder.
+# 1. The portable folder, unpacked where a teacher might put it.
 export WINEPREFIX=$OUT/wine-smoke
-new_prefix "$WINEPREFIX"
-CHECK_WHAT="quizrunner.exe shows its splash and main windows" check shows "$STAGE/quizrunner.exe" "${RUNNER_CAPTIONS[@]}"
+new_wine_prefix "$WINEPREFIX"
+portable="$WINEPREFIX/drive_c/users/Учитель/Мои программы"
+mkdir -p "$portable"
+unzip -q "$ZIP" -d "$portable"
+portable=$portable/Quiz
+CHECK_WHAT="the unpacked programs are what Windows expects" check "$PYTHON" "$HERE/pe-check.py" "$portable" "${PROGRAMS[@]}"
+CHECK_WHAT="quizrunner.exe shows its splash and main windows" check shows "$portable/quizrunner.exe" "${RUNNER_CAPTIONS[@]}"
 restart_deadline 60
-CHECK_WHAT="quizbuilder.exe shows its main window" check shows "$STAGE/quizbuilder.exe" "${EDITOR_CAPTIONS[@]}"
+CHECK_WHAT="quizbuilder.exe shows its main window" check shows "$portable/quizbuilder.exe" "$EDITOR_CAPTION"
 restart_deadline 60
-fixture=$ROOT/tests/fixtures/three_questions.tst
-tool_shows() {
-    local out
-    out=$("$WINE" "$STAGE/quiztool.exe" show "$fixture" 2>&1 | tr -d '\r') || return 1
-    printf '%s\n' "$out" | head -n 3 | sed 's/^/    /'
-    # The Windows-1251 title, Ё and № included, came through as on Linux.
-    [[ $(head -n 1 <<<"$out") == 'Русский язык: буквы Ё и ё, № 1' ]]
-}
-CHECK_WHAT="quiztool.exe show prints ${fixture##*/} in Russian" check tool_shows
+CHECK_WHAT="quiztool.exe show prints ${fixture##*/} in Russian" check tool_shows "$portable"
+CHECK_WHAT="quiztool.exe print writes ${fixture##*/} to PDF with the system's fonts" check tool_prints "$portable"
 "$WINESERVER" -k 2>/dev/null || true
 
 # 2. The installer, silently, into a prefix of its own.
 export WINEPREFIX=$OUT/wine-install
-new_prefix "$WINEPREFIX"
+new_wine_prefix "$WINEPREFIX"
 drive=$WINEPREFIX/drive_c
 installed="$drive/Program Files/Quiz"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Кругозорик"
+UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quiz'
 installs() {
     "$WINE" "$SETUP" /S && "$WINESERVER" -w
     [[ -f $installed/quizbuilder.exe && -f $installed/quizrunner.exe && -f $installed/quiztool.exe &&
         -f $installed/uninstall.exe && -f $installed/platforms/qwindows.dll ]]
 }
 CHECK_WHAT="$(basename "$SETUP") /S installs into C:\\Program Files\\Quiz" check installs
-CHECK_WHAT="the Start menu has both programs and the uninstaller" check \
-    test -f "$menu/Редактор тестов.lnk" -a -f "$menu/Программа тестирования.lnk" -a -f "$menu/Удалить «Кругозорик».lnk"
+CHECK_WHAT="the installed programs are what Windows expects" check "$PYTHON" "$HERE/pe-check.py" "$installed" "${PROGRAMS[@]}"
+# shortcut <file> <program>: the shortcut is there and starts that installed program.
+shortcut() {
+    [[ -f $1 ]] && { strings "$1"; strings -e l "$1"; } | grep -qiF "Program Files\\Quiz\\$2"
+}
+shortcuts() {
+    shortcut "$menu/Редактор тестов.lnk" quizbuilder.exe && shortcut "$menu/Программа тестирования.lnk" quizrunner.exe &&
+        shortcut "$menu/Удалить «Кругозорик».lnk" uninstall.exe
+}
+CHECK_WHAT="the Start menu has both programs and the uninstaller" check shortcuts
+# registry <key> <value>: the value's data as reg shows it.
+registry() {
+    "$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
 associated() {
-    "$WINE" reg query 'HKLM\Software\Classes\.tst' /ve 2>/dev/null | tr -d '\r' | grep -q 'Quiz.Test' &&
-        "$WINE" reg query 'HKLM\Software\Classes\Quiz.Test\shell\open\command' /ve 2>/dev/null | tr -d '\r' |
-        grep -qF 'quizbuilder.exe" "%1"'
+    [[ $("$WINE" reg query 'HKLM\Software\Classes\.tst' /ve 2>/dev/null | tr -d '\r') == *Quiz.Test* ]] &&
+        [[ $(registry 'HKLM\Software\Classes\Quiz.Test\shell\open\command' '(Default)') == *'quizbuilder.exe" "%1"' ]]
 }
 CHECK_WHAT=".tst files open in the editor" check associated
+uninstall_entry() {
+    local name value
+    for name in DisplayName DisplayVersion Publisher URLInfoAbout DisplayIcon EstimatedSize UninstallString; do
+        value=$(registry "$UNINSTALL_KEY" "$name")
+        printf '    %s: %s\n' "$name" "$value"
+        [[ -n $value ]] || return 1
+    done
+    [[ $(registry "$UNINSTALL_KEY" DisplayIcon) == '"C:\Program Files\Quiz\quizbuilder.exe",0' ]] || return 1
+    # The size in KiB is the installed folder's, within a tenth (the file system's blocks).
+    local size kib
+    size=$(($(registry "$UNINSTALL_KEY" EstimatedSize)))
+    kib=$(du -sk --apparent-size "$installed" | cut -f1)
+    ((size > kib * 9 / 10 && size < kib * 11 / 10))
+}
+CHECK_WHAT="the uninstall entry names the publisher, the home page, the icon and the size" check uninstall_entry
 restart_deadline 60
 CHECK_WHAT="the installed quizrunner.exe starts from Program Files" check \
     shows "$installed/quizrunner.exe" "${RUNNER_CAPTIONS[@]}"
+CHECK_WHAT="the installed quiztool.exe prints with the system's fonts" check tool_prints "$installed"
 uninstalls() {
     # The uninstaller copies itself away and returns at once; the Wine server waits for it.
     "$WINE" "$installed/uninstall.exe" /S && "$WINESERVER" -w
     [[ ! -e $installed && ! -e $menu ]] || { find "$installed" "$menu" 2>/dev/null | sed 's/^/    left: /'; return 1; }
-    ! "$WINE" reg query 'HKLM\Software\Classes\.tst' >/dev/null 2>&1
+    ! "$WINE" reg query 'HKLM\Software\Classes\.tst' >/dev/null 2>&1 && ! "$WINE" reg query "$UNINSTALL_KEY" >/dev/null 2>&1
 }
-CHECK_WHAT="uninstall.exe /S takes away the files, shortcuts and the association" check uninstalls
+CHECK_WHAT="uninstall.exe /S takes away the files, shortcuts, the association and its entry" check uninstalls
+"$WINESERVER" -k 2>/dev/null || true
+
+# 3. The installer's pages: Enter takes the default button of each (Далее, Установить, Готово)
+# until the installer has ended; with «Запустить» ticked as it comes, the editor then starts.
+export WINEPREFIX=$OUT/wine-pages
+new_wine_prefix "$WINEPREFIX"
+clicks_through() {
+    local caption id
+    caption=$(basename "$SETUP" .exe)
+    caption="Кругозорик ${caption#quiz-setup-}: установка"
+    (cd "$SMOKE_TMP" && exec "$WINE" "$SETUP") >"$APP_LOG" 2>&1 &
+    APP_PID=$!
+    id=$(wait_for_window "$caption" "from $(basename "$SETUP")") || return 1
+    say "window $id: $caption"
+    while program_running; do
+        (($(time_left) > 0)) || { say "the installer did not end"; return 1; }
+        xdotool windowfocus "$id" key Return 2>/dev/null || true
+        sleep 1
+    done
+    reap_program
+    ((APP_STATUS == 0)) || return 1
+    [[ -f $WINEPREFIX/drive_c/Program\ Files/Quiz/quizbuilder.exe ]] || return 1
+    until [[ -n $(window_with_caption "$EDITOR_CAPTION") ]]; do
+        (($(time_left) > 0)) || { say "no window '$EDITOR_CAPTION' after the finish page"; return 1; }
+        sleep "$SMOKE_POLL"
+    done
+    say "the finish page started the editor"
+}
+restart_deadline 120
+CHECK_WHAT="the installer's pages install, and its finish page starts the editor" check clicks_through
 "$WINESERVER" -k 2>/dev/null || true
 
 ((failures == 0)) || { printf '%d window or installer checks failed\n' "$failures" >&2; exit 1; }

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # CTest's emulator in the Windows build: runs one test program under Wine. A Qt Test program
 # there prints nothing into a pipe, so its report goes to a file (-o file,txt), which is
-# printed afterwards for CTest and kept, with its last line, for build.sh's counts.
+# printed afterwards for CTest and kept for build.sh's counts (test-counts.py).
 # Environment (set by build.sh): WINEPREFIX, WINEPATH, QUIZ_WINE_RESULTS.
 set -uo pipefail
 program=$1
 shift
-WINE=/usr/lib/wine/wine64
+# shellcheck source=packaging/windows/wine.sh
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/wine.sh"
 name=$(basename "$program" .exe)
 results=${QUIZ_WINE_RESULTS:-${TMPDIR:-/tmp}}
 report=$results/$name.txt
@@ -26,7 +27,6 @@ status=$?
 tr -d '\r' <"$log" | grep -av 'FS volume label and serial are not available' || true
 if [[ -f $report ]]; then
     tr -d '\r' <"$report"
-    grep -a '^Totals: ' "$report" | tr -d '\r' | tail -n 1 >"$results/$name.totals"
 elif grep -qx 'Qt6Test.dll' <<<"$imports"; then
     printf '%s left no report (exit status %d)\n' "$name" "$status"
 fi
