@@ -148,21 +148,22 @@ def check_manifest(name, pe):
 
 
 def check_version(name, pe):
-    pe.parse_data_directories(directories=[pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_RESOURCE"]])
     strings = {}
     for info in getattr(pe, "FileInfo", []):
         for block in info:
             for table in getattr(block, "StringTable", []):
                 strings.update({k.decode(): v.decode() for k, v in table.entries.items()})
+    if not strings:
+        fault(f"{name} has no version resource")
+        return
     for key in ("ProductName", "ProductVersion", "CompanyName", "FileDescription", "FileVersion",
                 "LegalCopyright", "OriginalFilename"):
         if not strings.get(key):
             fault(f"{name}: its version resource has no {key}")
     if strings.get("OriginalFilename", name).lower() != name.lower():
         fault(f"{name}: its version resource names it {strings['OriginalFilename']}")
-    if strings:
-        print(f"    {name}: {strings.get('FileDescription')}, {strings.get('ProductName')} "
-              f"{strings.get('ProductVersion')}, {strings.get('CompanyName')}")
+    print(f"    {name}: {strings.get('FileDescription')}, {strings.get('ProductName')} "
+          f"{strings.get('ProductVersion')}, {strings.get('CompanyName')}")
 
 
 def check_folder(folder, kinds):

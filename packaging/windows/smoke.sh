@@ -39,13 +39,14 @@ shows() {
     (cd "$SMOKE_TMP" && exec "$WINE" "$exe") >"$APP_LOG" 2>&1 &
     APP_PID=$!
     say "started $(basename "$exe") under Wine (pid $APP_PID)"
-    local caption id
+    local caption id status=0
     for caption in "$@"; do
-        id=$(wait_for_window "$caption" "from $(basename "$exe")") || return 1
+        id=$(wait_for_window "$caption" "from $(basename "$exe")") || { status=1 && break; }
         say "window $id: $caption"
     done
     stop_program
     "$WINESERVER" -k 2>/dev/null || true
+    return $status
 }
 
 RUNNER_CAPTIONS=('Добро пожаловать в программу теста "Кругозорик"!!!' 'Программа тестирования "Кругозорик"')
@@ -112,33 +113,40 @@ CHECK_WHAT="$(basename "$SETUP") /S installs into C:\\Program Files\\Quiz" check
 CHECK_WHAT="the installed programs are what Windows expects" check "$PYTHON" "$HERE/pe-check.py" "$installed" "${PROGRAMS[@]}"
 # shortcut <file> <program>: the shortcut is there and starts that installed program.
 shortcut() {
-    [[ -f $1 ]] && { strings "$1"; strings -e l "$1"; } | grep -qiF "Program Files\\Quiz\\$2"
+    [[ -f $1 ]] && { strings "$1"; strings -e l "$1"; } | grep -iF "C:\\Program Files\\Quiz\\$2" >/dev/null
 }
 shortcuts() {
     shortcut "$menu/Редактор тестов.lnk" quizbuilder.exe && shortcut "$menu/Программа тестирования.lnk" quizrunner.exe &&
         shortcut "$menu/Удалить «Кругозорик».lnk" uninstall.exe
 }
 CHECK_WHAT="the Start menu has both programs and the uninstaller" check shortcuts
-# registry <key> <value>: the value's data as reg shows it.
+# registry <key>: its values as regedit exports them ("Name"="data", "Name"=dword:..., @ for
+# the default), in UTF-8: reg query would print Cyrillic in the console's code page.
 registry() {
-    "$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+    local file=$SMOKE_TMP/export.reg
+    rm -f "$file"
+    "$WINE" reg export "$1" "$(winpath "$file")" /y >/dev/null 2>&1 || return 1
+    iconv -f UTF-16 -t UTF-8 "$file" | tr -d '\r'
 }
 associated() {
-    [[ $("$WINE" reg query 'HKLM\Software\Classes\.tst' /ve 2>/dev/null | tr -d '\r') == *Quiz.Test* ]] &&
-        [[ $(registry 'HKLM\Software\Classes\Quiz.Test\shell\open\command' '(Default)') == *'quizbuilder.exe" "%1"' ]]
+    local values
+    values=$(registry 'HKLM\Software\Classes\.tst') && grep -qx '@="Quiz.Test"' <<<"$values" &&
+        values=$(registry 'HKLM\Software\Classes\Quiz.Test\shell\open\command') &&
+        grep -qxF '@="\"C:\\Program Files\\Quiz\\quizbuilder.exe\" \"%1\""' <<<"$values"
 }
 CHECK_WHAT=".tst files open in the editor" check associated
 uninstall_entry() {
-    local name value
-    for name in DisplayName DisplayVersion Publisher URLInfoAbout DisplayIcon EstimatedSize UninstallString; do
-        value=$(registry "$UNINSTALL_KEY" "$name")
-        printf '    %s: %s\n' "$name" "$value"
-        [[ -n $value ]] || return 1
+    local values name
+    values=$(registry "$UNINSTALL_KEY") || return 1
+    printf '%s\n' "$values" | grep '^"' | sed 's/^/    /'
+    for name in Publisher URLInfoAbout UninstallString; do
+        grep -q "^\"$name\"=\".\+\"$" <<<"$values" || return 1
     done
-    [[ $(registry "$UNINSTALL_KEY" DisplayIcon) == '"C:\Program Files\Quiz\quizbuilder.exe",0' ]] || return 1
+    grep -qxF '"DisplayName"="Кругозорик"' <<<"$values" &&
+        grep -qxF '"DisplayIcon"="\"C:\\Program Files\\Quiz\\quizbuilder.exe\",0"' <<<"$values" || return 1
     # The size in KiB is the installed folder's, within a tenth (the file system's blocks).
     local size kib
-    size=$(($(registry "$UNINSTALL_KEY" EstimatedSize)))
+    size=$((16#$(sed -n 's/^"EstimatedSize"=dword://p' <<<"$values")))
     kib=$(du -sk --apparent-size "$installed" | cut -f1)
     ((size > kib * 9 / 10 && size < kib * 11 / 10))
 }

@@ -27,22 +27,23 @@ endfunction()
 # with ICONS it is a window program with that icon, without it a console program.
 function(quiz_windows_program program description)
     cmake_parse_arguments(ARG "" "ICONS" "" ${ARGN})
+    set(QUIZ_RC_PROGRAM ${program})
+    set(QUIZ_RC_DESCRIPTION ${description})
+    set(QUIZ_RC_MANIFEST ${QUIZ_WINDOWS_OUT}/${program}.manifest)
+    # windres does not see the files the resource script names.
+    set(named ${QUIZ_RC_MANIFEST})
     set(QUIZ_RC_ICON "")
     if(ARG_ICONS)
         quiz_windows_icon(${program} ${ARG_ICONS})
         set(QUIZ_RC_ICON "1 ICON \"${QUIZ_WINDOWS_OUT}/${program}.ico\"")
+        list(APPEND named ${QUIZ_WINDOWS_OUT}/${program}.ico)
         set_target_properties(${program} PROPERTIES WIN32_EXECUTABLE ON)
     endif()
-    set(QUIZ_RC_PROGRAM ${program})
-    set(QUIZ_RC_DESCRIPTION ${description})
-    set(manifest ${QUIZ_WINDOWS_OUT}/${program}.manifest)
-    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.manifest.in ${manifest} @ONLY)
-    set(QUIZ_RC_MANIFEST ${manifest})
-    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.rc.in ${QUIZ_WINDOWS_OUT}/${program}.rc @ONLY)
-    target_sources(${program} PRIVATE ${QUIZ_WINDOWS_OUT}/${program}.rc)
-    # windres does not see the files the resource script names.
-    set_source_files_properties(${QUIZ_WINDOWS_OUT}/${program}.rc PROPERTIES
-        OBJECT_DEPENDS "${manifest};${QUIZ_WINDOWS_OUT}/${program}.ico")
+    set(rc ${QUIZ_WINDOWS_OUT}/${program}.rc)
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.manifest.in ${QUIZ_RC_MANIFEST} @ONLY)
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/program.rc.in ${rc} @ONLY)
+    target_sources(${program} PRIVATE ${rc})
+    set_source_files_properties(${rc} TARGET_DIRECTORY ${program} PROPERTIES OBJECT_DEPENDS "${named}")
 endfunction()
 
 # The Name= of a program's desktop entry, which is also what Windows shows of it.
