@@ -21,13 +21,16 @@ import xml.etree.ElementTree as ET
 import pefile
 
 # Windows' own DLLs, which are never shipped, with the first Windows version that has each
-# (major, minor, name); the DLLs of Windows 7 and older count as Windows 7, the oldest
+# (major, minor, build, name); the DLLs of Windows 7 and older count as Windows 7, the oldest
 # Windows anyone still installs. A DLL neither here nor shipped fails the check: a school
 # computer would not start the program, though Wine, which has them all, does.
-WINDOWS_7 = (6, 1, "Windows 7")
-WINDOWS_8 = (6, 2, "Windows 8")
-WINDOWS_81 = (6, 3, "Windows 8.1")
-WINDOWS_10 = (10, 0, "Windows 10")
+WINDOWS_7 = (6, 1, 7600, "Windows 7")
+WINDOWS_8 = (6, 2, 9200, "Windows 8")
+WINDOWS_81 = (6, 3, 9600, "Windows 8.1")
+WINDOWS_10 = (10, 0, 10240, "Windows 10")
+WINDOWS_10_1607 = (10, 0, 14393, "Windows 10 1607")
+WINDOWS_10_1703 = (10, 0, 15063, "Windows 10 1703")
+VERSIONS = (WINDOWS_7, WINDOWS_8, WINDOWS_81, WINDOWS_10)
 SYSTEM_DLLS = {
     **{name: WINDOWS_7 for name in (
         "advapi32.dll", "authz.dll", "bcrypt.dll", "cfgmgr32.dll", "comctl32.dll", "comdlg32.dll",
@@ -51,14 +54,15 @@ API_SETS = [
 # Functions of Windows' own DLLs that are newer than the DLL, where a shipped file imports them
 # by name (Qt finds most of the newer ones at run time instead, and does without them).
 NEWER_FUNCTIONS = {
-    b"GetSystemTimePreciseAsFileTime": WINDOWS_8,
-    b"CreateFile2": WINDOWS_8,
-    b"SetThreadDescription": WINDOWS_10,
-    b"GetThreadDescription": WINDOWS_10,
-    b"GetDpiForWindow": WINDOWS_10,
-    b"GetDpiForMonitor": WINDOWS_81,
-    b"SetProcessDpiAwarenessContext": WINDOWS_10,
-    b"GetSystemMetricsForDpi": WINDOWS_10,
+    **{name: WINDOWS_8 for name in (
+        b"GetSystemTimePreciseAsFileTime", b"CreateFile2", b"SetCoalescableTimer", b"GetPointerType",
+        b"GetPointerInfo", b"GetPointerFrameTouchInfo", b"GetPointerFrameTouchInfoHistory",
+        b"GetPointerPenInfo", b"GetPointerPenInfoHistory", b"SkipPointerFrameMessages")},
+    **{name: WINDOWS_10_1607 for name in (
+        b"GetDpiForWindow", b"GetSystemMetricsForDpi", b"SystemParametersInfoForDpi",
+        b"AdjustWindowRectExForDpi", b"EnableNonClientDpiScaling", b"GetAwarenessFromDpiAwarenessContext",
+        b"GetWindowDpiAwarenessContext", b"SetThreadDescription", b"GetThreadDescription")},
+    b"SetProcessDpiAwarenessContext": WINDOWS_10_1703,
 }
 
 RT_ICON, RT_GROUP_ICON, RT_MANIFEST, RT_VERSION = 3, 14, 24, 16
@@ -102,23 +106,23 @@ def needed_windows(pe):
     for entry in getattr(pe, "DIRECTORY_ENTRY_IMPORT", []):
         dll = entry.dll.decode("ascii").lower()
         imports.append(dll)
-        version = SYSTEM_DLLS.get(dll)
+        version, what = SYSTEM_DLLS.get(dll), dll
         if version is None and dll.startswith("api-ms-win-"):
             version = next(v for prefix, v in API_SETS if dll.startswith(prefix))
         for function in entry.imports:
             newer = NEWER_FUNCTIONS.get(function.name or b"")
-            if newer and newer[:2] > (version or WINDOWS_7)[:2]:
-                version, dll = newer, f"{dll} {function.name.decode()}"
-        if version and version[:2] > lowest[:2]:
-            lowest, why = version, dll
+            if newer and newer[:3] > (version or WINDOWS_7)[:3]:
+                version, what = newer, f"{dll} {function.name.decode()}"
+        if version and version[:3] > lowest[:3]:
+            lowest, why = version, what
     header = pe.OPTIONAL_HEADER
     # The loader refuses a file made for a newer system than itself.
     for field in ("OperatingSystem", "Subsystem"):
         major = getattr(header, f"Major{field}Version")
         minor = getattr(header, f"Minor{field}Version")
         if (major, minor) > lowest[:2]:
-            named = next((v for v in (WINDOWS_7, WINDOWS_8, WINDOWS_81, WINDOWS_10) if v[:2] >= (major, minor)),
-                         (major, minor, f"Windows NT {major}.{minor}"))
+            named = next((v for v in VERSIONS if v[:2] >= (major, minor)),
+                         (major, minor, 0, f"Windows NT {major}.{minor}"))
             lowest, why = named, f"its header's {field.lower()} version {major}.{minor}"
     return imports, lowest, why
 
@@ -180,7 +184,7 @@ def check_folder(folder, kinds):
         for dll in imports:
             if dll not in beside and dll not in SYSTEM_DLLS and not dll.startswith("api-ms-win-"):
                 fault(f"{name} needs {dll}, which is neither shipped nor Windows' own")
-        if needs[:2] > lowest[:2]:
+        if needs[:3] > lowest[:3]:
             lowest, why = needs, f"{name}: {reason}"
         kind = kinds.pop(path.name, None) if path.parent == folder else None
         if kind is None:
@@ -196,7 +200,7 @@ def check_folder(folder, kinds):
             fault(f"{name} has no icon")
     for name in kinds:
         fault(f"{name} is not in {folder}")
-    print(f"    lowest Windows: {lowest[2]}" + (f" ({why})" if why else ""))
+    print(f"    lowest Windows: {lowest[3]}" + (f" ({why})" if why else ""))
 
 
 def check_icon(exe, ico):
