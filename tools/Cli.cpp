@@ -655,11 +655,13 @@ int main(int argc, char **argv)
                 return;
             qtHandler(type, context, text);
         });
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+        // Qt's own platform there, which the package ships, needs no window either and takes
+        // the system's fonts; the offscreen one would find none.
+        qputenv("QT_QPA_PLATFORM", "windows");
+#else
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
-        // On Windows Qt's own platform, which the package ships, needs no window either and
-        // takes the system's fonts; its offscreen one would find none there.
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);

@@ -48,7 +48,7 @@ endfunction()
 
 # The Name= of a program's desktop entry, which is also what Windows shows of it.
 function(quiz_windows_desktop_name program out)
-    file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/${program}.desktop line REGEX "^Name=" LIMIT_COUNT 1)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/${program}.desktop line REGEX "^Name=" ENCODING UTF-8)
     string(REGEX REPLACE "^Name=" "" name "${line}")
     set(${out} "${name}" PARENT_SCOPE)
 endfunction()
@@ -62,10 +62,10 @@ function(quiz_windows_finish)
     set(QUIZ_RC_VERSION ${PROJECT_VERSION})
     set(QUIZ_RC_PRODUCT ${QUIZ_WINDOWS_PRODUCT})
     set(QUIZ_RC_COMPANY ${CPACK_PACKAGE_VENDOR})
-    file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE copyright REGEX "^Copyright " LIMIT_COUNT 1 ENCODING UTF-8)
     string(REPLACE "(c)" "©" QUIZ_RC_COPYRIGHT "${copyright}")
     file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/quizbuilder.metainfo.xml homepage
-        REGEX "<url type=\"homepage\">" LIMIT_COUNT 1)
+        REGEX "<url type=\"homepage\">" LIMIT_COUNT 1 ENCODING UTF-8)
     string(REGEX REPLACE ".*<url type=\"homepage\">([^<]*)</url>.*" "\\1" homepage "${homepage}")
 
     quiz_windows_desktop_name(quizbuilder editor)
