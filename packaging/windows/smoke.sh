@@ -58,7 +58,7 @@ PROGRAMS=(--gui quizbuilder.exe --gui quizrunner.exe --console quiztool.exe)
 
 tool_shows() {
     local folder=$1 out
-    out=$("$WINE" "$folder/quiztool.exe" show "$fixture" 2>&1 | tr -d '\r') || return 1
+    out=$(timeout 60 "$WINE" "$folder/quiztool.exe" show "$fixture" 2>&1 | tr -d '\r') || return 1
     printf '%s\n' "$out" | head -n 3 | sed 's/^/    /'
     [[ $(head -n 1 <<<"$out") == "$TITLE" ]]
 }
@@ -68,7 +68,8 @@ tool_shows() {
 tool_prints() {
     local folder=$1 pdf=$SMOKE_TMP/printed.pdf
     rm -f "$pdf"
-    (cd "$SMOKE_TMP" && "$WINE" "$folder/quiztool.exe" print "$fixture" -o "$(winpath "$pdf")" --key) \
+    # Bounded: without its platform plugin Qt would wait on an error box.
+    (cd "$SMOKE_TMP" && timeout 60 "$WINE" "$folder/quiztool.exe" print "$fixture" -o "$(winpath "$pdf")" --key) \
         >"$SMOKE_TMP/print.log" 2>&1 || { tr -d '\r' <"$SMOKE_TMP/print.log" | sed 's/^/    /'; return 1; }
     [[ -s $pdf ]] || return 1
     local text fonts
