@@ -217,10 +217,12 @@ void BM_Stats(benchmark::State &state)
 }
 
 // The peak resident memory of the real quiztool exporting the whole journal, in a process of
-// its own.
+// its own. It is started through a shell that replaces itself with it: the kernel keeps the
+// high-water mark of the memory a process had before its exec, which for a process spawned
+// straight from here would be this benchmark's own.
 double peakMegabytesOf(const QStringList &arguments)
 {
-    std::vector<QByteArray> bytes{QByteArray(QUIZTOOL_PATH)};
+    std::vector<QByteArray> bytes{"/bin/sh", "-c", "exec \"$0\" \"$@\"", QByteArray(QUIZTOOL_PATH)};
     for (const QString &a : arguments)
         bytes.push_back(a.toUtf8());
     std::vector<char *> argv;
@@ -228,7 +230,7 @@ double peakMegabytesOf(const QStringList &arguments)
         argv.push_back(b.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, QUIZTOOL_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+    if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, argv.data(), environ) != 0)
         qFatal("cannot start quiztool");
     int status = 0;
     rusage usage{};
