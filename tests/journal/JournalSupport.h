@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QUuid>
 
 namespace journal_test {
@@ -87,7 +88,7 @@ inline journal::TestInfo sampleTest(int questions, const QString &title = QStrin
 // of them answered wrong.
 inline journal::RunRecord sampleRun(const journal::TestInfo &test, const QString &pupil, const QString &className,
     int asked = 3, int errors = 1,
-    const QDateTime &started = QDateTime(QDate(2027, 1, 4), QTime(10, 0), Qt::OffsetFromUTC, 3 * 3600))
+    const QDateTime &started = QDateTime(QDate(2027, 1, 4), QTime(10, 0), QTimeZone(3 * 3600)))
 {
     journal::RunRecord run;
     run.runId = QUuid::createUuid().toString(QUuid::WithoutBraces);

@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, value);
         QFETCH(QStringList, pupils);
         const std::unique_ptr<Store> store = m_journals.newJournal(backend);
-        const QDateTime monday(QDate(2027, 1, 4), QTime(10, 0), Qt::OffsetFromUTC, 3 * 3600);
+        const QDateTime monday(QDate(2027, 1, 4), QTime(10, 0), QTimeZone(3 * 3600));
         QVERIFY(store->record(sampleRun(sampleTest(3), QStringLiteral("Аня"), QStringLiteral("5А"), 3, 1, monday)));
         QVERIFY(store->record(
             sampleRun(sampleTest(3), QStringLiteral("Боря"), QStringLiteral("5А"), 3, 0, monday.addDays(1))));
