@@ -93,7 +93,7 @@ template <class Measured, class Baseline>
 void timePairs(benchmark::State &state, const std::string &name, double goal, Measured &&measured, Baseline &&baseline,
     const PairHooks &hooks = {})
 {
-    const auto run = [&hooks](const std::function<void()> &hook) {
+    const auto run = [](const std::function<void()> &hook) {
         if (hook)
             hook();
     };

@@ -276,9 +276,7 @@ void BM_XmlWriterQtAgainstOurs(benchmark::State &state)
             w.setAutoFormattingIndent(2);
             w.writeStartDocument();
             w.writeStartElement(QStringLiteral("quiz"));
-            int number = 0;
             for (const quiz::QuestionRecord &r : s.questions) {
-                ++number;
                 const quiztool::Question q = quiztool::questionOf(r);
                 w.writeStartElement(QStringLiteral("question"));
                 w.writeAttribute(QStringLiteral("type"), QStringLiteral("multichoice"));

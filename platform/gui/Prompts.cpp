@@ -112,7 +112,9 @@ protected:
                 return;
         }
         m_chosen = typed.path;
-        QDialog::accept();
+        // Past QFileDialog's accept(), which would read the name box again in its own way and
+        // ask its own question about replacing the file.
+        QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
     }
 
 private:
@@ -185,7 +187,7 @@ void Prompts::answerNextMessage(QMessageBox::StandardButton button)
 
 void Prompts::answerNextInput(std::optional<QString> text)
 {
-    answers().inputs.enqueue(std::move(text));
+    answers().inputs.enqueue(text);
 }
 
 QList<Prompts::Shown> Prompts::takeShownMessages()
@@ -295,7 +297,7 @@ FileDialog::Typed FileDialog::interpret(
 
 void FileDialog::answerNext(std::optional<QString> fileName)
 {
-    answers().files.enqueue(std::move(fileName));
+    answers().files.enqueue(fileName);
 }
 
 void FileDialog::resetForTesting()

@@ -122,9 +122,9 @@ std::shared_ptr<QString> answerErrorBox()
 
 #define VERIFY_DIALOG(seen)                                                                                            \
     do {                                                                                                               \
-        QVERIFY(seen->came);                                                                                           \
-        QVERIFY2(seen->failures.isEmpty(), qPrintable(seen->failures.join(u"; ")));                                    \
-        QVERIFY(seen->closedByItself);                                                                                 \
+        QVERIFY((seen)->came);                                                                                         \
+        QVERIFY2((seen)->failures.isEmpty(), qPrintable((seen)->failures.join(u"; ")));                                \
+        QVERIFY((seen)->closedByItself);                                                                               \
     } while (false)
 
 } // namespace
