@@ -133,7 +133,7 @@ QString ticksText(const QList<bool> &ticks)
 class Transaction
 {
 public:
-    Transaction(const Address &address, QSqlDatabase db) : m_address(address), m_db(std::move(db))
+    Transaction(const Address &address, const QSqlDatabase &db) : m_address(address), m_db(db)
     {
         // SQLite takes the write lock at once, so that two writers never deadlock on an upgrade.
         QSqlQuery begin(m_db);

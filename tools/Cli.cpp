@@ -599,7 +599,7 @@ int run(const QStringList &arguments, Console &console)
     Session s(console);
     if (arguments.isEmpty())
         return usageError(s, QStringLiteral("не указана команда"));
-    const QString first = arguments.first();
+    const QString &first = arguments.first();
     if (first == u"-h" || first == u"--help" || (first == u"help" && arguments.size() == 1)) {
         console.out.write(programHelp().toUtf8());
         return Success;

@@ -137,7 +137,7 @@ public:
     }
 
 private:
-    static constexpr qsizetype Chunk = qsizetype(128) * 1024;
+    static constexpr qsizetype Chunk = 128 * 1024;
 
     // Where n more bytes go.
     char *room(qsizetype n)

@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QList<quiz::QuestionRecord> records = savesamples::questions(args[3].toInt());
-    const QString title = args[2];
+    const QString &title = args[2];
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     char line[16];

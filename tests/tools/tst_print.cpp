@@ -215,7 +215,7 @@ private slots:
                 QVERIFY(p.pages.variantKeyPage[v] > p.pages.variantKeyPage[v - 1]);
             }
             if (n > 0)
-                QCOMPARE(p.pages.questionPage[qsizetype(v) * n], p.pages.variantPage[v]);
+                QCOMPARE(p.pages.questionPage[v * n], p.pages.variantPage[v]);
         }
         QVERIFY(p.pages.variantKeyPage.first() > p.pages.questionPage.last());
         QCOMPARE(p.pages.keyPage, p.pages.variantKeyPage.first());
