@@ -539,8 +539,8 @@ private slots:
                     return entry.absoluteFilePath();
             return QString();
         };
-        QString folder;
-        QTRY_VERIFY_WITH_TIMEOUT(!(folder = itsRecoveryFolder()).isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!itsRecoveryFolder().isEmpty(), 10000);
+        const QString folder = itsRecoveryFolder();
         quiz::WriteTestFile(folder + u"/1.tst"_s, u"Чужой"_s, records(u"Чужой"_s, 2));
 
         QVERIFY(second.claimLeftCopies().isEmpty());
