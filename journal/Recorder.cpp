@@ -136,6 +136,7 @@ public:
             try {
                 kept = m_outbox->count();
             } catch (const JournalError &) {
+                // Ignored: the outbox cannot be read either, and 0 is reported kept.
             }
         }
         emit m_recorder.outboxDelivered(delivered, kept);
