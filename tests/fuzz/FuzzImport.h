@@ -115,7 +115,8 @@ inline int xmlQuestionCount(const QByteArray &bytes)
         case QXmlStreamReader::DTD:
             return -1;
         case QXmlStreamReader::StartElement:
-            if (++depth > 200 || (depth == 1 && xml.name() != u"quiz"))
+            ++depth;
+            if (depth > 200 || (depth == 1 && xml.name() != u"quiz"))
                 return -1;
             count += depth == 2 && xml.name() == u"question" ? 1 : 0;
             break;
