@@ -5,5 +5,8 @@
 int main(int argc, char *argv[])
 {
     platform::Application app(argc, argv, QStringLiteral("quizbuilder"));
-    return editor::runEditor(app);
+    const std::optional<editor::CommandLine> commandLine = editor::readCommandLine(QCoreApplication::arguments());
+    if (!commandLine)
+        return 1;
+    return editor::runEditor(app, *commandLine);
 }
