@@ -534,7 +534,8 @@ private slots:
             ReadTestFile(path);
             QFAIL("no error");
         } catch (const platform::FileOpenError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, openReason(path)));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), openReason(path)));
             QVERIFY(!openReason(path).isEmpty());
         }
     }
@@ -551,7 +552,8 @@ private slots:
             QFAIL("no error");
         } catch (const platform::FileOpenError &e) {
             const QString full = QDir(dir.path()).absoluteFilePath(QStringLiteral("missing.tst"));
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(full, openReason(full)));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(full), openReason(full)));
         }
     }
 
@@ -574,7 +576,8 @@ private slots:
             ReadTestFile(path);
             QFAIL("no error");
         } catch (const platform::FileOpenError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, openReason(path)));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), openReason(path)));
         }
     }
 
@@ -587,7 +590,8 @@ private slots:
             QFAIL("no error");
         } catch (const platform::FileCreateError &e) {
             QVERIFY(!createReason(path).isEmpty());
-            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, createReason(path)));
+            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2")
+                                      .arg(QDir::toNativeSeparators(path), createReason(path)));
         }
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no such folder"))));
     }
