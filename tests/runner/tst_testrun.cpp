@@ -5,7 +5,6 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -605,8 +604,7 @@ private slots:
             m_run->start();
             QFAIL("no error raised");
         } catch (const platform::FileOpenError &e) {
-            QVERIFY2(e.message().startsWith(
-                         QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(missing))),
+            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)),
                 qPrintable(e.message()));
         }
         QVERIFY(m_run->questions().isEmpty());
