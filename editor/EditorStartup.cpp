@@ -8,14 +8,10 @@
 #include "TestMainUnit.h"
 #include "UnsavedWork.h"
 
-#include "platform/gui/Bind.h"
-#include "platform/gui/CommandLine.h"
 #include "platform/gui/Glyph.h"
-#include "platform/gui/Prompts.h"
 #include "platform/gui/WindowPlace.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
 
@@ -58,31 +54,7 @@ void showMainWindow()
     TestEditorForm->show();
 }
 
-std::optional<CommandLine> readCommandLine(const QStringList &arguments)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Составление тестов (.tst)."));
-    parser.addPositionalArgument(QStringLiteral("файл"),
-        QStringLiteral("Файлы тестов: каждый открывается, как командой «Открыть», в окне вопросов."),
-        QStringLiteral("[файл...]"));
-    if (!platform::readCommandLine(parser, arguments))
-        return std::nullopt;
-    CommandLine commandLine;
-    for (const QString &file : parser.positionalArguments())
-        commandLine.testFiles.append(platform::commandLineFile(file));
-    return commandLine;
-}
-
-void takeCommandLine(const CommandLine &commandLine)
-{
-    for (const QString &file : commandLine.testFiles)
-        platform::runHandler([&file] {
-            if (openTestWindow(TestEditorForm->frame(), file))
-                platform::FileDialog::remember(file);
-        });
-}
-
-int runEditor(QApplication &app, const CommandLine &commandLine)
+int runEditor(QApplication &app)
 {
     RecoveryStore store(RecoveryStore::defaultRoot());
     // Without a folder for them the editor works on, keeping no copies.
@@ -92,10 +64,9 @@ int runEditor(QApplication &app, const CommandLine &commandLine)
     {
         EditorWindows windows;
         // The main window shows once the event loop runs, then the tests left are offered.
-        QTimer::singleShot(0, TestEditorForm, [&commandLine] {
+        QTimer::singleShot(0, TestEditorForm, [] {
             showMainWindow();
             offerLeftCopies(TestEditorForm->frame());
-            takeCommandLine(commandLine);
         });
         result = app.exec();
     }

@@ -51,12 +51,6 @@ TTestForm::~TTestForm()
     platform::runHandler([this] { FormDestroy(this); });
 }
 
-void TTestForm::chooseFile(const QString &fileName)
-{
-    Run.chooseFile(fileName);
-    platform::FileDialog::remember(fileName);
-}
-
 void TTestForm::FormShow(QObject *)
 {
     Run.createPool();

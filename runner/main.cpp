@@ -5,8 +5,5 @@
 int main(int argc, char *argv[])
 {
     platform::Application app(argc, argv, QStringLiteral("quizrunner"));
-    const std::optional<runner::CommandLine> commandLine = runner::readCommandLine(QCoreApplication::arguments());
-    if (!commandLine)
-        return 1;
-    return runner::runQuizRunner(*commandLine);
+    return runner::runQuizRunner();
 }
