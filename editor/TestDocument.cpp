@@ -43,20 +43,14 @@ bool TestDocument::OpenCopy(
     std::optional<quiz::TestContents> contents = quiz::ReadTestFile(copyPath);
     if (!contents)
         return false;
-    OpenCopy(std::move(*contents), fileName, stamp);
-    return true;
-}
-
-void TestDocument::OpenCopy(
-    quiz::TestContents &&contents, const QString &fileName, const std::optional<platform::FileStamp> &stamp)
-{
     FileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-    TestName = contents.TestName;
-    m_headerSpare = contents.HeaderSpare;
-    takeRecords(std::move(contents.Questions));
+    TestName = contents->TestName;
+    m_headerSpare = contents->HeaderSpare;
+    takeRecords(std::move(contents->Questions));
     m_stampComing = {};
     m_stamp = stamp;
     setModified(true);
+    return true;
 }
 
 // The records read become the document's as they are, moved rather than copied: an Open holds
@@ -130,7 +124,7 @@ void TestDocument::AddQuestion(const QString &question, const QList<AnswerItem> 
     m_view.entriesAboutToBeAppended(1);
     Questions.append(makeQuestionRecord(question, answers));
     m_view.entriesAppended();
-    setModified(true, {DocumentChange::Added, int(Questions.size()) - 1});
+    setModified(true);
 }
 
 void TestDocument::ReplaceQuestion(int position, const QString &question, const QList<AnswerItem> &answers)
@@ -143,7 +137,7 @@ void TestDocument::ReplaceQuestion(int position, const QString &question, const 
     Questions[position] = record;
     m_view.entryChanged(position);
     if (changed)
-        setModified(true, {DocumentChange::Replaced, position});
+        setModified(true);
 }
 
 void TestDocument::DeleteQuestion(int position)
@@ -153,7 +147,7 @@ void TestDocument::DeleteQuestion(int position)
     Questions.removeAt(position);
     m_view.entryRemoved();
     m_view.showSelectedAnswers();
-    setModified(true, {DocumentChange::Deleted, position});
+    setModified(true);
 }
 
 QList<AnswerRow> TestDocument::answerRows(int position) const
@@ -168,10 +162,9 @@ QList<AnswerItem> TestDocument::answerItems(int position) const
     return answerItemsOf(Questions.at(position));
 }
 
-void TestDocument::setModified(bool modified, DocumentChange change)
+void TestDocument::setModified(bool modified)
 {
     m_modified = modified;
-    m_lastChange = change;
     if (m_changed)
         m_changed();
 }

@@ -8,11 +8,6 @@
 #include <QFileInfo>
 
 namespace platform {
-namespace {
-
-constexpr auto Algorithm = QCryptographicHash::Sha1;
-
-} // namespace
 
 std::optional<FileStamp> FileStamp::of(const QString &path)
 {
@@ -22,7 +17,7 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     QFile file(path);
     if (!openToRead(file))
         return std::nullopt;
-    QCryptographicHash hash(Algorithm);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
     if (!hash.addData(&file))
         return std::nullopt;
     FileStamp stamp;
@@ -31,11 +26,6 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     stamp.modifiedMs = info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
     stamp.hash = hash.result();
     return stamp;
-}
-
-QByteArray FileStamp::hashOf(const QByteArray &bytes)
-{
-    return QCryptographicHash::hash(bytes, Algorithm);
 }
 
 bool FileStamp::sameContentsAs(const FileStamp &now) const
