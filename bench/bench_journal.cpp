@@ -178,12 +178,10 @@ void BM_ExportCsv(benchmark::State &state)
     const Journal &j = journalOf(runs, 10000);
     const QString out = j.scratch(u"runs.csv"_s), plain = j.scratch(u"plain.csv"_s);
     const std::string name = "export " + std::to_string(runs) + " runs to CSV";
-    bench::timePairs(
-        state, name, 2.0,
-        [&] {
-            runQuiztool({u"journal"_s, u"export"_s, j.address, u"--csv"_s, u"--force"_s, u"-o"_s, out});
-        },
-        [&] { plainExport(j, plain); });
+    const auto measured = [&] {
+        runQuiztool({u"journal"_s, u"export"_s, j.address, u"--csv"_s, u"--force"_s, u"-o"_s, out});
+    };
+    bench::timePairs(state, name, 2.0, measured, [&] { plainExport(j, plain); });
     if (runs == 1000000)
         bench::requireAtMost(name, 5000, "< 5 s");
 }

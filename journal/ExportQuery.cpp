@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QVariant>
 
 using namespace Qt::StringLiterals;
@@ -84,7 +85,7 @@ QDateTime startOf(const QVariant &text, int offsetSeconds)
             constexpr qint64 UnixEpochDay = 2440588;
             const qint64 msecs =
                 (date.toJulianDay() - UnixEpochDay) * 86400000 + h * 3600000 + mi * 60000 + sec * 1000 + ms;
-            return QDateTime::fromMSecsSinceEpoch(msecs, Qt::OffsetFromUTC, offsetSeconds);
+            return QDateTime::fromMSecsSinceEpoch(msecs, QTimeZone(offsetSeconds));
         }
     }
     return timeFromUtcText(t, offsetSeconds);

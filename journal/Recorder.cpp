@@ -183,15 +183,15 @@ Recorder::Recorder(const Address &address, const Options &options) : m_address(a
     m_worker = new RecorderWorker(*this, m_address, m_options);
     m_worker->moveToThread(&m_thread);
     m_thread.start();
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->begin(); }, Qt::QueuedConnection);
+    const auto call = [worker = m_worker] { worker->begin(); };
+    QMetaObject::invokeMethod(m_worker, call, Qt::QueuedConnection);
 }
 
 Recorder::~Recorder()
 {
     // After whatever was asked before: the connections close on the thread that opened them.
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->end(); }, Qt::BlockingQueuedConnection);
+    const auto call = [worker = m_worker] { worker->end(); };
+    QMetaObject::invokeMethod(m_worker, call, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     delete m_worker;
@@ -256,8 +256,8 @@ Recorder::Outcome Recorder::record(const RunRecord &run, Wait wait)
 
 void Recorder::noteStart(const RunStart &start)
 {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, start] { worker->noteStart(start); }, Qt::QueuedConnection);
+    const auto call = [worker = m_worker, start] { worker->noteStart(start); };
+    QMetaObject::invokeMethod(m_worker, call, Qt::QueuedConnection);
 }
 
 QStringList Recorder::knownClasses() const
@@ -277,8 +277,8 @@ void Recorder::setClasses(const QStringList &classes)
 
 void Recorder::deliverOutbox()
 {
-    QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker] { worker->deliver(); }, Qt::QueuedConnection);
+    const auto call = [worker = m_worker] { worker->deliver(); };
+    QMetaObject::invokeMethod(m_worker, call, Qt::QueuedConnection);
 }
 
 bool Recorder::waitIdle(std::chrono::milliseconds timeout)

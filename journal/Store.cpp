@@ -288,28 +288,29 @@ void Store::prepare(Mode mode)
     if (tables.contains(QLatin1String("journal_info"))) {
         version = schemaVersion();
     } else {
-        if (mode == Mode::Use)
-            throw JournalError(QStringLiteral("В базе «%1» нет журнала результатов: его создаёт учитель командой "
-                                              "«quiztool journal init АДРЕС».")
-                                   .arg(m_address.text));
+        if (mode == Mode::Use) {
+            const QString text = QStringLiteral("В базе «%1» нет журнала результатов: его создаёт учитель командой "
+                                                "«quiztool journal init АДРЕС».");
+            throw JournalError(text.arg(m_address.text));
+        }
         // A SQLite file with tables of its own is somebody else's database.
         if (m_address.isSqlite() && !tables.isEmpty())
             throw JournalError(
                 QStringLiteral("Файл «%1» — база SQLite, но не журнал результатов.").arg(m_address.path));
     }
-    if (version > SchemaVersion)
-        throw JournalError(QStringLiteral("Журнал «%1» создан более новой версией программы (версия журнала %2, "
-                                          "эта программа знает версии до %3). Журнал не изменён: обновите программу.")
-                               .arg(m_address.text)
-                               .arg(version)
-                               .arg(SchemaVersion));
+    if (version > SchemaVersion) {
+        const QString text =
+            QStringLiteral("Журнал «%1» создан более новой версией программы (версия журнала %2, "
+                           "эта программа знает версии до %3). Журнал не изменён: обновите программу.");
+        throw JournalError(text.arg(m_address.text).arg(version).arg(SchemaVersion));
+    }
     if (version == SchemaVersion)
         return;
-    if (mode == Mode::Use)
-        throw JournalError(QStringLiteral("Журнал «%1» старой версии %2: обновите его командой "
-                                          "«quiztool journal init АДРЕС».")
-                               .arg(m_address.text)
-                               .arg(version));
+    if (mode == Mode::Use) {
+        const QString text =
+            QStringLiteral("Журнал «%1» старой версии %2: обновите его командой «quiztool journal init АДРЕС».");
+        throw JournalError(text.arg(m_address.text).arg(version));
+    }
 
     Transaction transaction(m_address, db);
     // Looked at again inside the transaction: another program may have made them meanwhile.

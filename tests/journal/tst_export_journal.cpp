@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeZone>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -24,7 +25,7 @@ namespace {
 QDateTime at(const char *local, int offsetHours)
 {
     QDateTime t = QDateTime::fromString(QString::fromLatin1(local), Qt::ISODate);
-    t.setOffsetFromUtc(offsetHours * 3600);
+    t.setTimeZone(QTimeZone(offsetHours * 3600));
     return t;
 }
 

@@ -265,8 +265,8 @@ private slots:
         {
             const std::unique_ptr<Store> store = Store::open(address, Store::Mode::Create);
             QSqlQuery query(store->database());
-            QVERIFY(query.exec(QStringLiteral("UPDATE journal_info SET value = '%1' WHERE name = 'schema_version'")
-                                   .arg(Store::SchemaVersion + 1)));
+            const QString update = QStringLiteral("UPDATE journal_info SET value = '%1' WHERE name = 'schema_version'");
+            QVERIFY(query.exec(update.arg(Store::SchemaVersion + 1)));
         }
         const QByteArray bytes = address.isSqlite() ? fileBytes(address.path) : QByteArray();
         for (const Store::Mode mode : {Store::Mode::Use, Store::Mode::Create}) {

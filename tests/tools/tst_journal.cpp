@@ -15,6 +15,7 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using journal_test::forBothBackends;
@@ -66,7 +67,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 // Noon UTC, so that the day is the same by any clock the tests run under.
 QDateTime noon(int day)
 {
-    return QDateTime(QDate(2027, 1, day), QTime(12, 0), Qt::UTC).toOffsetFromUtc(3 * 3600);
+    return QDateTime(QDate(2027, 1, day), QTime(12, 0), QTimeZone::utc()).toOffsetFromUtc(3 * 3600);
 }
 
 // The pupils of a CSV export's rows, in their order.
