@@ -200,6 +200,9 @@ private slots:
         otherView.attach(other);
         QVERIFY(document().OpenTest(path));
         QVERIFY(other.OpenTest(path));
+        // Both hashes made before the first save: Wine replaces no file open on a thread.
+        QVERIFY(document().fileStamp());
+        QVERIFY(other.fileStamp());
 
         document().AddQuestion(u"Первое окно"_s, {});
         document().SaveTest();
