@@ -37,7 +37,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Each trial starts the saving program afresh, which under Wine takes a fifth of a second or
+// more: there a quarter of the trials, with the same spread of moments, keeps the test within
+// its time.
+#ifdef Q_OS_WIN
+constexpr int Trials = 130;
+#else
 constexpr int Trials = 520;
+#endif
 // The old test and the new ones: larger and smaller than the old, so that a save in place both
 // grows the file and cuts it shorter.
 constexpr int OldCount = 40;
