@@ -169,6 +169,31 @@ wait_for_window() {
     printf '%s\n' "$id"
 }
 
+# wait_for_other_window <id> <what it follows>: prints the id of a visible top-level window
+# other than the given one, with a caption (a dialog the program opened), once one is shown.
+wait_for_other_window() {
+    local except=$1 after=$2 id
+    id=$(visible_windows | awk -F '\t' -v e="$except" '$1 != e && $2 != "" { print $1; exit }')
+    until [[ -n $id ]]; do
+        expect_running "before a window other than $except appeared"
+        (($(time_left) > 0)) || fail "no other window appeared $after"
+        sleep "$SMOKE_POLL"
+        id=$(visible_windows | awk -F '\t' -v e="$except" '$1 != e && $2 != "" { print $1; exit }')
+    done
+    printf '%s\n' "$id"
+}
+
+# wait_for_window_gone <id> <what it follows>: returns once that window is no longer shown;
+# fails when the deadline passes first.
+wait_for_window_gone() {
+    local id=$1 after=$2
+    while visible_windows | awk -F '\t' -v i="$id" '$1 == i { found = 1 } END { exit !found }'; do
+        expect_running "while waiting for window $id to go"
+        (($(time_left) > 0)) || fail "window $id stayed open $after"
+        sleep "$SMOKE_POLL"
+    done
+}
+
 # Fails unless the program is still running; reports its exit status if it has ended.
 expect_running() {
     if ! program_running; then
