@@ -5,11 +5,72 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <utility>
 
 namespace editor {
+
+namespace {
+
+// A file's hash is read on a thread, and Windows replaces no file that is open: a save first
+// waits for this program's own readers of the file it replaces (another window's hash of it).
+class FileReaders
+{
+public:
+    void started(const QString &path)
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_reading[path];
+    }
+    void finished(const QString &path)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (--m_reading[path] <= 0)
+                m_reading.remove(path);
+        }
+        m_done.notify_all();
+    }
+    // Ends a reading started on another thread, whatever way the read ends.
+    class Reading
+    {
+    public:
+        explicit Reading(QString path) : m_path(std::move(path)) {}
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+        ~Reading();
+
+    private:
+        QString m_path;
+    };
+    void waitForNone(const QString &path)
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [&] { return !m_reading.contains(path); });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    QHash<QString, int> m_reading;
+};
+
+FileReaders &fileReaders()
+{
+    static FileReaders readers;
+    return readers;
+}
+
+FileReaders::Reading::~Reading()
+{
+    fileReaders().finished(m_path);
+}
+
+} // namespace
 
 TestDocumentView::~TestDocumentView() = default;
 
@@ -79,6 +140,7 @@ void TestDocument::SaveTest()
         if (now && !stamp->sameContentsAs(*now) && !m_view.askReplaceChangedFile(FileName))
             return;
     }
+    fileReaders().waitForNone(FileName);
     quiz::WriteTestFile(FileName, TestName, Questions, m_headerSpare);
     stampFileSoon();
     setModified(false);
@@ -94,12 +156,22 @@ void TestDocument::stampFileSoon()
     const QFileInfo now(path);
     const qint64 size = now.size();
     const qint64 modified = now.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
-    m_stampComing = std::async(std::launch::async, [path, size, modified] {
-        std::optional<platform::FileStamp> stamp = platform::FileStamp::of(path);
-        if (stamp && (stamp->size != size || stamp->modifiedMs != modified))
-            stamp->hash.clear();
-        return stamp;
-    });
+    fileReaders().started(path);
+    try {
+        m_stampComing = std::async(std::launch::async, [path, size, modified] {
+            std::optional<platform::FileStamp> stamp;
+            {
+                const FileReaders::Reading reading(path);
+                stamp = platform::FileStamp::of(path);
+            }
+            if (stamp && (stamp->size != size || stamp->modifiedMs != modified))
+                stamp->hash.clear();
+            return stamp;
+        });
+    } catch (...) {
+        fileReaders().finished(path);
+        throw;
+    }
 }
 
 void TestDocument::SaveTestAs()
