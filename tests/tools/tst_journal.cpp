@@ -8,11 +8,10 @@
 #include "Cli.h"
 
 #include "support/Posix.h"
+#include "support/Tmpfs.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimeZone>
@@ -353,12 +352,10 @@ private slots:
     // A disk that fills during the export keeps the old file, and says so in Russian.
     void exportToFullDisk_keepsTheOldFile()
     {
-        QUIZ_SKIP_ON_WINDOWS("a small file system of its own (Linux's tmpfs) cannot be mounted on Windows");
-        const QString mountPoint = path(u"full"_s);
-        QVERIFY(QDir().mkpath(mountPoint));
-        if (QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=64k"_s, u"tmpfs"_s, mountPoint}) != 0)
-            QSKIP("a small disk to fill is a tmpfs, which only root may mount");
-        const auto unmount = qScopeGuard([&] { QProcess::execute(u"umount"_s, {mountPoint}); });
+        Tmpfs disk;
+        if (const QString why = disk.mount(u"size=64k"_s); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString mountPoint = disk.path();
         // Enough runs that their rows pass what is left of 64 KiB.
         const QString address = m_journals.newAddress(journal_test::Sqlite);
         {
