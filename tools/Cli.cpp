@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "Formats.h"
 #include "Journal.h"
+#include "Output.h"
 #include "Print.h"
 #include "Question.h"
 #include "SystemErrors.h"
@@ -11,7 +12,6 @@
 #include "common/TestFile.h"
 #include "common/TestFileCheck.h"
 #include "platform/core/Errors.h"
-#include "platform/core/SafeSave.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -187,71 +187,10 @@ const QCommandLineOption TitleOption(QStringLiteral("title"),
     QStringLiteral("Название теста; без него — категория из файла, а если её нет, имя файла."),
     QStringLiteral("ТЕКСТ"));
 
-// Where a command puts its result: standard output for "-" or no name, or else a file that
-// is replaced whole or not at all, and only with --force if it is there already.
-class Output
+Output outputOf(Session &s, const QCommandLineParser &p)
 {
-public:
-    Output(Session &s, const QCommandLineParser &p)
-        : m_s(s)
-        , m_path(p.value(OutputOption))
-        , m_force(p.isSet(ForceOption))
-    {
-    }
-
-    bool toStdout() const { return m_path.isEmpty() || m_path == Stdio; }
-    const QString &path() const { return m_path; }
-
-    // Checked before the work, so that nothing is done in vain.
-    bool allowed()
-    {
-        if (toStdout())
-            return true;
-        const QFileInfo info(m_path);
-        if (quiz::isSpecialFile(m_path) || info.isDir()) {
-            m_s.fail(
-                Failure, QStringLiteral("«%1» — не обычный файл; для стандартного вывода укажите «-o -»").arg(m_path));
-            return false;
-        }
-        if (info.exists() && !m_force) {
-            m_s.fail(Failure, QStringLiteral("файл «%1» уже есть; чтобы заменить его, добавьте --force").arg(m_path));
-            return false;
-        }
-        return true;
-    }
-
-    // Writes what write() puts on the device (false when a write failed): to standard output,
-    // or into the file, which then holds all of it or is left as it was.
-    bool write(const std::function<bool(QIODevice &)> &write)
-    {
-        if (toStdout()) {
-            if (write(m_s.console.out))
-                return true;
-            m_s.fail(Failure, QStringLiteral("не удаётся записать в стандартный вывод: %1")
-                                  .arg(reasonInRussian(m_s.console.out.errorString())));
-            return false;
-        }
-        // How far the write came, and a chunk more that it was writing: the room a failure's
-        // reason is looked for in.
-        qint64 bytes = 0;
-        try {
-            platform::saveFile(m_path, QFileInfo(m_path).absoluteFilePath(), [&](QIODevice &device) {
-                const bool ok = write(device);
-                bytes = device.pos() + (qint64(1) << 20);
-                return ok;
-            });
-            return true;
-        } catch (const platform::Error &e) {
-            m_s.fail(Failure, writeFailure(e, m_path, bytes));
-            return false;
-        }
-    }
-
-private:
-    Session &m_s;
-    QString m_path;
-    bool m_force;
-};
+    return {s, p.value(OutputOption), p.isSet(ForceOption)};
+}
 
 const QList<Command> &commands();
 
@@ -357,7 +296,7 @@ int runShow(Session &s, const QCommandLineParser &p)
     const std::optional<QString> path = oneFile(s, p);
     if (!path)
         return s.status;
-    Output output(s, p);
+    Output output = outputOf(s, p);
     // The output is checked before any work is done.
     const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
     if (!test)
@@ -381,7 +320,7 @@ int runCheck(Session &s, const QCommandLineParser &p)
     const QStringList files = p.positionalArguments();
     if (files.isEmpty())
         return usageError(s, QStringLiteral("не указан файл"));
-    Output output(s, p);
+    Output output = outputOf(s, p);
     if (!output.allowed())
         return s.status;
     QString result;
@@ -420,7 +359,7 @@ Command checkCommand()
 
 int runExport(Session &s, const QCommandLineParser &p)
 {
-    Output output(s, p);
+    Output output = outputOf(s, p);
     const std::optional<Conversion> c = openConversion(s, p, ToOption, output);
     const std::optional<TestContents> test = c ? readTest(s, c->path) : std::nullopt;
     if (!test)
@@ -450,7 +389,7 @@ Command exportCommand()
 
 int runImport(Session &s, const QCommandLineParser &p)
 {
-    Output output(s, p);
+    Output output = outputOf(s, p);
     const std::optional<Conversion> c = openConversion(
         s, p, FromOption, output, QStringLiteral("укажите файл теста: -o ФАЙЛ.tst («-o -» — стандартный вывод)"));
     const std::optional<QString> path = c ? std::optional(c->path) : std::nullopt;
@@ -535,7 +474,7 @@ int runPrint(Session &s, const QCommandLineParser &p)
         s.fail(Failure, QStringLiteral("для печати нужно приложение с графикой (QGuiApplication)"));
         return s.status;
     }
-    Output output(s, p);
+    Output output = outputOf(s, p);
     // The output is checked before any work is done.
     const std::optional<TestContents> test = output.allowed() ? readTest(s, *path) : std::nullopt;
     if (!test)

@@ -1,5 +1,6 @@
 #include "Journal.h"
 
+#include "Output.h"
 #include "Question.h"
 #include "SystemErrors.h"
 #include "TestText.h"
@@ -11,7 +12,6 @@
 #include "journal/Stats.h"
 #include "journal/Store.h"
 #include "platform/core/Errors.h"
-#include "platform/core/SafeSave.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -214,33 +214,12 @@ std::unique_ptr<Store> openStore(const QString &address, Store::Mode mode)
     return Store::open(journal::Address::parseOrThrow(address), mode);
 }
 
-// Whole or not at all, as the other commands write: to standard output for "-", or into the
-// file through the project's safe saving, the old file kept when the write fails.
+// Whole or not at all, as the other commands write (-o is required here).
 int writeOutput(Session &s, const QString &path, bool force, const std::function<bool(QIODevice &)> &write)
 {
-    if (path == u"-") {
-        if (write(s.console.out))
-            return s.status;
-        return failed(s, Failure,
-            u"не удаётся записать в стандартный вывод: %1"_s.arg(reasonInRussian(s.console.out.errorString())));
-    }
-    const QFileInfo info(path);
-    if (quiz::isSpecialFile(path) || info.isDir())
-        return failed(s, Failure, u"«%1» — не обычный файл; для стандартного вывода укажите «-o -»"_s.arg(path));
-    if (info.exists() && !force)
-        return failed(s, Failure, u"файл «%1» уже есть; чтобы заменить его, добавьте --force"_s.arg(path));
-    qint64 bytes = 0;
-    try {
-        platform::saveFile(path, info.absoluteFilePath(), [&](QIODevice &device) {
-            const bool ok = write(device);
-            bytes = device.pos() + (qint64(1) << 20);
-            return ok;
-        });
-    } catch (const journal::JournalError &) {
-        throw;
-    } catch (const platform::Error &e) {
-        return failed(s, Failure, writeFailure(e, path, bytes));
-    }
+    Output output(s, path, force);
+    if (output.allowed())
+        output.write(write);
     return s.status;
 }
 
