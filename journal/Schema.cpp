@@ -4,6 +4,13 @@ namespace journal::schema {
 
 QStringList tablesOfVersion(int version)
 {
+    if (version == 2) {
+        // The teacher's thresholds of the marks, per test title, in whole percents of right
+        // answers; a test without a row takes the defaults.
+        return {QStringLiteral("CREATE TABLE mark_thresholds (test_title TEXT PRIMARY KEY,"
+                               " five_percent INTEGER NOT NULL, four_percent INTEGER NOT NULL,"
+                               " three_percent INTEGER NOT NULL)")};
+    }
     if (version != 1)
         return {};
     // Times are UTC texts (ISO 8601, "Z") that sort as the times do, with the local offset in
@@ -75,7 +82,9 @@ QStringList postgresRoles(const QString &quotedSchema)
         QStringLiteral("GRANT SELECT ON journal_info TO %1").arg(runner),
         QStringLiteral("GRANT SELECT, INSERT ON tests, test_questions, test_answers, classes TO %1").arg(runner),
         QStringLiteral("GRANT INSERT ON runs, run_answers, run_starts TO %1").arg(runner),
+        QStringLiteral("REVOKE ALL ON mark_thresholds FROM %1").arg(runner),
         QStringLiteral("GRANT SELECT ON journal_info TO %1").arg(teacher),
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON mark_thresholds TO %1").arg(teacher),
         QStringLiteral("GRANT SELECT, INSERT, DELETE ON tests, test_questions, test_answers, classes, runs,"
                        " run_answers, run_starts TO %1")
             .arg(teacher),

@@ -307,15 +307,43 @@ void Store::prepare(Mode mode)
     if (version == SchemaVersion)
         return;
     if (mode == Mode::Use) {
+        if (version >= OldestUsableVersion)
+            return;
         const QString text =
             QStringLiteral("Журнал «%1» старой версии %2: обновите его командой «quiztool journal init АДРЕС».");
         throw JournalError(text.arg(m_address.text).arg(version));
     }
+    upgradeTables();
+}
 
+void Store::upgrade()
+{
+    const int version = schemaVersion();
+    if (version >= SchemaVersion)
+        return;
+    upgradeTables();
+    if (m_address.isSqlite())
+        return;
+    QSqlQuery roles(database());
+    if (roles.exec(QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname IN ('%1', '%2')")
+                       .arg(schema::RunnerRole, schema::TeacherRole)) &&
+        roles.next() && roles.value(0).toInt() == 2) {
+        roles.finish();
+        grantRoles();
+    }
+}
+
+void Store::upgradeTables()
+{
+    QSqlDatabase db = database();
     Transaction transaction(m_address, db);
-    // Looked at again inside the transaction: another program may have made them meanwhile.
-    if (version == 0 && db.tables(QSql::Tables).contains(QLatin1String("journal_info")))
-        version = schemaVersion();
+    // Looked at again inside the transaction: another program may have made or upgraded them
+    // meanwhile.
+    const int version = db.tables(QSql::Tables).contains(QLatin1String("journal_info")) ? schemaVersion() : 0;
+    if (version >= SchemaVersion) {
+        transaction.rollback();
+        return;
+    }
     for (int next = version + 1; next <= SchemaVersion; ++next) {
         QStringList statements = schema::tablesOfVersion(next);
         if (!m_address.isSqlite())
@@ -331,6 +359,39 @@ void Store::prepare(Mode mode)
                                          : QStringLiteral("UPDATE journal_info SET value = ? WHERE name = ?");
         Statement(m_address, db, sql).run({QString::number(SchemaVersion), QStringLiteral("schema_version")});
     }
+    transaction.commit();
+}
+
+MarkThresholds Store::markThresholds(const QString &testTitle)
+{
+    MarkThresholds thresholds;
+    if (schemaVersion() < 2)
+        return thresholds;
+    Statement select(m_address, database(),
+        QStringLiteral("SELECT five_percent, four_percent, three_percent FROM mark_thresholds WHERE test_title = ?"));
+    QSqlQuery &query = select.run({testTitle});
+    if (query.next()) {
+        const MarkThresholds kept{query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()};
+        // A row changed by hand into nonsense gives the defaults, not a wrong mark for every run.
+        if (kept.valid())
+            thresholds = kept;
+    }
+    return thresholds;
+}
+
+void Store::setMarkThresholds(const QString &testTitle, const MarkThresholds &thresholds)
+{
+    if (!thresholds.valid())
+        throw JournalError(QStringLiteral("Пороги оценок должны быть от 0 до 100 %, для «5» выше, чем для «4», "
+                                          "для «4» выше, чем для «3»."));
+    upgrade();
+    QSqlDatabase db = database();
+    Transaction transaction(m_address, db);
+    Statement(m_address, db, QStringLiteral("DELETE FROM mark_thresholds WHERE test_title = ?")).run({testTitle});
+    Statement(m_address, db,
+        QStringLiteral("INSERT INTO mark_thresholds (test_title, five_percent, four_percent, three_percent)"
+                       " VALUES (?, ?, ?, ?)"))
+        .run({testTitle, thresholds.five, thresholds.four, thresholds.three});
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Address.h"
+#include "Marks.h"
 #include "Record.h"
 
 #include <QDateTime>
@@ -61,10 +62,13 @@ class Store
 {
 public:
     // The version of the tables this program makes and reads.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
+    // The oldest version used as it is, without an upgrade: what came after it only adds what
+    // the teacher's window keeps (the marks' thresholds), so a runner goes on recording into it.
+    static constexpr int OldestUsableVersion = 1;
 
     enum class Mode {
-        // The tables must be there, of this version.
+        // The tables must be there, of a version from OldestUsableVersion to this one.
         Use,
         // Tables missing are made, an older version upgraded (quiztool journal init; a runner
         // does so for a SQLite file).
@@ -87,6 +91,15 @@ public:
     // classes) and quiz_teacher (reads and removes), made when missing, with their grants on
     // the journal's tables. Nothing on SQLite, whose file has no roles.
     void grantRoles();
+    // Brings a journal of an older version to this one, all steps in one transaction (on
+    // PostgreSQL with the roles' grants when the roles are there).
+    void upgrade();
+
+    // The thresholds of a test's marks, by its title: the defaults where none were set (and
+    // in a journal older than the thresholds).
+    MarkThresholds markThresholds(const QString &testTitle);
+    // Keeps them (upgrading an older journal first); thresholds that are not valid() are refused.
+    void setMarkThresholds(const QString &testTitle, const MarkThresholds &thresholds);
 
     // Adds a finished or interrupted run with its answers, its test (once per file hash) and
     // its class; a run already there (the same run id) is left as it is. Returns whether it
@@ -111,6 +124,7 @@ public:
 private:
     Store(const Address &address, const QString &connection);
     void prepare(Mode mode);
+    void upgradeTables();
 
     Address m_address;
     QString m_connection;

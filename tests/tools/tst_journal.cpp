@@ -198,7 +198,8 @@ private slots:
         const QString address = m_journals.newAddress(backend);
         const Result made = journalCommand({u"init"_s, address});
         QCOMPARE(made.status, 0);
-        QVERIFY2(made.err.contains(u"готов, версия таблиц 1"_s), qPrintable(made.err));
+        QVERIFY2(
+            made.err.contains(u"готов, версия таблиц %1"_s.arg(journal::Store::SchemaVersion)), qPrintable(made.err));
         // Again: nothing to do, still fine.
         QCOMPARE(journalCommand({u"init"_s, address}).status, 0);
         QCOMPARE(journalCommand({u"stats"_s, address, u"--test"_s, u"Природа"_s}).err,

@@ -1,0 +1,379 @@
+// The journal's window against a SQLite file and a real PostgreSQL server, from one table of
+// cases: the runs' table sorted and filtered, a run opened, the marks and their thresholds kept
+// in the journal (an older journal upgraded for them), and the journals that do not open.
+
+#include "JournalSupport.h"
+
+#include "support/Controls.h"
+#include "support/ModalWatcher.h"
+#include "support/TestCase.h"
+
+#include "JournalUnit.h"
+#include "MarksUnit.h"
+#include "RunTableModel.h"
+#include "RunUnit.h"
+
+#include "journal/Store.h"
+
+#include "platform/gui/Prompts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace journal_test;
+using platform::Prompts;
+using viewer::RunTableModel;
+using viewer::TJournalForm;
+
+namespace {
+
+QDateTime at(int day, int hour = 12)
+{
+    return QDateTime(QDate(2027, 1, day), QTime(hour, 0), QTimeZone(3 * 3600));
+}
+
+// Six runs of two tests in three classes over three days; the marks by the default thresholds
+// in the last column.
+struct Sample
+{
+    const char *pupil;
+    const char *className;
+    bool history; // else nature
+    int asked;
+    int errors;
+    int day;
+    bool interrupted;
+    const char *mark;
+};
+const Sample Samples[] = {
+    {"Иванов Пётр", "7Б", false, 4, 0, 4, false, "5"},
+    {"Петрова Анна", "7Б", false, 4, 1, 4, false, "4"},
+    {"Сидоров Иван", "7А", true, 5, 2, 5, false, "3"},
+    {"Кузнецова Мария", "7А", false, 4, 3, 6, false, "2"},
+    {"Иванова Ольга", "8В", true, 2, 0, 6, true, ""},
+    {"Ученик 100%", "8В", true, 5, 0, 6, false, "5"},
+};
+
+void fill(journal::Store &store)
+{
+    const journal::TestInfo nature = sampleTest(4, QStringLiteral("Природа"));
+    const journal::TestInfo history = sampleTest(5, QStringLiteral("История"));
+    int minute = 0;
+    for (const Sample &s : Samples) {
+        journal::RunRecord run = sampleRun(s.history ? history : nature, QString::fromUtf8(s.pupil),
+            QString::fromUtf8(s.className), s.asked, s.errors, at(s.day).addSecs(60 * ++minute));
+        if (s.interrupted)
+            run.state = journal::RunState::Interrupted;
+        QVERIFY(store.record(run));
+    }
+}
+
+QStringList column(const RunTableModel &model, int c)
+{
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts << model.data(model.index(row, c)).toString();
+    return texts;
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class JournalWindowTest : public TestCase
+{
+    Q_OBJECT
+
+    Journals m_journals;
+    QTemporaryDir m_config;
+
+    static void backendColumn()
+    {
+        QTest::addColumn<QString>("backend");
+        forBothBackends([](const QString &backend) { QTest::newRow(qPrintable(backend)) << backend; });
+    }
+
+    // A window with a new journal of the samples open.
+    std::unique_ptr<TJournalForm> openSamples(const QString &backend, QString *address = nullptr)
+    {
+        const QString text = m_journals.newAddress(backend);
+        {
+            const auto store = journal::Store::open(journal::Address::parseOrThrow(text), journal::Store::Mode::Create);
+            fill(*store);
+        }
+        if (address)
+            *address = text;
+        auto form = std::make_unique<TJournalForm>();
+        form->show();
+        if (!form->openJournal(text))
+            return {};
+        return form;
+    }
+
+    static void choose(QComboBox *box, const QString &text)
+    {
+        QVERIFY2(box->findText(text) >= 0, qPrintable(text));
+        box->setCurrentIndex(box->findText(text));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        // The recent journals go to a settings folder of the test's own.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        QVERIFY2(m_journals.start(), qPrintable(m_journals.server().error()));
+    }
+
+    void table_showsRunsSortedAndFiltered_data() { backendColumn(); }
+    void table_showsRunsSortedAndFiltered()
+    {
+        QFETCH(QString, backend);
+        const auto form = openSamples(backend);
+        QVERIFY(form);
+        RunTableModel &model = *form->model();
+        QCOMPARE(model.rowCount(), 6);
+        QVERIFY2(form->journalStatus().contains(form->store()->address().text), qPrintable(form->journalStatus()));
+
+        // The newest first, every column as the teacher reads it.
+        QCOMPARE(model.rowTexts(0),
+            QStringList({"06.01.2027 12:06", "8В", "Ученик 100%", "История", "5", "0", "5", "закончен", "класс-3"}));
+        QCOMPARE(model.rowTexts(1).at(RunTableModel::State), QStringLiteral("прерван"));
+
+        auto *view = findControl<QTableView>(form, "RunsView");
+        QVERIFY(view);
+        view->sortByColumn(RunTableModel::Pupil, Qt::AscendingOrder);
+        QCOMPARE(column(model, RunTableModel::Pupil), QStringList({"Иванов Пётр", "Иванова Ольга", "Кузнецова Мария",
+                                                          "Петрова Анна", "Сидоров Иван", "Ученик 100%"}));
+        view->sortByColumn(RunTableModel::Errors, Qt::DescendingOrder);
+        QCOMPARE(column(model, RunTableModel::Errors), QStringList({"3", "2", "1", "0", "0", "0"}));
+        view->sortByColumn(RunTableModel::Mark, Qt::AscendingOrder);
+        QCOMPARE(column(model, RunTableModel::Mark).mid(1), QStringList({"2", "3", "4", "5", "5"}));
+
+        // Each filter alone and together, through the controls; a part of a name in small
+        // letters, a % typed as itself, and a filter that matches nothing.
+        struct Case
+        {
+            const char *className;
+            const char *test;
+            int since, until; // days of January, 0 for no dates
+            const char *pupil;
+            QStringList expected;
+        };
+        const Case cases[] = {
+            {"7Б", "", 0, 0, "", {"Иванов Пётр", "Петрова Анна"}},
+            {"", "История", 0, 0, "", {"Иванова Ольга", "Сидоров Иван", "Ученик 100%"}},
+            {"", "", 5, 5, "", {"Сидоров Иван"}},
+            {"", "", 5, 6, "", {"Иванова Ольга", "Кузнецова Мария", "Сидоров Иван", "Ученик 100%"}},
+            {"", "", 0, 0, "иванов", {"Иванов Пётр", "Иванова Ольга"}},
+            {"", "", 0, 0, "Иван", {"Иванов Пётр", "Иванова Ольга", "Сидоров Иван"}},
+            {"", "", 0, 0, "%", {"Ученик 100%"}},
+            {"", "", 0, 0, "_", {}},
+            {"7А", "Природа", 6, 6, "мари", {"Кузнецова Мария"}},
+            {"8В", "Природа", 0, 0, "", {}},
+        };
+        auto *classBox = findControl<QComboBox>(form, "ClassBox");
+        auto *testBox = findControl<QComboBox>(form, "TestBox");
+        auto *dates = findControl<QCheckBox>(form, "DatesCheck");
+        auto *since = findControl<QDateEdit>(form, "SinceEdit");
+        auto *until = findControl<QDateEdit>(form, "UntilEdit");
+        auto *pupil = findControl<QLineEdit>(form, "PupilEdit");
+        QVERIFY(classBox && testBox && dates && since && until && pupil);
+        for (const Case &c : cases) {
+            choose(classBox, *c.className ? QString::fromUtf8(c.className) : QStringLiteral("Все классы"));
+            choose(testBox, *c.test ? QString::fromUtf8(c.test) : QStringLiteral("Все тесты"));
+            dates->setChecked(c.since > 0);
+            if (c.since > 0) {
+                since->setDate(QDate(2027, 1, c.since));
+                until->setDate(QDate(2027, 1, c.until));
+            }
+            pupil->clear();
+            typeText(pupil, QString::fromUtf8(c.pupil));
+            form->applyFilterNow();
+            QCOMPARE(sorted(column(model, RunTableModel::Pupil)), c.expected);
+        }
+    }
+
+    // Enter on a run opens it: each asked question, its answers with the right ones marked and
+    // the pupil's ticks beside them.
+    void run_openedByEnter_showsAnswersAndTicks_data() { backendColumn(); }
+    void run_openedByEnter_showsAnswersAndTicks()
+    {
+        QFETCH(QString, backend);
+        const auto form = openSamples(backend);
+        QVERIFY(form);
+        auto *view = findControl<QTableView>(form, "RunsView");
+        const QStringList pupils = column(*form->model(), RunTableModel::Pupil);
+        const int row = int(pupils.indexOf(QStringLiteral("Петрова Анна")));
+        QVERIFY(row >= 0);
+        view->setFocus();
+        view->setCurrentIndex(form->model()->index(row, 0));
+        QString summary;
+        QStringList lines;
+        const auto claim = onNextModal<viewer::TRunForm>([&](viewer::TRunForm *w) {
+            summary = findControl<QLabel>(w, "SummaryLabel")->text();
+            auto *tree = findControl<QTreeWidget>(w, "QuestionsTree");
+            for (int q = 0; q < tree->topLevelItemCount(); ++q) {
+                const QTreeWidgetItem *item = tree->topLevelItem(q);
+                lines << item->text(0) + QLatin1Char('|') + item->text(2);
+                for (int a = 0; a < item->childCount(); ++a)
+                    lines << QStringLiteral("  ") + item->child(a)->text(0) + QLatin1Char('|') +
+                                 item->child(a)->text(1) + QLatin1Char('|') + item->child(a)->text(2);
+            }
+            w->accept();
+        });
+        QTest::keyClick(view, Qt::Key_Return);
+        QVERIFY(claim->acted);
+        QVERIFY2(summary.contains(QStringLiteral("Петрова Анна, 7Б. Тест «Природа»")), qPrintable(summary));
+        QVERIFY2(summary.contains(QStringLiteral("ошибок: 1, оценка: 4")), qPrintable(summary));
+        // The first question answered wrong ("нет" ticked), the others right.
+        QCOMPARE(lines.mid(0, 6),
+            QStringList({"1. Вопрос 1|ошибка", "  да|да|", "  нет||да", "2. Вопрос 2|верно", "  да|да|да", "  нет||"}));
+        QCOMPARE(lines.size(), 12);
+    }
+
+    // The marks by the defaults, then by the thresholds the teacher sets for one test, kept in
+    // the journal; thresholds out of order are refused with a word and the dialog stays.
+    void marks_thresholdsSetAndKept_data() { backendColumn(); }
+    void marks_thresholdsSetAndKept()
+    {
+        QFETCH(QString, backend);
+        QString address;
+        const auto form = openSamples(backend, &address);
+        QVERIFY(form);
+        RunTableModel &model = *form->model();
+        const auto markOf = [&](const char *pupil) {
+            const QStringList pupils = column(model, RunTableModel::Pupil);
+            return model.data(model.index(int(pupils.indexOf(QString::fromUtf8(pupil))), RunTableModel::Mark))
+                .toString();
+        };
+        for (const Sample &s : Samples)
+            QCOMPARE(markOf(s.pupil), QString::fromUtf8(s.mark));
+
+        choose(findControl<QComboBox>(form, "TestBox"), QStringLiteral("Природа"));
+        form->applyFilterNow();
+        bool refused = false;
+        const auto claim = onNextModal<viewer::TMarksForm>([&](viewer::TMarksForm *w) {
+            findControl<QSpinBox>(w, "FiveSpin")->setValue(70);
+            findControl<QSpinBox>(w, "FourSpin")->setValue(80);
+            Prompts::answerNextMessage(QMessageBox::Ok);
+            findControl<QDialogButtonBox>(w, "ButtonBox")->button(QDialogButtonBox::Ok)->click();
+            refused = w->isVisible();
+            findControl<QSpinBox>(w, "FiveSpin")->setValue(100);
+            findControl<QSpinBox>(w, "FourSpin")->setValue(80);
+            findControl<QSpinBox>(w, "ThreeSpin")->setValue(20);
+            findControl<QDialogButtonBox>(w, "ButtonBox")->button(QDialogButtonBox::Ok)->click();
+        });
+        QVERIFY(clickButton(form.get(), QStringLiteral("MarksButton")));
+        QVERIFY(claim->acted);
+        QVERIFY(refused);
+        const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("выше порога «4»")), qPrintable(shown.first().text));
+
+        QCOMPARE(markOf("Иванов Пётр"), QStringLiteral("5"));
+        QCOMPARE(markOf("Петрова Анна"), QStringLiteral("3"));
+        QCOMPARE(markOf("Кузнецова Мария"), QStringLiteral("3"));
+        const auto store = journal::Store::open(journal::Address::parseOrThrow(address), journal::Store::Mode::Use);
+        QCOMPARE(store->markThresholds(QStringLiteral("Природа")), (journal::MarkThresholds{100, 80, 20}));
+        QCOMPARE(store->markThresholds(QStringLiteral("История")), journal::MarkThresholds{});
+    }
+
+    // A journal of the version before the thresholds opens as it is and is upgraded, in one
+    // transaction, when the teacher first sets them.
+    void olderJournal_upgradedForThresholds_data() { backendColumn(); }
+    void olderJournal_upgradedForThresholds()
+    {
+        QFETCH(QString, backend);
+        const QString address = m_journals.newAddress(backend);
+        {
+            const auto store =
+                journal::Store::open(journal::Address::parseOrThrow(address), journal::Store::Mode::Create);
+            fill(*store);
+            QSqlQuery query(store->database());
+            QVERIFY(query.exec(QStringLiteral("DROP TABLE mark_thresholds")));
+            QVERIFY(query.exec(QStringLiteral("UPDATE journal_info SET value = '1' WHERE name = 'schema_version'")));
+        }
+        TJournalForm form;
+        form.show();
+        QVERIFY(form.openJournal(address));
+        QCOMPARE(form.store()->schemaVersion(), 1);
+        QCOMPARE(form.model()->rowCount(), 6);
+        QCOMPARE(form.model()->rowTexts(5).at(RunTableModel::Mark), QStringLiteral("5"));
+        form.store()->setMarkThresholds(QStringLiteral("Природа"), {95, 90, 85});
+        form.model()->refresh();
+        QCOMPARE(form.store()->schemaVersion(), journal::Store::SchemaVersion);
+        QCOMPARE(form.model()->rowTexts(5).at(RunTableModel::Mark), QStringLiteral("5"));
+        QCOMPARE(form.model()->rowTexts(4).at(RunTableModel::Mark), QStringLiteral("2"));
+    }
+
+    // What does not open says why in a box, and the journal open before stays open.
+    void openFaults_keepTheJournalOpen_data()
+    {
+        QTest::addColumn<QString>("backend");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("expected");
+        forBothBackends([](const QString &backend) {
+            const auto row = [&](const char *fault, const char *expected) {
+                QTest::newRow(qPrintable(backend + QLatin1Char(' ') + QLatin1String(fault)))
+                    << backend << QString::fromLatin1(fault) << QString::fromUtf8(expected);
+            };
+            row("not a journal", "это не файл журнала");
+            row("no such file", "файла");
+            row("newer journal", "более новой версией программы");
+            row("no address", "Укажите файл журнала");
+            row("password in address", "не пишут пароль");
+        });
+    }
+    void openFaults_keepTheJournalOpen()
+    {
+        QFETCH(QString, backend);
+        QFETCH(QString, fault);
+        QFETCH(QString, expected);
+        const auto form = openSamples(backend);
+        QVERIFY(form);
+        const QString open = form->store()->address().text;
+        QString bad;
+        if (fault == QLatin1String("not a journal")) {
+            bad = m_journals.dir().filePath(QStringLiteral("notes.txt"));
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else if (fault == QLatin1String("no such file")) {
+            bad = m_journals.dir().filePath(QStringLiteral("nowhere.sqlite"));
+        } else if (fault == QLatin1String("newer journal")) {
+            bad = m_journals.newAddress(backend);
+            const auto store = journal::Store::open(journal::Address::parseOrThrow(bad), journal::Store::Mode::Create);
+            QSqlQuery query(store->database());
+            QVERIFY(query.exec(QStringLiteral("UPDATE journal_info SET value = '99' WHERE name = 'schema_version'")));
+        } else if (fault == QLatin1String("password in address")) {
+            bad = QStringLiteral("postgresql://teacher:secret@127.0.0.1/journal");
+        }
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        QVERIFY(!form->openJournal(bad));
+        const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(expected), qPrintable(shown.first().text));
+        QCOMPARE(shown.first().icon, QMessageBox::Critical);
+        QCOMPARE(form->store()->address().text, open);
+        QCOMPARE(form->model()->rowCount(), 6);
+        QVERIFY(!form->model()->runId(0).isEmpty());
+    }
+};
+
+QUIZ_TEST_MAIN(JournalWindowTest, "quizjournal")
+#include "tst_journalwindow.moc"
