@@ -50,6 +50,8 @@ TJournalForm::TJournalForm(QWidget *parent)
     m_testingLabel = new QLabel(this);
     m_testingLabel->setObjectName(QStringLiteral("TestingStatus"));
     ui->StatusBar->addPermanentWidget(m_testingLabel);
+    // The drop-down's own line is what a screen reader lands on: it gets the label's name.
+    ui->AddressBox->lineEdit()->setAccessibleName(QStringLiteral("Журнал"));
     ui->RunsView->setModel(m_model);
     ui->RunsView->horizontalHeader()->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
     ui->RunsView->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);

@@ -8,6 +8,7 @@
 #include "support/ModalWatcher.h"
 #include "support/TestCase.h"
 
+#include "JournalSession.h"
 #include "JournalUnit.h"
 #include "MarksUnit.h"
 #include "RunTableModel.h"
@@ -372,6 +373,56 @@ private slots:
         QCOMPARE(form->store()->address().text, open);
         QCOMPARE(form->model()->rowCount(), 6);
         QVERIFY(!form->model()->runId(0).isEmpty());
+    }
+
+    // While a class is testing, a start and then its result reach the open window without a
+    // click: the count of those testing now, and the new row.
+    void live_startsAndResultsAppear_data() { backendColumn(); }
+    void live_startsAndResultsAppear()
+    {
+        QFETCH(QString, backend);
+        QString address;
+        const auto form = openSamples(backend, &address);
+        QVERIFY(form);
+        QCOMPARE(form->testingStatus(), QStringLiteral("Сейчас тестируются: 0"));
+        const auto runner = journal::Store::open(journal::Address::parseOrThrow(address), journal::Store::Mode::Use);
+        journal::RunRecord run = sampleRun(sampleTest(4, QStringLiteral("Природа")), QStringLiteral("Новиков Илья"),
+            QStringLiteral("7Б"), 4, 0, QDateTime::currentDateTime());
+        runner->recordStart({run.runId, run.pupil, run.className, run.computer, run.test.title, run.test.fileName,
+            run.test.sha256, run.started});
+        QTRY_COMPARE_WITH_TIMEOUT(form->testingStatus(), QStringLiteral("Сейчас тестируются: 1"), 10000);
+        QCOMPARE(form->model()->rowCount(), 6);
+        QVERIFY(runner->record(run));
+        QTRY_COMPARE_WITH_TIMEOUT(form->model()->rowCount(), 7, 10000);
+        QVERIFY(column(*form->model(), RunTableModel::Pupil).contains(QStringLiteral("Новиков Илья")));
+        QTRY_COMPARE_WITH_TIMEOUT(form->testingStatus(), QStringLiteral("Сейчас тестируются: 0"), 10000);
+        QVERIFY2(form->journalStatus().contains(QStringLiteral("Прохождений: 7")), qPrintable(form->journalStatus()));
+    }
+
+    // The server gone while the window is open: the status says so, the table stays as it was,
+    // and once the server is back the window reads it again by itself. (Last: it stops the
+    // server the other cases share.)
+    void serverGone_tableKeptAndReconnected()
+    {
+        QString address;
+        const auto form = openSamples(Postgres, &address);
+        QVERIFY(form);
+        const QStringList pupils = column(*form->model(), RunTableModel::Pupil);
+        QCOMPARE(pupils.size(), 6);
+        m_journals.server().stop();
+        QTRY_VERIFY_WITH_TIMEOUT(form->session()->isLost(), 10000);
+        QVERIFY2(form->journalStatus().contains(QStringLiteral("не отвечает")), qPrintable(form->journalStatus()));
+        QCOMPARE(column(*form->model(), RunTableModel::Pupil), pupils);
+        // Sorting while it is gone asks the server again: the rows go blank, nothing breaks.
+        findControl<QTableView>(form, "RunsView")->sortByColumn(RunTableModel::Pupil, Qt::AscendingOrder);
+        QCOMPARE(form->model()->rowCount(), 6);
+
+        QVERIFY2(m_journals.server().restart(), qPrintable(m_journals.server().error()));
+        QTRY_VERIFY_WITH_TIMEOUT(!form->session()->isLost(), 20000);
+        QCOMPARE(sorted(column(*form->model(), RunTableModel::Pupil)), sorted(pupils));
+        const auto runner = journal::Store::open(journal::Address::parseOrThrow(address), journal::Store::Mode::Use);
+        QVERIFY(runner->record(sampleRun(sampleTest(4), QStringLiteral("Новиков Илья"), QStringLiteral("7Б"))));
+        QTRY_COMPARE_WITH_TIMEOUT(form->model()->rowCount(), 7, 10000);
     }
 };
 
