@@ -174,7 +174,7 @@ void RunTableModel::readPage(int page) const
     ++m_pagesRead;
     if (m_pageOrder.size() >= KeptPages)
         m_pages.remove(m_pageOrder.takeFirst());
-    m_pages.insert(page, std::move(rows));
+    m_pages.emplace(page, std::move(rows));
     m_pageOrder.append(page);
 }
 
