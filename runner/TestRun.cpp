@@ -10,6 +10,8 @@ namespace runner {
 
 TestRunView::~TestRunView() = default;
 
+RunRecorder::~RunRecorder() = default;
+
 TestRun::TestRun(TestRunView &view) : m_view(view)
 {
 }
@@ -22,6 +24,7 @@ void TestRun::createPool()
 
 void TestRun::releasePool()
 {
+    abandon(true);
     Questions.clear();
     m_asking = false;
 }
@@ -34,6 +37,7 @@ void TestRun::chooseFile(const QString &fileName)
 
 void TestRun::start()
 {
+    abandon(false);
     try {
         LoadTest();
     } catch (...) {
@@ -49,6 +53,10 @@ void TestRun::start()
     }
     m_view.setNextEnabled(true);
     ShowRandomQuestion();
+    if (m_recorder) {
+        m_wantedCount = platform::strToIntDef(m_view.countText(), DefaultWantedCount);
+        m_recorder->runStarted(FileName, m_title, Questions);
+    }
 }
 
 void TestRun::next()
@@ -59,9 +67,17 @@ void TestRun::next()
     if (!m_asking || CurrentIndex < 0 || CurrentIndex >= Questions.size())
         throw platform::ListIndexError(CurrentIndex);
 
-    if (!isAnsweredRight(Questions.at(CurrentIndex), m_view.answerTicks()))
+    const QList<bool> ticks = m_view.answerTicks();
+    const bool right = isAnsweredRight(Questions.at(CurrentIndex), ticks);
+    if (!right)
         ++ErrorCount;
+    if (m_recorder) {
+        m_wantedCount = wantedCount;
+        m_recorder->questionAnswered(m_fileIndexes.value(CurrentIndex, -1), ticks, right);
+    }
     Questions.removeAt(CurrentIndex);
+    if (CurrentIndex < m_fileIndexes.size())
+        m_fileIndexes.removeAt(CurrentIndex);
     m_asking = false;
 
     if (AskedCount < wantedCount && !Questions.isEmpty()) {
@@ -75,14 +91,18 @@ void TestRun::next()
 void TestRun::LoadTest()
 {
     Questions.clear();
+    m_fileIndexes.clear();
     m_asking = false;
     std::optional<quiz::TestContents> contents = quiz::ReadTestFile(FileName);
     if (!contents)
         return;
-    m_view.setCaption(contents->TestName.text());
+    m_title = contents->TestName.text();
+    m_view.setCaption(m_title);
     if (contents->Questions.isEmpty())
         return;
     Questions = std::move(contents->Questions);
+    for (int i = 0; i < Questions.size(); ++i)
+        m_fileIndexes.append(i);
     m_view.setTotalText(QString::number(Questions.size()));
 }
 
@@ -129,12 +149,23 @@ QString TestRun::resultText(int errorCount)
 
 void TestRun::finish()
 {
+    // Recorded before the pupil sees the result, so that the result shown is the one kept.
+    if (m_recorder)
+        m_recorder->runFinished(m_wantedCount, AskedCount, ErrorCount);
     m_view.showResult(resultCaption(), resultText(ErrorCount));
+    if (m_recorder)
+        m_recorder->resultShown();
     m_view.setNextEnabled(false);
     m_view.setTotalText({});
     m_view.setCountText({});
     m_view.setAnswers({});
     m_view.setQuestionText({});
+}
+
+void TestRun::abandon(bool closing)
+{
+    if (m_asking && m_recorder)
+        m_recorder->runAbandoned(m_wantedCount, ErrorCount, closing);
 }
 
 void TestRun::clearQuestion()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RunRecorder.h"
 #include "common/QuestionRecord.h"
 
 #include <QList>
@@ -52,6 +53,9 @@ public:
 
     explicit TestRun(TestRunView &view);
 
+    // Whoever records the runs from now on (none: nothing is told); the recorder outlives the run.
+    void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
+
     // FormShow: the pool is made, empty. FormDestroy: the pool and its records are dropped.
     void createPool();
     void releasePool();
@@ -89,6 +93,8 @@ private:
     // The result box, then the window emptied for the next pupil.
     void finish();
     void clearQuestion();
+    // A run in progress is dropped: the recorder is told.
+    void abandon(bool closing);
 
     TestRunView &m_view;
     QList<quiz::QuestionRecord> Questions;
@@ -97,6 +103,12 @@ private:
     qint32 ErrorCount = 0;
     QString FileName;
     bool m_asking = false;
+    RunRecorder *m_recorder = nullptr;
+    // For a recorder: each pooled question's place in the file, the test's title, and the
+    // wanted count last read.
+    QList<int> m_fileIndexes;
+    QString m_title;
+    int m_wantedCount = DefaultWantedCount;
 };
 
 } // namespace runner

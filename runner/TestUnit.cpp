@@ -1,6 +1,9 @@
 #include "TestUnit.h"
 
 #include "HelpUnit.h"
+#ifdef QUIZ_JOURNAL
+#include "JournalUnit.h"
+#endif
 #include "Startup.h"
 #include "ui_TestUnit.h"
 
@@ -51,6 +54,14 @@ TTestForm::~TTestForm()
     platform::runHandler([this] { FormDestroy(this); });
 }
 
+#ifdef QUIZ_JOURNAL
+void TTestForm::setJournal(std::unique_ptr<JournalRecorder> journal)
+{
+    m_journal = std::move(journal);
+    Run.setRecorder(m_journal.get());
+}
+#endif
+
 void TTestForm::FormShow(QObject *)
 {
     Run.createPool();
@@ -69,6 +80,10 @@ void TTestForm::OpenButtonClick(QObject *)
 
 void TTestForm::RunButtonClick(QObject *)
 {
+#ifdef QUIZ_JOURNAL
+    if (m_journal && !m_journal->askPupil())
+        return;
+#endif
     Run.start();
 }
 

@@ -13,6 +13,8 @@ class ApplicationEvents;
 
 namespace runner {
 
+class JournalRecorder;
+
 namespace Ui {
 class TTestForm;
 }
@@ -30,6 +32,15 @@ public:
 
     // The state of the run, read-only (for tests).
     const TestRun &run() const { return Run; }
+
+#ifdef QUIZ_JOURNAL
+    // The journal the runs are recorded in from now on: each run first asks who takes it.
+    void setJournal(std::unique_ptr<JournalRecorder> journal);
+    JournalRecorder *journal() const
+    {
+        return m_journal.get();
+    }
+#endif
 
     // Event handlers, each bound through the platform's binding so that an error raised in
     // one is shown in the error box and the window goes on.
@@ -67,6 +78,9 @@ private:
     platform::FileDialog OpenDialog1;
     platform::ApplicationEvents *ApplicationEvents1;
     TestRun Run;
+#ifdef QUIZ_JOURNAL
+    std::unique_ptr<JournalRecorder> m_journal;
+#endif
 };
 
 } // namespace runner
