@@ -206,7 +206,7 @@ void PostgresServer::stop()
         return;
 #ifndef Q_OS_WIN
     if (m_server->state() == QProcess::Running)
-        ::kill(pid_t(m_server->processId()), SIGTERM);
+        ::kill(pid_t(m_server->processId()), SIGINT);
 #endif
     if (!m_server->waitForFinished(30000)) {
         m_server->kill();

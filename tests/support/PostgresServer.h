@@ -27,7 +27,7 @@ public:
     bool start();
     // Starts the server again on the same cluster and port, after a stop.
     bool restart();
-    // A fast shutdown (SIGTERM to its pid), or an immediate one (pg_ctl stop -m immediate: no
+    // A fast shutdown (SIGINT to its pid: clients are disconnected), or an immediate one (pg_ctl stop -m immediate: no
     // checkpoint, as a power cut would leave it).
     void stop();
     void stopImmediately();
