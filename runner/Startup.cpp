@@ -3,6 +3,9 @@
 #include "HelpUnit.h"
 #include "SplashUnit.h"
 #include "TestUnit.h"
+#ifdef QUIZ_JOURNAL
+#include "JournalUnit.h"
+#endif
 
 #include "platform/gui/Glyph.h"
 #include "platform/gui/WindowPlace.h"
@@ -88,6 +91,9 @@ void shutDown()
 int runQuizRunner()
 {
     startUp();
+#ifdef QUIZ_JOURNAL
+    connectJournal(TestForm, {});
+#endif
     const int status = QApplication::exec();
     shutDown();
     return status;

@@ -4,6 +4,7 @@
 // journal set the runner is the one it always was.
 
 #include "RunnerSupport.h"
+#include "accessibility/AccessibleNames.h"
 #include "journal/JournalSupport.h"
 #include "support/Controls.h"
 #include "support/Files.h"
@@ -210,6 +211,18 @@ private slots:
         QVERIFY(stayed);
         QVERIFY(questionText().isEmpty());
         QVERIFY(!findControl<QPushButton>(m_form, QStringLiteral("NextButton"))->isEnabled());
+    }
+
+    // A screen reader names each of the dialog's controls.
+    void dialog_everyControlNamed()
+    {
+        TPupilForm dialog;
+        dialog.setClasses({QStringLiteral("5А")}, {});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        accessibletest::Findings found;
+        accessibletest::walkWindow(&dialog, found);
+        accessibletest::verify(found, 1);
     }
 
     // What the dialog takes is bounded as the journal keeps it, and cleaned of control characters.
