@@ -8,6 +8,7 @@
 #include "platform/gui/FormDescription.h"
 #include "platform/gui/Prompts.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 namespace runner {
@@ -19,6 +20,9 @@ TPupilForm::TPupilForm(QWidget *parent) : QDialog(parent), ui(std::make_unique<U
     // No more than the journal keeps: a longer name would be cut there unseen.
     ui->NameEdit->setMaxLength(journal::MaxPupilLength);
     ui->ClassBox->lineEdit()->setMaxLength(journal::MaxClassLength);
+    // The drop-down's own line and list, as a screen reader meets them.
+    ui->ClassBox->lineEdit()->setAccessibleName(ui->ClassBox->accessibleName());
+    ui->ClassBox->view()->setAccessibleName(QStringLiteral("Классы журнала"));
     platform::bindHandler(ui->OkButton, &QPushButton::clicked, this, &TPupilForm::OkButtonClick);
     connect(ui->CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
