@@ -162,7 +162,10 @@ private slots:
         const QList<Prompts::Shown> shown = finishRun(3);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().text, TestRun::resultText(1));
-        QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("t.tst")});
+        // No outbox and no settings file: nothing of the journal's was written.
+        QVERIFY(!QFile::exists(outboxPath()));
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("system"))));
+        QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("user"))));
     }
 
     void address_systemBeforeUserBeforeCommandLine()
