@@ -13,36 +13,15 @@ using namespace Qt::StringLiterals;
 namespace journal {
 namespace {
 
-// The filter's conditions over the runs' table r, as the store's readings take them, and the
-// one version of the test's file when sha256 is given.
-struct Where
+// The filter's conditions over the runs' table r, and the one version of the test's file when
+// sha256 is given.
+RunWhere whereOfVersion(const RunFilter &filter, const QString &sha256)
 {
-    QString sql;
-    QVariantList values;
-};
-
-Where whereOf(const RunFilter &filter, const QString &sha256)
-{
-    Where where;
-    QStringList parts;
-    const auto add = [&](const QString &condition, const QVariantList &values) {
-        parts << condition;
-        where.values << values;
-    };
-    if (!filter.className.isEmpty())
-        add(u"r.class_name = ?"_s, {filter.className});
-    if (!filter.pupil.isEmpty())
-        add(u"r.pupil = ?"_s, {filter.pupil});
-    if (!filter.test.isEmpty())
-        add(u"(r.test_title = ? OR r.file_name = ?)"_s, {filter.test, filter.test});
-    if (filter.since.isValid())
-        add(u"r.started_at >= ?"_s, {utcText(filter.since)});
-    if (filter.until.isValid())
-        add(u"r.started_at < ?"_s, {utcText(filter.until)});
-    if (!sha256.isEmpty())
-        add(u"r.test_sha256 = ?"_s, {sha256});
-    if (!parts.isEmpty())
-        where.sql = u" WHERE "_s + parts.join(u" AND "_s);
+    RunWhere where = whereOf(filter, u"r"_s);
+    if (!sha256.isEmpty()) {
+        where.sql += (where.sql.isEmpty() ? u" WHERE "_s : u" AND "_s) + u"r.test_sha256 = ?"_s;
+        where.values << sha256;
+    }
     return where;
 }
 
@@ -102,7 +81,7 @@ struct QuestionOfTest
 };
 using TestQuestions = QHash<QString, QHash<int, QuestionOfTest>>;
 
-TestQuestions questionsOfTests(Store &store, const Where &where)
+TestQuestions questionsOfTests(Store &store, const RunWhere &where)
 {
     TestQuestions tests;
     const QString ofRuns = u" WHERE t.test_sha256 IN (SELECT DISTINCT r.test_sha256 FROM runs r"_s + where.sql + u")"_s;
@@ -153,7 +132,7 @@ void readRun(const QSqlQuery &q, RunRow &r, bool withTest)
 
 void forEachExportRun(Store &store, const RunFilter &filter, const std::function<bool(const RunRow &)> &take)
 {
-    const Where where = whereOf(filter, {});
+    const RunWhere where = whereOf(filter, u"r"_s);
     QSqlQuery q =
         run(store, u"SELECT "_s + RunColumns + u" FROM runs r"_s + where.sql + u" ORDER BY r.started_at, r.run_id"_s,
             where.values);
@@ -168,7 +147,7 @@ void forEachExportRun(Store &store, const RunFilter &filter, const std::function
 void forEachAsked(Store &store, const RunFilter &filter, const QString &sha256, AskedColumns columns,
     const std::function<bool(const AskedRow &)> &take)
 {
-    const Where where = whereOf(filter, sha256);
+    const RunWhere where = whereOfVersion(filter, sha256);
     const TestQuestions tests = questionsOfTests(store, where);
     const bool all = columns == AskedColumns::All;
     // The statistics read a run's id, state and errors only: each column more is read for
@@ -222,7 +201,7 @@ void forEachAsked(Store &store, const RunFilter &filter, const QString &sha256, 
 
 QList<TestVersion> testVersions(Store &store, const RunFilter &filter)
 {
-    Where where = whereOf(filter, {});
+    RunWhere where = whereOf(filter, u"r"_s);
     if (!filter.test.isEmpty()) {
         // The tests' titles are kept with the tests: a title finds its files without reading
         // every run, which a file's name (kept with each run) would take.

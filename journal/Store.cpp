@@ -82,16 +82,19 @@ QString sqlQuoted(const QString &identifier)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// Where a filter's conditions go: constant fragments, their values bound in order.
-struct Where
+QString ticksText(const QList<bool> &ticks)
 {
-    QString sql;
-    QVariantList values;
-};
+    QString text;
+    for (const bool tick : ticks)
+        text.append(tick ? QLatin1Char('1') : QLatin1Char('0'));
+    return text;
+}
 
-Where whereOf(const RunFilter &filter, const QString &table)
+} // namespace
+
+RunWhere whereOf(const RunFilter &filter, const QString &table)
 {
-    Where where;
+    RunWhere where;
     QStringList parts;
     const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
     if (!filter.className.isEmpty()) {
@@ -118,16 +121,6 @@ Where whereOf(const RunFilter &filter, const QString &table)
         where.sql = QStringLiteral(" WHERE ") + parts.join(QStringLiteral(" AND "));
     return where;
 }
-
-QString ticksText(const QList<bool> &ticks)
-{
-    QString text;
-    for (const bool tick : ticks)
-        text.append(tick ? QLatin1Char('1') : QLatin1Char('0'));
-    return text;
-}
-
-} // namespace
 
 // The statements of one change, kept or dropped whole.
 class Transaction
@@ -509,7 +502,7 @@ QStringList Store::knownClasses()
 
 void Store::forEachRun(const RunFilter &filter, const std::function<bool(const RunRow &)> &take)
 {
-    const Where where = whereOf(filter, {});
+    const RunWhere where = whereOf(filter, {});
     Statement select(m_address, database(),
         QStringLiteral("SELECT run_id, state, pupil, class_name, computer, os_account, test_title, file_name,"
                        " test_sha256, questions_in_file, wanted_count, asked_count, error_count, started_at,"
@@ -541,7 +534,7 @@ void Store::forEachRun(const RunFilter &filter, const std::function<bool(const R
 
 void Store::forEachAnswer(const RunFilter &filter, const std::function<bool(const AnswerRow &)> &take)
 {
-    const Where where = whereOf(filter, QStringLiteral("r"));
+    const RunWhere where = whereOf(filter, QStringLiteral("r"));
     Statement select(m_address, database(),
         QStringLiteral("SELECT a.run_id, a.position, a.question_index, q.question_text, a.ticks, a.is_right"
                        " FROM runs r JOIN run_answers a ON a.run_id = r.run_id"
@@ -566,7 +559,7 @@ void Store::forEachAnswer(const RunFilter &filter, const std::function<bool(cons
 
 qint64 Store::countRuns(const RunFilter &filter)
 {
-    const Where where = whereOf(filter, {});
+    const RunWhere where = whereOf(filter, {});
     Statement select(m_address, database(), QStringLiteral("SELECT COUNT(*) FROM runs") + where.sql);
     QSqlQuery &query = select.run(where.values);
     return query.next() ? query.value(0).toLongLong() : 0;
@@ -574,7 +567,7 @@ qint64 Store::countRuns(const RunFilter &filter)
 
 qint64 Store::deleteRuns(const RunFilter &filter)
 {
-    const Where where = whereOf(filter, {});
+    const RunWhere where = whereOf(filter, {});
     QSqlDatabase db = database();
     Transaction transaction(m_address, db);
     Statement(m_address, db,

@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,16 @@ struct RunFilter
     QDateTime since; // started at or after
     QDateTime until; // started before
 };
+
+// A filter's conditions for a statement over the runs' table: " WHERE ..." (empty when the
+// filter takes every run), its columns prefixed with table when one is named ("r.class_name"),
+// and the values to bind in their order. Every reading of runs filters through this one.
+struct RunWhere
+{
+    QString sql;
+    QVariantList values;
+};
+RunWhere whereOf(const RunFilter &filter, const QString &table = {});
 
 // One run as the journal has it.
 struct RunRow
