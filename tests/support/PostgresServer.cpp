@@ -232,7 +232,9 @@ bool PostgresServer::isRunning() const
 
 QString PostgresServer::uri(const QString &user, const QString &database) const
 {
-    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(m_port).arg(database);
+    // A connection to a server that is up may take longer than the journal's 2 s on a machine
+    // loaded many times over (sanitizers, builds beside): the tests' own server is given time.
+    return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3?connect_timeout=20").arg(user).arg(m_port).arg(database);
 }
 
 bool PostgresServer::sql(const QString &database, const QString &statements)

@@ -35,7 +35,7 @@ public:
     const QString &error() const { return m_error; }
 
     int port() const { return m_port; }
-    // postgresql://user@127.0.0.1:port/database
+    // postgresql://user@127.0.0.1:port/database?connect_timeout=20
     QString uri(const QString &user, const QString &database) const;
     // Runs SQL through psql as the superuser in that database; false, with error(), on a fault.
     bool sql(const QString &database, const QString &statements);
