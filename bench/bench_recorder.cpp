@@ -120,9 +120,13 @@ void BM_RecordServerSilent(benchmark::State &state)
     where.sin_family = AF_INET;
     where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof where;
-    ::bind(fd, reinterpret_cast<sockaddr *>(&where), sizeof where);
-    ::listen(fd, 64);
-    ::getsockname(fd, reinterpret_cast<sockaddr *>(&where), &length);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0 || ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&where), &length) != 0) {
+        state.SkipWithError("no listening socket on 127.0.0.1");
+        if (fd >= 0)
+            ::close(fd);
+        return;
+    }
     dead(state, "A result into the outbox, a server that never answers, against Outbox::keep",
         QStringLiteral("postgresql://runner@127.0.0.1:%1/quiz").arg(ntohs(where.sin_port)));
     ::close(fd);

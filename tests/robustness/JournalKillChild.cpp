@@ -22,8 +22,8 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 5)
         return 2;
-    const QString address = arguments.at(1);
-    const QString outboxPath = arguments.at(2);
+    const QString &address = arguments.at(1);
+    const QString &outboxPath = arguments.at(2);
     const int count = arguments.at(3).toInt();
     const bool toOutbox = arguments.at(4) == QLatin1String("outbox");
     const journal::TestInfo test = journal_test::sampleTest(5);
