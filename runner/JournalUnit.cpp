@@ -144,10 +144,10 @@ QString JournalRecorder::notKeptText(const QString &reason)
 
 std::optional<QString> journalAddress(const QString &commandLine)
 {
-    if (const std::optional<journal::AddressSetting> setting = journal::configuredAddress())
-        return setting->address;
     if (!commandLine.trimmed().isEmpty())
         return commandLine.trimmed();
+    if (const std::optional<journal::AddressSetting> setting = journal::configuredAddress())
+        return setting->address;
     return std::nullopt;
 }
 

@@ -50,8 +50,8 @@ private:
 
 class TTestForm;
 
-// The journal the runner records into: the system's setting, else the user's, else the one
-// given on the command line (empty: none); nullopt when none is set at all.
+// The journal the runner records into: the one given on the command line for this start
+// (empty: none given), else the system's setting, else the user's; nullopt when none is set.
 std::optional<QString> journalAddress(const QString &commandLine);
 // The main window records into that journal from now on; with none set nothing is made. An
 // address that is not one is said in a box, and the runner goes on without a journal.

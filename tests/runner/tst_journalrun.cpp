@@ -168,14 +168,17 @@ private slots:
         QVERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("user"))));
     }
 
-    void address_systemBeforeUserBeforeCommandLine()
+    // The command line's for that start, else the system's setting, else the user's.
+    void address_commandLineBeforeSystemBeforeUser()
     {
         QCOMPARE(journalAddress({}), std::nullopt);
         QCOMPARE(journalAddress(QStringLiteral("sqlite:/c")), QStringLiteral("sqlite:/c"));
         setSetting(QSettings::UserScope, QStringLiteral("sqlite:/u"));
-        QCOMPARE(journalAddress(QStringLiteral("sqlite:/c")), QStringLiteral("sqlite:/u"));
+        QCOMPARE(journalAddress({}), QStringLiteral("sqlite:/u"));
+        QCOMPARE(journalAddress(QStringLiteral("sqlite:/c")), QStringLiteral("sqlite:/c"));
         setSetting(QSettings::SystemScope, QStringLiteral("sqlite:/s"));
-        QCOMPARE(journalAddress(QStringLiteral("sqlite:/c")), QStringLiteral("sqlite:/s"));
+        QCOMPARE(journalAddress({}), QStringLiteral("sqlite:/s"));
+        QCOMPARE(journalAddress(QStringLiteral(" sqlite:/c ")), QStringLiteral("sqlite:/c"));
         setSetting(QSettings::SystemScope, QString());
         QCOMPARE(journalAddress({}), QStringLiteral("sqlite:/u"));
     }
