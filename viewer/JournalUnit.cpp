@@ -2,6 +2,7 @@
 
 #include "ui_JournalUnit.h"
 
+#include "ExportShown.h"
 #include "JournalSession.h"
 #include "MarksUnit.h"
 #include "OpenJournal.h"
@@ -10,6 +11,7 @@
 #include "RunUnit.h"
 
 #include "journal/Errors.h"
+#include "journal/Export.h"
 #include "journal/Store.h"
 
 #include "platform/gui/Bind.h"
@@ -67,6 +69,7 @@ TJournalForm::TJournalForm(QWidget *parent)
     platform::bindHandler(ui->AddressBox->lineEdit(), &QLineEdit::returnPressed, this, &TJournalForm::OpenButtonClick);
     platform::bindHandler(ui->AddressBox, &QComboBox::activated, this, &TJournalForm::OpenButtonClick);
     platform::bindHandler(ui->FileButton, &QPushButton::clicked, this, &TJournalForm::FileButtonClick);
+    platform::bindHandler(ui->ExportButton, &QPushButton::clicked, this, &TJournalForm::ExportButtonClick);
     platform::bindHandler(ui->ClassBox, &QComboBox::currentIndexChanged, this, &TJournalForm::FilterChange);
     platform::bindHandler(ui->TestBox, &QComboBox::currentIndexChanged, this, &TJournalForm::FilterChange);
     platform::bindHandler(ui->DatesCheck, &QCheckBox::toggled, this, &TJournalForm::DatesCheckClick);
@@ -274,6 +277,29 @@ void TJournalForm::FileButtonClick(QObject *)
         platform::FileDialog::Mode::Open, QStringLiteral("Журнал результатов (*.sqlite *.sqlite3 *.db)"));
     if (const std::optional<QString> path = dialog.exec(this))
         openJournal(*path);
+}
+
+void TJournalForm::ExportButtonClick(QObject *)
+{
+    if (!m_session->store()) {
+        showError(this, QStringLiteral("Сначала откройте журнал."));
+        return;
+    }
+    const bool xlsx = journal::XlsxWriter::available();
+    static platform::FileDialog dialog(platform::FileDialog::Mode::Save,
+        xlsx ? QStringLiteral("Таблица (*.xlsx *.csv)") : QStringLiteral("Таблица CSV (*.csv)"),
+        xlsx ? QStringLiteral("xlsx") : QStringLiteral("csv"));
+    const std::optional<QString> path = dialog.exec(this);
+    if (!path)
+        return;
+    qint64 written = 0;
+    try {
+        written = exportShown(*m_model, *path, exportFormatOf(*path));
+    } catch (const platform::Error &error) {
+        showError(this, error.message());
+        return;
+    }
+    ui->StatusBar->showMessage(QStringLiteral("Прохождений записано: %1, в файл %2").arg(written).arg(*path));
 }
 
 void TJournalForm::FilterChange(QObject *)

@@ -50,6 +50,8 @@ private:
     void OpenButtonClick(QObject *Sender);
     // Chooses a SQLite file of a journal and opens it.
     void FileButtonClick(QObject *Sender);
+    // Writes what the table shows into a spreadsheet file chosen.
+    void ExportButtonClick(QObject *Sender);
     // A filter changed: the table is narrowed to it.
     void FilterChange(QObject *Sender);
     // The dates' box ticked or cleared: the dates take part in the filter or not.

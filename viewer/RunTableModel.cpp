@@ -132,22 +132,34 @@ qint64 RunTableModel::countRows() const
     return query.next() ? query.value(0).toLongLong() : 0;
 }
 
-QString RunTableModel::selectSql() const
+QString RunTableModel::markSql() const
 {
-    const bool thresholds = m_thresholds;
-    const QString mark = journal::markSql(QStringLiteral("r"), thresholds ? QStringLiteral("m") : QString());
-    const QString direction = m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    QString sql = QStringLiteral("SELECT r.run_id, r.started_at, r.started_offset, r.class_name, r.pupil, r.test_title,"
-                                 " r.asked_count, r.error_count, ") +
-                  mark + QStringLiteral(", r.state, r.computer FROM runs r");
-    if (thresholds)
+    return journal::markSql(QStringLiteral("r"), m_thresholds ? QStringLiteral("m") : QString());
+}
+
+QString RunTableModel::fromSql() const
+{
+    QString sql = QStringLiteral(" FROM runs r");
+    if (m_thresholds)
         sql += QStringLiteral(" LEFT JOIN mark_thresholds m ON m.test_title = r.test_title");
-    sql += runWhere(m_filter).sql;
-    sql += QStringLiteral(" ORDER BY ") + orderColumn(m_sortColumn, mark) + direction;
+    return sql + runWhere(m_filter).sql;
+}
+
+QString RunTableModel::orderSql() const
+{
+    const QString direction = m_sortOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    QString sql = QStringLiteral(" ORDER BY ") + orderColumn(m_sortColumn, markSql()) + direction;
     if (m_sortColumn != Started)
         sql += QStringLiteral(", r.started_at DESC");
-    sql += QStringLiteral(", r.run_id LIMIT ? OFFSET ?");
-    return sql;
+    return sql + QStringLiteral(", r.run_id");
+}
+
+QString RunTableModel::selectSql() const
+{
+    return QStringLiteral("SELECT r.run_id, r.started_at, r.started_offset, r.class_name, r.pupil, r.test_title,"
+                          " r.asked_count, r.error_count, ") +
+           markSql() + QStringLiteral(", r.state, r.computer") + fromSql() + orderSql() +
+           QStringLiteral(" LIMIT ? OFFSET ?");
 }
 
 void RunTableModel::readPage(int page) const

@@ -53,6 +53,13 @@ public:
     // Every shown column of a row as text, for the exports and tests.
     QStringList rowTexts(int row) const;
 
+    // The parts of the statement of what the table shows, for readings of the same rows in the
+    // same order (the exports): the FROM with its WHERE (values: filterValues()), the ORDER BY.
+    QString fromSql() const;
+    QString orderSql() const;
+    QVariantList filterValues() const { return runWhere(m_filter).values; }
+    QString markSql() const;
+
     // How many pages were read from the database since the model was made (the benchmarks').
     qint64 pagesRead() const { return m_pagesRead; }
 

@@ -7,6 +7,7 @@
 #include "support/Controls.h"
 #include "support/ModalWatcher.h"
 #include "support/TestCase.h"
+#include "support/Tmpfs.h"
 
 #include "JournalSession.h"
 #include "JournalUnit.h"
@@ -14,6 +15,7 @@
 #include "RunTableModel.h"
 #include "RunUnit.h"
 
+#include "journal/Export.h"
 #include "journal/Store.h"
 
 #include "platform/gui/Prompts.h"
@@ -137,6 +139,8 @@ private slots:
         QVERIFY(m_config.isValid());
         // The recent journals go to a settings folder of the test's own.
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        // And the copies that a save in place keeps meanwhile.
+        useDataFolder(m_config.filePath(QStringLiteral("data")));
         QVERIFY2(m_journals.start(), qPrintable(m_journals.server().error()));
     }
 
@@ -207,6 +211,71 @@ private slots:
             form->applyFilterNow();
             QCOMPARE(sorted(column(model, RunTableModel::Pupil)), c.expected);
         }
+    }
+
+    // What the table shows goes out as quiztool journal export writes it: its filter, in its
+    // order, to CSV, and to XLSX by the name's extension.
+    void export_writesWhatTheTableShows_data() { backendColumn(); }
+    void export_writesWhatTheTableShows()
+    {
+        QFETCH(QString, backend);
+        const auto form = openSamples(backend);
+        QVERIFY(form);
+        choose(findControl<QComboBox>(form, "ClassBox"), QStringLiteral("7Б"));
+        findControl<QTableView>(form, "RunsView")->sortByColumn(RunTableModel::Pupil, Qt::DescendingOrder);
+        const QString csv = m_journals.dir().filePath(backend + QStringLiteral("-shown.csv"));
+        platform::FileDialog::answerNext(csv);
+        QVERIFY(clickButton(form.get(), QStringLiteral("ExportButton")));
+        const QByteArray bytes = fileBytes(csv);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(0), journal::runColumns().join(QLatin1Char(';')));
+        QVERIFY2(
+            lines.at(1).startsWith(QStringLiteral("04.01.2027 12:02;7Б;Петрова Анна;Природа;4;1;закончен;класс-3;")),
+            qPrintable(lines.at(1)));
+        QVERIFY2(lines.at(2).startsWith(QStringLiteral("04.01.2027 12:01;7Б;Иванов Пётр;")), qPrintable(lines.at(2)));
+
+        if (!journal::XlsxWriter::available())
+            return;
+        const QString xlsx = m_journals.dir().filePath(backend + QStringLiteral("-shown.xlsx"));
+        platform::FileDialog::answerNext(xlsx);
+        QVERIFY(clickButton(form.get(), QStringLiteral("ExportButton")));
+        QVERIFY(fileBytes(xlsx).startsWith("PK\x03\x04"));
+    }
+
+    // A disk that fills up during the export: the old file stays as it was, and the box says
+    // why in Russian.
+    void export_fullDisk_keepsTheOldFile()
+    {
+        QUIZ_SKIP_ON_WINDOWS("no small file system of its own on Windows");
+        Tmpfs disk;
+        if (const QString why = disk.mount(QStringLiteral("size=64k")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString old = disk.filePath(QStringLiteral("класс.csv"));
+        {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old table\n");
+        }
+        {
+            // The rest of the disk taken, but for less than the table needs.
+            QFile filler(disk.filePath(QStringLiteral("filler")));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(512, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {}
+        }
+        const auto form = openSamples(Sqlite);
+        QVERIFY(form);
+        platform::FileDialog::answerNext(old);
+        Prompts::answerNextMessage(QMessageBox::Ok);
+        QVERIFY(clickButton(form.get(), QStringLiteral("ExportButton")));
+        const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().text.contains(QStringLiteral("нет места на диске")), qPrintable(shown.first().text));
+        QVERIFY2(
+            shown.first().text.contains(QStringLiteral("прежний файл не изменён")), qPrintable(shown.first().text));
+        QCOMPARE(fileBytes(old), QByteArray("old table\n"));
     }
 
     // Enter on a run opens it: each asked question, its answers with the right ones marked and
