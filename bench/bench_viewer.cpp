@@ -23,6 +23,7 @@
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -75,8 +76,8 @@ const Journal &journal()
     check(run, run.prepare(u"INSERT INTO runs (run_id, state, pupil, class_name, computer, os_account, test_title,"
                            " file_name, test_sha256, questions_in_file, wanted_count, asked_count, error_count,"
                            " started_at, started_offset, finished_at, finished_offset)"
-                           " VALUES (?, ?, ?, ?, ?, 'ученик', ?, ?, ?, 20, 20, 20, ?, 10800, ?, 10800)"_s));
-    const QDateTime first(QDate(2026, 9, 1), QTime(6, 0), QTimeZone::UTC);
+                           " VALUES (?, ?, ?, ?, ?, 'ученик', ?, ?, ?, 20, 20, 20, ?, ?, 10800, ?, 10800)"_s));
+    const QDateTime first(QDate(2026, 9, 1), QTime(6, 0), QTimeZone::utc());
     for (int i = 0; i < Runs; ++i) {
         const int pupil = i % 3000;
         const int t = i % 40;

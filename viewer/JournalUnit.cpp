@@ -6,6 +6,8 @@
 #include "JournalSession.h"
 #include "MarksUnit.h"
 #include "OpenJournal.h"
+#include "QuestionReport.h"
+#include "QuestionsUnit.h"
 #include "RunDetails.h"
 #include "RunTableModel.h"
 #include "RunUnit.h"
@@ -77,6 +79,7 @@ TJournalForm::TJournalForm(QWidget *parent)
     platform::bindHandler(ui->UntilEdit, &QDateEdit::dateChanged, this, &TJournalForm::FilterChange);
     platform::bindHandler(ui->PupilEdit, &QLineEdit::textChanged, this, &TJournalForm::PupilEditChange);
     platform::bindHandler(&m_typing, &QTimer::timeout, this, &TJournalForm::FilterChange);
+    platform::bindHandler(ui->QuestionsButton, &QPushButton::clicked, this, &TJournalForm::QuestionsButtonClick);
     platform::bindHandler(ui->MarksButton, &QPushButton::clicked, this, &TJournalForm::MarksButtonClick);
     platform::bindHandler(ui->RunsView, &QTableView::activated, this, &TJournalForm::RunsViewActivate);
     connect(m_model, &RunTableModel::readFailed, this, &TJournalForm::readFailed, Qt::QueuedConnection);
@@ -320,12 +323,11 @@ void TJournalForm::PupilEditChange(QObject *)
     m_typing.start();
 }
 
-void TJournalForm::MarksButtonClick(QObject *)
+QString TJournalForm::chosenTest()
 {
-    journal::Store *store = m_session->store();
-    if (!store) {
+    if (!m_session->store()) {
         showError(this, QStringLiteral("Сначала откройте журнал."));
-        return;
+        return {};
     }
     QString test = ui->TestBox->currentIndex() > 0 ? ui->TestBox->currentText() : QString();
     if (test.isEmpty() && ui->RunsView->currentIndex().isValid())
@@ -334,8 +336,32 @@ void TJournalForm::MarksButtonClick(QObject *)
         platform::Prompts::message(this, Caption,
             QStringLiteral("Выберите тест в списке «Тест» или его прохождение в таблице."), QMessageBox::Information,
             QMessageBox::Ok);
+    }
+    return test;
+}
+
+void TJournalForm::QuestionsButtonClick(QObject *)
+{
+    const QString test = chosenTest();
+    if (test.isEmpty())
+        return;
+    const std::optional<QuestionReport> report = questionReport(*m_session->store(), m_model->filter(), test);
+    if (!report) {
+        platform::Prompts::message(this, Caption,
+            QStringLiteral("У теста «%1» нет прохождений среди выбранных.").arg(test), QMessageBox::Information,
+            QMessageBox::Ok);
         return;
     }
+    TQuestionsForm form(*report, this);
+    form.exec();
+}
+
+void TJournalForm::MarksButtonClick(QObject *)
+{
+    const QString test = chosenTest();
+    if (test.isEmpty())
+        return;
+    journal::Store *store = m_session->store();
     TMarksForm form(test, store->markThresholds(test), this);
     if (form.exec() != QDialog::Accepted)
         return;

@@ -58,12 +58,17 @@ private:
     void DatesCheckClick(QObject *Sender);
     // The pupil's name typed: the filter follows once the typing pauses.
     void PupilEditChange(QObject *Sender);
+    // Shows which questions of the chosen test went wrong.
+    void QuestionsButtonClick(QObject *Sender);
     // Sets the thresholds of the chosen test's marks.
     void MarksButtonClick(QObject *Sender);
     // A run opened by a double click or Enter: its questions, answers and ticks.
     void RunsViewActivate(QObject *Sender);
 
     void fillChoices();
+    // The test the teacher means: the one chosen in TestBox, else the current run's; empty
+    // (after saying so) for none.
+    QString chosenTest();
     RunListFilter filterOfControls() const;
     void fillRecent();
     void showStatus();

@@ -44,7 +44,8 @@ private slots:
         view->setCurrentIndex(form.model()->index(0, 0));
         accessibletest::walkNextModal(found, [&] { QTest::keyClick(view, Qt::Key_Return); });
         accessibletest::walkNextModal(found, [&] { QVERIFY(clickButton(&form, QStringLiteral("MarksButton"))); });
-        accessibletest::verify(found, 3);
+        accessibletest::walkNextModal(found, [&] { QVERIFY(clickButton(&form, QStringLiteral("QuestionsButton"))); });
+        accessibletest::verify(found, 4);
     }
 };
 

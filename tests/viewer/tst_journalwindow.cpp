@@ -9,9 +9,11 @@
 #include "support/TestCase.h"
 #include "support/Tmpfs.h"
 
+#include "BarChart.h"
 #include "JournalSession.h"
 #include "JournalUnit.h"
 #include "MarksUnit.h"
+#include "QuestionsUnit.h"
 #include "RunTableModel.h"
 #include "RunUnit.h"
 
@@ -30,6 +32,7 @@
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -276,6 +279,44 @@ private slots:
         QVERIFY2(
             shown.first().text.contains(QStringLiteral("прежний файл не изменён")), qPrintable(shown.first().text));
         QCOMPARE(fileBytes(old), QByteArray("old table\n"));
+    }
+
+    // A test's questions, those the class got wrong most first, with the figures of quiztool
+    // journal stats, the flag of one nearly all get right, the chart in the same order and the
+    // errors' distribution with its mean and median.
+    void questions_worstFirstWithFlagsAndCharts_data() { backendColumn(); }
+    void questions_worstFirstWithFlagsAndCharts()
+    {
+        QFETCH(QString, backend);
+        const auto form = openSamples(backend);
+        QVERIFY(form);
+        choose(findControl<QComboBox>(form, "TestBox"), QStringLiteral("Природа"));
+        QStringList rows, bars;
+        QString errors;
+        QList<double> histogram;
+        const auto claim = onNextModal<viewer::TQuestionsForm>([&](viewer::TQuestionsForm *w) {
+            auto *table = findControl<QTableWidget>(w, "QuestionsTable");
+            for (int r = 0; r < table->rowCount(); ++r) {
+                QStringList cells;
+                for (const int c : {0, 2, 3, 5, 6})
+                    cells << table->item(r, c)->text();
+                rows << cells.join(QLatin1Char('|'));
+            }
+            for (const auto &bar : findControl<viewer::BarChart>(w, "ShareChart")->bars())
+                bars << bar.label + (bar.flagged ? QStringLiteral("!") : QString());
+            for (const auto &bar : findControl<viewer::BarChart>(w, "ErrorsChart")->bars())
+                histogram << bar.value;
+            errors = findControl<QLabel>(w, "ErrorsLabel")->text();
+            w->accept();
+        });
+        QVERIFY(clickButton(form.get(), QStringLiteral("QuestionsButton")));
+        QVERIFY(claim->acted);
+        // Of the three finished runs: question 1 wrong in two, 2 and 3 in one, 4 in none.
+        QCOMPARE(rows, QStringList({"1|3|33 %|2. нет (2)|", "2|3|67 %|2. нет (1)|", "3|3|67 %|2. нет (1)|",
+                           "4|3|100 %||почти все отвечают верно"}));
+        QCOMPARE(bars, QStringList({"1", "2", "3", "4!"}));
+        QCOMPARE(histogram, QList<double>({1, 1, 0, 1}));
+        QCOMPARE(errors, QStringLiteral("Ошибок в среднем: 1,3, медиана: 1,0"));
     }
 
     // Enter on a run opens it: each asked question, its answers with the right ones marked and
