@@ -151,20 +151,32 @@ QString RunTableModel::orderSql() const
     QString sql = QStringLiteral(" ORDER BY ") + orderColumn(m_sortColumn, markSql()) + direction;
     if (m_sortColumn != Started)
         sql += QStringLiteral(", r.started_at DESC");
-    return sql + QStringLiteral(", r.run_id");
+    // SQLite's row number follows its indexes' order, so that the order is the index's alone.
+    return sql + (m_store && m_store->address().isSqlite() ? QStringLiteral(", r.rowid") + direction
+                                                           : QStringLiteral(", r.run_id"));
 }
 
 QString RunTableModel::selectSql() const
 {
-    return QStringLiteral("SELECT r.run_id, r.started_at, r.started_offset, r.class_name, r.pupil, r.test_title,"
-                          " r.asked_count, r.error_count, ") +
-           markSql() + QStringLiteral(", r.state, r.computer") + fromSql() + orderSql() +
-           QStringLiteral(" LIMIT ? OFFSET ?");
+    const QString columns = QStringLiteral("SELECT r.run_id, r.started_at, r.started_offset, r.class_name, r.pupil,"
+                                           " r.test_title, r.asked_count, r.error_count, ") +
+                            markSql() + QStringLiteral(", r.state, r.computer");
+    if (!m_store->address().isSqlite())
+        return columns + fromSql() + orderSql() + QStringLiteral(" LIMIT ? OFFSET ?");
+    // The rows skipped are counted in the index alone, and only the page's rows are read whole:
+    // a jump to the middle of a million rows reads two hundred of them.
+    return columns + fromSql() +
+           (runWhere(m_filter).sql.isEmpty() ? QStringLiteral(" WHERE") : QStringLiteral(" AND")) +
+           QStringLiteral(" r.rowid IN (SELECT r.rowid") + fromSql() + orderSql() +
+           QStringLiteral(" LIMIT ? OFFSET ?)") + orderSql();
 }
 
 void RunTableModel::readPage(int page) const
 {
-    QVariantList values = runWhere(m_filter).values;
+    const QVariantList filter = runWhere(m_filter).values;
+    QVariantList values = filter;
+    if (m_store->address().isSqlite())
+        values << filter;
     values << PageRows << qint64(page) * PageRows;
     QSqlQuery query = prepared(*m_store, selectSql(), values);
     QList<Row> rows;

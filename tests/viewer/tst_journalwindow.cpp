@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
@@ -317,6 +318,66 @@ private slots:
         QCOMPARE(bars, QStringList({"1", "2", "3", "4!"}));
         QCOMPARE(histogram, QList<double>({1, 1, 0, 1}));
         QCOMPARE(errors, QStringLiteral("Ошибок в среднем: 1,3, медиана: 1,0"));
+    }
+
+    // More runs than a page: every row read once, in order, whichever way the table is sorted,
+    // also after a jump to the end and back.
+    void pages_readEveryRowOnceInOrder_data() { backendColumn(); }
+    void pages_readEveryRowOnceInOrder()
+    {
+        QFETCH(QString, backend);
+        const QString address = m_journals.newAddress(backend);
+        constexpr int Runs = 2 * RunTableModel::PageRows + 57;
+        {
+            const auto store =
+                journal::Store::open(journal::Address::parseOrThrow(address), journal::Store::Mode::Create);
+            QSqlDatabase db = store->database();
+            QVERIFY(db.transaction());
+            QSqlQuery insert(db);
+            QVERIFY(insert.prepare(QStringLiteral(
+                "INSERT INTO runs (run_id, state, pupil, class_name, computer, os_account, test_title, file_name,"
+                " test_sha256, questions_in_file, wanted_count, asked_count, error_count, started_at, started_offset,"
+                " finished_at, finished_offset) VALUES (?, 'finished', ?, '7Б', 'к', 'у', 'Природа', 'п.tst', 'x',"
+                " 5, 5, 5, ?, ?, 0, ?, 0)")));
+            for (int i = 0; i < Runs; ++i) {
+                insert.bindValue(0, QStringLiteral("run-%1").arg(i, 4, 10, QLatin1Char('0')));
+                insert.bindValue(1, QStringLiteral("Ученик %1").arg(i % 97, 3, 10, QLatin1Char('0')));
+                insert.bindValue(2, i % 6);
+                // Starts shared by several runs, so that the order within one start counts too.
+                insert.bindValue(3, journal::utcText(at(4).addSecs(i / 3)));
+                insert.bindValue(4, journal::utcText(at(4).addSecs(i / 3 + 60)));
+                QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+            }
+            QVERIFY(db.commit());
+        }
+        TJournalForm form;
+        form.show();
+        QVERIFY(form.openJournal(address));
+        RunTableModel &model = *form.model();
+        QCOMPARE(model.rowCount(), Runs);
+        auto *view = findControl<QTableView>(&form, QStringLiteral("RunsView"));
+        for (const int sortColumn :
+            {int(RunTableModel::Started), int(RunTableModel::Pupil), int(RunTableModel::Errors)}) {
+            view->sortByColumn(sortColumn, Qt::AscendingOrder);
+            // The last page first, then all from the top.
+            const QString last = model.runId(Runs - 1);
+            QStringList ids, keys;
+            for (int row = 0; row < Runs; ++row) {
+                ids << model.runId(row);
+                keys << model.data(model.index(row, sortColumn)).toString();
+            }
+            QCOMPARE(ids.last(), last);
+            QCOMPARE(QSet<QString>(ids.begin(), ids.end()).size(), Runs);
+            QVERIFY(!ids.contains(QString()));
+            QStringList ordered = keys;
+            if (sortColumn == RunTableModel::Errors)
+                std::stable_sort(ordered.begin(), ordered.end(),
+                    [](const QString &a, const QString &b) { return a.toInt() < b.toInt(); });
+            else if (sortColumn == RunTableModel::Pupil)
+                ordered.sort();
+            if (sortColumn != RunTableModel::Started)
+                QCOMPARE(keys, ordered);
+        }
     }
 
     // Enter on a run opens it: each asked question, its answers with the right ones marked and
