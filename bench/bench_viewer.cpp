@@ -154,7 +154,7 @@ void BM_Open(benchmark::State &state)
         state, "open 1,000,000 runs to the painted table, against a bare table of the first 200", 3,
         [&] { return window.open(); }, [&] { return bare.open(); }, {.settle = bench::settleEvents});
     bench::requireAtMost(
-        "open 1,000,000 runs to the painted table, against a bare table of the first 200", 1000, "< 1 s, ≤ 3×");
+        "open 1,000,000 runs to the painted table, against a bare table of the first 200", 1000, "< 1 s");
 }
 
 void BM_Jump(benchmark::State &state)
@@ -196,7 +196,7 @@ void BM_FilterPupil(benchmark::State &state)
         },
         [&] { return bare.open(u" WHERE pupil LIKE '%%Фамилия%1 %%'"_s.arg(n % 3000)); },
         {.settle = bench::settleEvents});
-    bench::requireAtMost(name, 100, "< 100 ms, ≤ 3×");
+    bench::requireAtMost(name, 100, "< 100 ms");
 }
 
 void BM_FilterClass(benchmark::State &state)
@@ -215,7 +215,7 @@ void BM_FilterClass(benchmark::State &state)
         },
         [&] { return bare.open(u" WHERE class_name = '%1'"_s.arg(classes->currentText())); },
         {.settle = bench::settleEvents});
-    bench::requireAtMost(name, 100, "< 100 ms, ≤ 3×");
+    bench::requireAtMost(name, 100, "< 100 ms");
 }
 
 void BM_Memory(benchmark::State &state)
