@@ -6,6 +6,7 @@
 
 #include "journal/Errors.h"
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -370,6 +371,26 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("secret")), qPrintable(message));
         if (fault == QLatin1String("no file"))
             QVERIFY(!QFile::exists(text.mid(7)));
+    }
+
+    // An address that asks for TLS (sslmode=require) reaches a server that has it over TLS, and
+    // the run is recorded through it; a server without it is refused, never used in the clear.
+    void postgresOverTls()
+    {
+        PostgresServer &server = m_journals.server();
+        const QString uri = server.uri(PostgresServer::Superuser, server.newDatabase());
+        const QString address = uri + (uri.contains(u'?') ? u'&' : u'?') + QStringLiteral("sslmode=require");
+        QVERIFY(!errorOf([&] { Store::open(Address::parseOrThrow(address), Store::Mode::Create); }).isEmpty());
+        QVERIFY2(server.setTls(true), qPrintable(server.error()));
+        const auto plain = qScopeGuard([&] { server.setTls(false); });
+        const std::unique_ptr<Store> store = Store::open(Address::parseOrThrow(address), Store::Mode::Create);
+        QVERIFY(store->record(sampleRun(sampleTest(2), QStringLiteral("Аня"), QStringLiteral("5А"))));
+        QSqlQuery query(store->database());
+        QVERIFY2(query.exec(QStringLiteral("SELECT ssl, version FROM pg_stat_ssl WHERE pid = pg_backend_pid()")) &&
+                     query.next(),
+            qPrintable(query.lastError().text()));
+        QVERIFY2(query.value(0).toBool(), "the connection is not encrypted");
+        QVERIFY2(query.value(1).toString().startsWith(QStringLiteral("TLSv1.")), qPrintable(query.value(1).toString()));
     }
 
     // The runner's role adds results and reads the tests and classes, never a result; the

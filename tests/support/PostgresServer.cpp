@@ -144,6 +144,18 @@ bool PostgresServer::start()
                 QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-sync")},
             120000))
         return false;
+    // A certificate of its own in the cluster's folder, where the server looks for one once TLS
+    // is switched on (setTls).
+    if (!runAsServerUser(QStringLiteral("openssl"),
+            {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-days"), QStringLiteral("2"),
+                QStringLiteral("-keyout"), m_data + QStringLiteral("/server.key"), QStringLiteral("-out"),
+                m_data + QStringLiteral("/server.crt")},
+            60000))
+        return false;
+    // The server takes a key only its own user may read.
+    QFile::setPermissions(m_data + QStringLiteral("/server.key"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qputenv("PGPASSFILE", QFile::encodeName(m_passFile));
     m_port = freePort();
     addPasswordLine(Superuser, superPassword);
@@ -223,6 +235,26 @@ void PostgresServer::stopImmediately()
         {QStringLiteral("stop"), QStringLiteral("-D"), m_data, QStringLiteral("-m"), QStringLiteral("immediate")},
         30000);
     stop();
+}
+
+bool PostgresServer::setTls(bool on)
+{
+    // ALTER SYSTEM runs in no transaction, so alone; the setting reaches new connections once the
+    // server has read its configuration again.
+    const QString postgres = QStringLiteral("postgres");
+    const QString setting = on ? QStringLiteral("ALTER SYSTEM SET ssl = on") : QStringLiteral("ALTER SYSTEM RESET ssl");
+    if (!sql(postgres, setting) || !sql(postgres, QStringLiteral("SELECT pg_reload_conf()")))
+        return false;
+    const QString wanted = on ? QStringLiteral("on") : QStringLiteral("off");
+    const QString condition = QStringLiteral("current_setting('ssl') <> '%1'").arg(wanted);
+    const QString check = QStringLiteral("DO $$ BEGIN IF %1 THEN RAISE 'not yet'; END IF; END $$").arg(condition);
+    const QDeadlineTimer deadline(10000);
+    while (!sql(postgres, check)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
 }
 
 bool PostgresServer::isRunning() const

@@ -32,6 +32,9 @@ public:
     void stop();
     void stopImmediately();
     bool isRunning() const;
+    // TLS on or off for the connections made from now on (the server's own certificate; off at
+    // the start, so that the others' connections stay as they were).
+    bool setTls(bool on);
     const QString &error() const { return m_error; }
 
     int port() const { return m_port; }
