@@ -166,6 +166,14 @@ TQuestionResultForm *openCopyWindow(
     return placeInFrame(frame, std::move(window));
 }
 
+TQuestionResultForm *openCopyWindow(QMdiArea *frame, quiz::TestContents &&contents, const QString &fileName,
+    const std::optional<platform::FileStamp> &stamp)
+{
+    auto window = std::make_unique<TQuestionResultForm>();
+    window->document().OpenCopy(std::move(contents), fileName, stamp);
+    return placeInFrame(frame, std::move(window));
+}
+
 void TQuestionResultForm::FormClose(QObject *, QCloseEvent *Action)
 {
     if (!askBeforeClosing(this)) {

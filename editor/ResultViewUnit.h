@@ -94,5 +94,7 @@ TQuestionResultForm *openQuestionWindow(QMdiArea *frame, const QString &path);
 // was as stamp says; nullptr when the copy is no test file.
 TQuestionResultForm *openCopyWindow(
     QMdiArea *frame, const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp);
+TQuestionResultForm *openCopyWindow(QMdiArea *frame, quiz::TestContents &&contents, const QString &fileName,
+    const std::optional<platform::FileStamp> &stamp);
 
 } // namespace editor

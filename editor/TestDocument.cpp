@@ -104,14 +104,20 @@ bool TestDocument::OpenCopy(
     std::optional<quiz::TestContents> contents = quiz::ReadTestFile(copyPath);
     if (!contents)
         return false;
+    OpenCopy(std::move(*contents), fileName, stamp);
+    return true;
+}
+
+void TestDocument::OpenCopy(
+    quiz::TestContents &&contents, const QString &fileName, const std::optional<platform::FileStamp> &stamp)
+{
     FileName = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-    TestName = contents->TestName;
-    m_headerSpare = contents->HeaderSpare;
-    takeRecords(std::move(contents->Questions));
+    TestName = contents.TestName;
+    m_headerSpare = contents.HeaderSpare;
+    takeRecords(std::move(contents.Questions));
     m_stampComing = {};
     m_stamp = stamp;
     setModified(true);
-    return true;
 }
 
 // The records read become the document's as they are, moved rather than copied: an Open holds
@@ -196,7 +202,7 @@ void TestDocument::AddQuestion(const QString &question, const QList<AnswerItem> 
     m_view.entriesAboutToBeAppended(1);
     Questions.append(makeQuestionRecord(question, answers));
     m_view.entriesAppended();
-    setModified(true);
+    setModified(true, {DocumentChange::Added, int(Questions.size()) - 1});
 }
 
 void TestDocument::ReplaceQuestion(int position, const QString &question, const QList<AnswerItem> &answers)
@@ -209,7 +215,7 @@ void TestDocument::ReplaceQuestion(int position, const QString &question, const 
     Questions[position] = record;
     m_view.entryChanged(position);
     if (changed)
-        setModified(true);
+        setModified(true, {DocumentChange::Replaced, position});
 }
 
 void TestDocument::DeleteQuestion(int position)
@@ -219,7 +225,7 @@ void TestDocument::DeleteQuestion(int position)
     Questions.removeAt(position);
     m_view.entryRemoved();
     m_view.showSelectedAnswers();
-    setModified(true);
+    setModified(true, {DocumentChange::Deleted, position});
 }
 
 QList<AnswerRow> TestDocument::answerRows(int position) const
@@ -234,9 +240,10 @@ QList<AnswerItem> TestDocument::answerItems(int position) const
     return answerItemsOf(Questions.at(position));
 }
 
-void TestDocument::setModified(bool modified)
+void TestDocument::setModified(bool modified, DocumentChange change)
 {
     m_modified = modified;
+    m_lastChange = change;
     if (m_changed)
         m_changed();
 }

@@ -2,11 +2,13 @@
 
 #include "common/QuestionRecord.h"
 #include "common/ShortString.h"
+#include "common/TestFile.h"
 #include "platform/core/FileStamp.h"
 
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
@@ -66,6 +68,15 @@ public:
     virtual bool askReplaceChangedFile(const QString &path) = 0;
 };
 
+// What the last change of a document was: its questions read, made or saved afresh (Reset), or
+// one question added, replaced or deleted at position.
+struct DocumentChange
+{
+    enum Kind : quint8 { Reset = 0, Added = 1, Replaced = 2, Deleted = 3 };
+    Kind kind = Reset;
+    int position = -1;
+};
+
 // The editor's in-memory test, one per question window, which owns it and forwards its
 // commands to it: the title, the file it is bound to, and the questions in order. The
 // operations keep the window's tree one entry per record through the view.
@@ -107,8 +118,10 @@ public:
     // Whether a question was added, changed or deleted since the test was read, made or last
     // saved (then closing it asks first).
     bool isModified() const { return m_modified; }
-    // Called after every change of the questions and after every save or open.
+    // Called after every change of the questions and after every save or open; lastChange()
+    // then says which it was.
     void setChangeListener(std::function<void()> listener) { m_changed = std::move(listener); }
+    const DocumentChange &lastChange() const { return m_lastChange; }
     // The file as this document last read or wrote it; nullopt before either. Its hash is
     // made on a thread of its own, so that opening a large test waits for it nowhere; asking
     // for it waits for the rest.
@@ -118,14 +131,22 @@ public:
             m_stamp = m_stampComing.get();
         return m_stamp;
     }
+    // Whether fileStamp() would give the stamp without waiting for its hash.
+    bool isFileStampReady() const
+    {
+        return !m_stampComing.valid() || m_stampComing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
     // Reads a copy of a test (a recovery copy, or the copy an interrupted save left) into this
     // fresh document as an unsaved test bound to fileName (none when empty), whose file was as
     // stamp says. False when the copy is no test file: nothing changes.
     bool OpenCopy(const QString &copyPath, const QString &fileName, const std::optional<platform::FileStamp> &stamp);
+    // The same for a test already read (a recovery copy with its changes applied).
+    void OpenCopy(
+        quiz::TestContents &&contents, const QString &fileName, const std::optional<platform::FileStamp> &stamp);
 
 private:
     void checkPosition(int position) const;
-    void setModified(bool modified);
+    void setModified(bool modified, DocumentChange change = {});
     void takeRecords(QList<quiz::QuestionRecord> &&records);
 
     TestDocumentView &m_view;
@@ -141,6 +162,7 @@ private:
     mutable std::optional<platform::FileStamp> m_stamp;
     mutable std::future<std::optional<platform::FileStamp>> m_stampComing;
     std::function<void()> m_changed;
+    DocumentChange m_lastChange;
 };
 
 // The record of a question text and its answers: texts cut to 255 characters, flag 1 for a

@@ -11,9 +11,14 @@
 #include "platform/core/SafeSave.h"
 #include "platform/gui/Prompts.h"
 
+#include "common/TestFile.h"
+
+#include <QDateTime>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +28,13 @@ namespace {
 
 // At most this many tests are named in the offer at start; the rest are counted.
 constexpr int NamedLeftCopies = 10;
+constexpr auto TimeFormat = u"dd.MM.yyyy HH:mm:ss";
+
+// The questions that a test file of size bytes holds whole.
+qint64 questionsHeld(qint64 size)
+{
+    return std::max<qint64>(0, size - quiz::layout::HeaderSize) / quiz::layout::RecordSize;
+}
 
 } // namespace
 
@@ -78,13 +90,28 @@ bool askReplaceChangedFile(QWidget *parent, const QString &path)
 
 TQuestionResultForm *openTestWindow(QMdiArea *frame, const QString &path)
 {
+    // What a killed save of this file left that is provably its own goes without a word: its
+    // temporary file, and the copy of a save that had in fact ended (or never begun).
+    platform::clearLeftTemporaryFile(path);
+    platform::settleInterruptedSave(path);
     const QString copy = platform::interruptedSaveCopy(path);
     if (!copy.isEmpty()) {
+        const QFileInfo file(path);
+        const QFileInfo kept(copy);
+        const QDateTime fileTime = file.lastModified();
+        const QDateTime copyTime = kept.lastModified();
+        const QString older = copyTime < fileTime   ? u"Копия старше файла."_s
+                              : fileTime < copyTime ? u"Файл старше копии."_s
+                                                    : u"Копия и файл сделаны в одно время."_s;
         const QString text = u"Сохранение файла «%1» было прервано, и файл может быть испорчен. Осталась копия "
-                             u"теста, каким он был до этого сохранения.\n\nОткрыть эту копию? «Да» откроет копию "
-                             u"как несохранённый тест этого файла, «Нет» — сам файл."_s.arg(path);
+                             u"теста, каким он был до этого сохранения.\n\nФайл: изменён %2, вопросов: %3.\n"
+                             u"Копия: сделана %4, вопросов: %5.\n%6\n\nОткрыть эту копию? «Да» откроет копию "
+                             u"как несохранённый тест этого файла, «Нет» — сам файл."_s.arg(path,
+                                 fileTime.toString(TimeFormat), QString::number(questionsHeld(file.size())),
+                                 copyTime.toString(TimeFormat), QString::number(questionsHeld(kept.size())), older);
+        // The file as it is by default: a wrong Enter never puts the older test over the newer.
         switch (platform::Prompts::message(TestEditorForm, platform::attentionCaption(), text, QMessageBox::Warning,
-            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No)) {
         case QMessageBox::Yes:
             // Saving it puts it back in place of whatever the file holds now, without a question.
             if (TQuestionResultForm *window = openCopyWindow(frame, copy, path, platform::FileStamp::of(path)))
@@ -125,7 +152,11 @@ void offerLeftCopies(QMdiArea *frame)
     case QMessageBox::Yes:
         // Oldest first, so that the newest ends up the active window.
         for (auto it = copies.crbegin(); it != copies.crend(); ++it) {
-            if (TQuestionResultForm *window = openCopyWindow(frame, it->copyPath, it->fileName, it->stamp))
+            // A copy whose start is no longer there as its log found it cannot be put together.
+            std::optional<quiz::TestContents> contents = RecoveryStore::readLeftCopy(*it);
+            if (!contents)
+                continue;
+            if (TQuestionResultForm *window = openCopyWindow(frame, std::move(*contents), it->fileName, it->stamp))
                 Recovery->adoptCopy(*it, window->document());
         }
         Recovery->discardClaimed();

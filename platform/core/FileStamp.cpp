@@ -8,6 +8,11 @@
 #include <QFileInfo>
 
 namespace platform {
+namespace {
+
+constexpr auto Algorithm = QCryptographicHash::Sha1;
+
+} // namespace
 
 std::optional<FileStamp> FileStamp::of(const QString &path)
 {
@@ -17,7 +22,7 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     QFile file(path);
     if (!openToRead(file))
         return std::nullopt;
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    QCryptographicHash hash(Algorithm);
     if (!hash.addData(&file))
         return std::nullopt;
     FileStamp stamp;
@@ -26,6 +31,11 @@ std::optional<FileStamp> FileStamp::of(const QString &path)
     stamp.modifiedMs = info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
     stamp.hash = hash.result();
     return stamp;
+}
+
+QByteArray FileStamp::hashOf(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, Algorithm);
 }
 
 bool FileStamp::sameContentsAs(const FileStamp &now) const

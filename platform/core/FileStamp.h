@@ -20,6 +20,8 @@ struct FileStamp
 
     // The file at path as it is now; nullopt when it is not there or cannot be read.
     static std::optional<FileStamp> of(const QString &path);
+    // The hash a stamp gives bytes that a file holds.
+    static QByteArray hashOf(const QByteArray &bytes);
     // Whether the file, found as now, still holds what this stamp recorded; never for a stamp
     // without a hash (its bytes were not known for sure).
     bool sameContentsAs(const FileStamp &now) const;

@@ -30,9 +30,28 @@ void keepOwner(QFileDevice &file, const FileOwner &owner);
 QString syncToDisk(QFileDevice &file);
 // The same, with the file's size too: a file cut shorter needs its new size on the disk.
 QString syncWhole(QFileDevice &file);
-// A file made or renamed in a folder is there after a power cut only once the folder is synced
-// (nothing to do on Windows, whose file systems log their folders' changes).
+// A file made, renamed or removed in a folder keeps its name after a power cut only once the
+// folder is synced (POSIX: fsync of the folder). Windows' documented API has no sync of a
+// folder: NTFS writes a rename into its log, which it flushes on its own within seconds, so
+// there a power cut just after a save may still undo it; nothing is done.
 void syncFolder(const QString &folder);
+
+// Which file an open file, or the entry at path itself (not a link's target), is: the device
+// and file number on POSIX, the volume's serial number and the file's index on Windows. Two
+// names of one file give the same; nullopt when the system cannot tell.
+struct FileId
+{
+    quint64 volume = 0;
+    quint64 index = 0;
+    friend bool operator==(const FileId &, const FileId &) = default;
+};
+std::optional<FileId> fileIdOf(QFileDevice &file);
+std::optional<FileId> fileIdOf(const QString &path);
+
+// Gives the file at from a second name, to (a hard link): the bytes stay there under that name
+// whatever is later renamed over from. False where the system or file systems do not allow it
+// (another volume, FAT), and when to exists.
+bool hardLink(const QString &from, const QString &to);
 
 // Whether name is longer than the file system that holds folder takes for one name (bytes
 // on Linux, where most take 255; UTF-16 units on Windows, which take 255).

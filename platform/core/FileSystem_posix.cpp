@@ -55,6 +55,27 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
+std::optional<FileId> fileIdOf(QFileDevice &file)
+{
+    struct stat st = {};
+    if (::fstat(file.handle(), &st) != 0)
+        return std::nullopt;
+    return FileId{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+std::optional<FileId> fileIdOf(const QString &path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{quint64(st.st_dev), quint64(st.st_ino)};
+}
+
+bool hardLink(const QString &from, const QString &to)
+{
+    return ::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
 bool fileNameTooLong(const QString &folder, const QString &name)
 {
     long max = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);

@@ -45,6 +45,44 @@ QString syncWhole(QFileDevice &file)
 
 void syncFolder(const QString &)
 {
+    // No documented call syncs a folder's entries; NTFS logs them and flushes its log itself.
+}
+
+namespace {
+
+std::optional<FileId> idOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileId{quint64(info.dwVolumeSerialNumber), (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+} // namespace
+
+std::optional<FileId> fileIdOf(QFileDevice &file)
+{
+    return idOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle())));
+}
+
+std::optional<FileId> fileIdOf(const QString &path)
+{
+    const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
+    // No access asked: only the file's information is read, whoever holds the file open.
+    const HANDLE handle = ::CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    const std::optional<FileId> id = idOfHandle(handle);
+    ::CloseHandle(handle);
+    return id;
+}
+
+bool hardLink(const QString &from, const QString &to)
+{
+    const std::wstring target = QDir::toNativeSeparators(from).toStdWString();
+    const std::wstring link = QDir::toNativeSeparators(to).toStdWString();
+    return ::CreateHardLinkW(link.c_str(), target.c_str(), nullptr) != 0;
 }
 
 bool fileNameTooLong(const QString &, const QString &name)

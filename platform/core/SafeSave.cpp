@@ -1,6 +1,7 @@
 #include "platform/core/SafeSave.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileStamp.h"
 #include "platform/core/FileSystem.h"
 
 #include <QBuffer>
@@ -8,11 +9,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace platform {
 namespace {
@@ -42,28 +48,58 @@ QString copyKeyPath(const QString &path)
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-// Puts the old contents, whole and synced, where this user can always make files; the
-// reason when that could not be done.
-QString writeCopy(const QString &copyPath, const QByteArray &old)
+// The note beside a copy (its name with .json for .tst), and the note of the temporary file
+// of a save under way (.saving).
+QString besideCopy(const QString &copyPath, const QString &suffix)
+{
+    return copyPath.chopped(4) + suffix;
+}
+
+// Bytes written through a temporary file that commit() syncs before it takes the name: the
+// reason, or empty.
+QString writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("%1: %2").arg(path, reason);
+    }
+    return {};
+}
+
+// Puts the old contents, whole and synced, where this user can always make files, and beside
+// them a note of what the file will hold once the save is done; both are on the disk, their
+// names too, before the file is touched. The reason when that could not be done.
+QString writeCopy(const QString &copyPath, const QByteArray &old, const QByteArray &image)
 {
     const QString folder = QFileInfo(copyPath).absolutePath();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
-            return QStringLiteral("%1: %2").arg(folder, qt_error_string(errno));
-        // Copies of the user's tests are the user's alone to read.
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    QSaveFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(copyPath, copy.errorString());
-    // commit() syncs the copy before it takes the copy's name.
-    if (copy.write(old) != old.size() || !copy.flush() || !copy.commit()) {
-        const QString reason = copy.errorString();
-        copy.cancelWriting();
-        return QStringLiteral("%1: %2").arg(copyPath, reason);
+    // Copies of the user's tests are the user's alone to read.
+    if (const QString why = makeFolders(folder, true); !why.isEmpty())
+        return why;
+    if (const QString why = writeWhole(copyPath, old); !why.isEmpty())
+        return why;
+    QJsonObject note;
+    note[u"newSize"_s] = QString::number(image.size());
+    note[u"newHash"_s] = QString::fromLatin1(FileStamp::hashOf(image).toHex());
+    if (const QString why = writeWhole(besideCopy(copyPath, u".json"_s), QJsonDocument(note).toJson());
+        !why.isEmpty()) {
+        QFile::remove(copyPath);
+        return why;
     }
     syncFolder(folder);
     return {};
+}
+
+QJsonObject readNote(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // A note is a few lines; anything larger is no note of ours.
+    return QJsonDocument::fromJson(file.read(1 << 16)).object();
 }
 
 // Puts the old bytes back where they were and cuts the file to its old size. It needs no new
@@ -99,8 +135,7 @@ void saveInPlace(const QString &path, const QString &fullPath, const std::functi
         throw FileCreateError(fullPath, file.errorString());
 
     // Without the copy the file is not touched: a kill in the middle could not be undone.
-    const QString copyPath = interruptedSaveCopyPath(path);
-    if (const QString why = writeCopy(copyPath, old); !why.isEmpty())
+    if (const QString why = keepInterruptedSaveCopy(path, old, image); !why.isEmpty())
         throw FileCreateError(fullPath, why);
 
     // Synced before a shorter file is cut, so that a failure never finds the old tail gone.
@@ -114,16 +149,17 @@ void saveInPlace(const QString &path, const QString &fullPath, const std::functi
     if (!reason.isEmpty()) {
         // The copy stays when the old bytes could not be put back either.
         if (restore(file, old))
-            QFile::remove(copyPath);
+            removeInterruptedSaveCopy(path);
         throw FileWriteError(fullPath, reason);
     }
-    QFile::remove(copyPath);
+    removeInterruptedSaveCopy(path);
 }
 
 } // namespace
 
 void saveFile(const QString &path, const QString &fullPath, const std::function<bool(QIODevice &)> &write)
 {
+    clearLeftTemporaryFile(path);
     const std::optional<FileOwner> existing = regularFileOwner(path);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -136,6 +172,11 @@ void saveFile(const QString &path, const QString &fullPath, const std::function<
     }
     if (existing)
         keepOwner(file, *existing);
+    const QString temporaryNote = noteTemporaryFile(path, file);
+    const auto dropNote = [&temporaryNote] {
+        if (!temporaryNote.isEmpty())
+            QFile::remove(temporaryNote);
+    };
     // flush() is checked before commit(): a disk that fills during the last flush could
     // otherwise let commit() put a truncated file in place of the old one.
     if (!write(file) || !file.flush() || file.error() != QFileDevice::NoError) {
@@ -144,12 +185,49 @@ void saveFile(const QString &path, const QString &fullPath, const std::function<
         file.flush();
         const QString reason = file.errorString();
         file.cancelWriting();
+        dropNote();
         throw FileWriteError(fullPath, reason);
     }
-    if (!file.commit())
+    if (!file.commit()) {
+        dropNote();
         throw FileWriteError(fullPath, file.errorString());
+    }
+    // The file's new name is on the disk only once its folder is (commit() synced the bytes).
+    syncFolder(QFileInfo(copyKeyPath(path)).absolutePath());
+    dropNote();
     // The file now holds a whole test: a copy left by an earlier interrupted save is done with.
     removeInterruptedSaveCopy(path);
+}
+
+QString writeSmallFile(const QString &path, const QByteArray &bytes)
+{
+    const QString why = writeWhole(path, bytes);
+    if (why.isEmpty())
+        syncFolder(QFileInfo(path).absolutePath());
+    return why;
+}
+
+QString makeFolders(const QString &folder, bool isPrivate)
+{
+    QStringList missing;
+    for (QFileInfo at(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())); !at.exists();
+         at = QFileInfo(at.absolutePath())) {
+        if (at.isRoot() || at.absolutePath() == at.absoluteFilePath())
+            break;
+        missing.prepend(at.absoluteFilePath());
+    }
+    for (const QString &made : std::as_const(missing)) {
+        const bool last = made == missing.constLast();
+        const bool ok =
+            last && isPrivate
+                ? QDir().mkdir(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+                : QDir().mkdir(made);
+        // Another process may have made it meanwhile.
+        if (!ok && !QFileInfo(made).isDir())
+            return QStringLiteral("%1: %2").arg(made, qt_error_string(errno));
+        syncFolder(QFileInfo(made).absolutePath());
+    }
+    return QFileInfo(folder).isDir() ? QString() : QStringLiteral("%1: %2").arg(folder, qt_error_string(ENOTDIR));
 }
 
 QString interruptedSaveCopiesFolder()
@@ -177,8 +255,89 @@ QString interruptedSaveCopy(const QString &path)
 void removeInterruptedSaveCopy(const QString &path)
 {
     const QString copy = interruptedSaveCopyPath(path);
+    // The copy before its note: a note never stands for a copy that is gone without it.
     if (QFileInfo::exists(copy))
         QFile::remove(copy);
+    const QString note = besideCopy(copy, u".json"_s);
+    if (QFileInfo::exists(note))
+        QFile::remove(note);
+}
+
+QString keepInterruptedSaveCopy(const QString &path, const QByteArray &old, const QByteArray &image)
+{
+    return writeCopy(interruptedSaveCopyPath(path), old, image);
+}
+
+bool settleInterruptedSave(const QString &path)
+{
+    const QString copy = interruptedSaveCopy(path);
+    if (copy.isEmpty())
+        return false;
+    const std::optional<FileStamp> now = FileStamp::of(path);
+    if (!now)
+        return false;
+    const QJsonObject note = readNote(besideCopy(copy, u".json"_s));
+    const bool finished = note.value(u"newSize"_s).toString() == QString::number(now->size) &&
+                          note.value(u"newHash"_s).toString() == QString::fromLatin1(now->hash.toHex());
+    bool untouched = false;
+    if (!finished && QFileInfo(copy).size() == now->size) {
+        const std::optional<FileStamp> old = FileStamp::of(copy);
+        untouched = old && old->hash == now->hash;
+    }
+    if (!finished && !untouched)
+        return false;
+    removeInterruptedSaveCopy(path);
+    return true;
+}
+
+// Not synced: after a power cut the worst is a temporary file that stays.
+QString noteTemporaryFile(const QString &path, QFileDevice &file)
+{
+    const std::optional<FileId> id = fileIdOf(file);
+    const QString copyPath = interruptedSaveCopyPath(path);
+    const QString folder = QFileInfo(copyPath).absolutePath();
+    if (!id || !makeFolders(folder, true).isEmpty())
+        return {};
+    const QFileInfo target(copyKeyPath(path));
+    QJsonObject note;
+    note[u"folder"_s] = target.absolutePath();
+    note[u"name"_s] = target.fileName();
+    note[u"volume"_s] = QString::number(id->volume);
+    note[u"index"_s] = QString::number(id->index);
+    const QString notePath = besideCopy(copyPath, u".saving"_s);
+    QFile out(notePath);
+    const QByteArray bytes = QJsonDocument(note).toJson();
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush()) {
+        out.close();
+        QFile::remove(notePath);
+        return {};
+    }
+    return notePath;
+}
+
+void clearLeftTemporaryFile(const QString &path)
+{
+    const QString notePath = besideCopy(interruptedSaveCopyPath(path), u".saving"_s);
+    if (!QFileInfo::exists(notePath))
+        return;
+    const QJsonObject note = readNote(notePath);
+    const QString name = note.value(u"name"_s).toString();
+    const FileId noted{
+        note.value(u"volume"_s).toString().toULongLong(), note.value(u"index"_s).toString().toULongLong()};
+    const QDir folder(note.value(u"folder"_s).toString());
+    // Qt names its temporary file after the file, with a dot and six letters or digits.
+    const QRegularExpression temporary(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(name) + u"\\.[A-Za-z0-9]{6}"_s));
+    if (!name.isEmpty() && !folder.path().isEmpty()) {
+        for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            if (!temporary.match(entry).hasMatch())
+                continue;
+            const QString candidate = folder.filePath(entry);
+            if (fileIdOf(candidate) == noted && QFile::remove(candidate))
+                syncFolder(folder.path());
+        }
+    }
+    QFile::remove(notePath);
 }
 
 } // namespace platform

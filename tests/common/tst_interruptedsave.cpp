@@ -84,6 +84,8 @@ private slots:
     {
         chmodPath(m_dir->path(), 0755);
         chmodPath(m_data->path(), 0755);
+        chmodPath(QFileInfo(copiesFolder()).absolutePath(), 0755);
+        chmodPath(copiesFolder(), 0755);
         m_dir.reset();
         m_data.reset();
     }
@@ -137,7 +139,11 @@ private slots:
             "POSIX permission bits: a folder without write permission still takes new files on Windows");
         const QString path = classTest(u"класс.tst"_s, 2);
         const QByteArray before = fileBytes(path);
-        QVERIFY(chmodPath(m_data->path(), 0555));
+        // Whatever of it the saves before made.
+        for (const QString &folder : {copiesFolder(), QFileInfo(copiesFolder()).absolutePath(), m_data->path()}) {
+            if (QFileInfo(folder).isDir())
+                QVERIFY(chmodPath(folder, 0555));
+        }
         const withoutoverrides::Outcome saved = save(path, 4);
         QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
         QVERIFY2(saved.output.startsWith(u"create: Cannot create file \"%1\". %2"_s.arg(path, m_data->path())),

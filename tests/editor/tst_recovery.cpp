@@ -20,8 +20,10 @@
 #include "platform/gui/Prompts.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -58,6 +60,14 @@ QByteArray imageOf(const QString &title, const QList<quiz::QuestionRecord> &ques
 QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// The same without the second names of bound files, which a system may not allow.
+QStringList keptIn(const QString &folder)
+{
+    QStringList files = filesIn(folder);
+    files.removeIf([](const QString &name) { return name.endsWith(u".base"_s); });
+    return files;
 }
 
 // Adds a question as the author does: the create button, the question typed into the edit
@@ -114,7 +124,22 @@ private:
     QStringList copies() const
     {
         m_store->flush();
-        return filesIn(m_store->folder());
+        return keptIn(m_store->folder());
+    }
+    // The test the one copy that an editor which did not end normally left holds, put together
+    // as the next editor does.
+    std::optional<quiz::TestContents> leftTest()
+    {
+        RecoveryStore next(RecoveryStore::defaultRoot());
+        if (!next.start())
+            return std::nullopt;
+        const QList<RecoveryStore::LeftCopy> left = next.claimLeftCopies();
+        std::optional<quiz::TestContents> test;
+        if (left.size() == 1)
+            test = RecoveryStore::readLeftCopy(left[0]);
+        next.releaseClaimed();
+        next.finish();
+        return test;
     }
 
 private slots:
@@ -164,10 +189,13 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(torn) == torn.size());
         file.close();
-        QVERIFY(QDir().mkpath(platform::interruptedSaveCopiesFolder()));
-        QFile copy(platform::interruptedSaveCopyPath(path));
-        QVERIFY(copy.open(QIODevice::WriteOnly) && copy.write(old) == old.size());
-        copy.close();
+        QVERIFY(platform::keepInterruptedSaveCopy(path, old, imageOf(u"Новый"_s, records(u"Новый"_s, 2))).isEmpty());
+        // The file was written after the copy was made.
+        const QDateTime copyTime = QFileInfo(platform::interruptedSaveCopyPath(path)).lastModified();
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite) &&
+                touched.setFileTime(copyTime.addSecs(60), QFileDevice::FileModificationTime));
+        touched.close();
 
         Prompts::answerNextMessage(QMessageBox::StandardButton(answer));
         TQuestionResultForm *window = opened(path);
@@ -177,6 +205,13 @@ private slots:
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
         QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         QVERIFY(shown[0].text.startsWith(u"Сохранение файла «%1» было прервано"_s.arg(path)));
+        // Which is older, by the date and the questions, and the file as it is by default.
+        const QString format = u"dd.MM.yyyy HH:mm:ss"_s;
+        QVERIFY2(shown[0].text.contains(
+                     u"Файл: изменён %1, вопросов: 4.\nКопия: сделана %2, вопросов: 4.\n"
+                     u"Копия старше файла."_s.arg(copyTime.addSecs(60).toString(format), copyTime.toString(format))),
+            qPrintable(shown[0].text));
+        QCOMPARE(shown[0].defaultButton, QMessageBox::No);
 
         if (opens == u"nothing") {
             QVERIFY(!window);
@@ -204,14 +239,45 @@ private slots:
         QVERIFY(!document.isModified());
     }
 
+    // An interrupted save whose file is whole, as the save was to leave it or as it was before
+    // it, is settled: the file opens without a word, and the copy goes.
+    void aSettledSaveOpensWithoutAWord_data()
+    {
+        QTest::addColumn<bool>("newWhole");
+        QTest::newRow("the new test whole: killed before the copy went") << true;
+        QTest::newRow("the old test whole: killed before it wrote") << false;
+    }
+    void aSettledSaveOpensWithoutAWord()
+    {
+        QFETCH(bool, newWhole);
+        const QString path = tempPath(u"целый.tst"_s);
+        const QByteArray old = imageOf(u"Старый"_s, records(u"Старый"_s, 4));
+        const QByteArray fresh = imageOf(u"Новый"_s, records(u"Новый"_s, 2));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(newWhole ? fresh : old), (newWhole ? fresh : old).size());
+        file.close();
+        QVERIFY(platform::keepInterruptedSaveCopy(path, old, fresh).isEmpty());
+
+        TQuestionResultForm *window = opened(path);
+        QVERIFY(Prompts::takeShownMessages().isEmpty());
+        QVERIFY(window);
+        QCOMPARE(window->document().testName().text(), newWhole ? u"Новый"_s : u"Старый"_s);
+        QVERIFY(!window->document().isModified());
+        QVERIFY(platform::interruptedSaveCopy(path).isEmpty());
+        QCOMPARE(filesIn(platform::interruptedSaveCopiesFolder()), QStringList{});
+    }
+
     // ---- the recovery copies of a running editor
 
-    // A moment after a change the copy is there with the test as it is; a save removes it, and
-    // the next change brings it back; closing with Discard removes it for good.
+    // A moment after a change the copy is there: for a test read from a file, a note of the file
+    // and a log of the change against it, about a record in size; for a test never saved, a whole
+    // copy and a log. A save removes it, and the next change brings it back; closing with
+    // Discard removes it for good.
     void everyChangedTestHasACopy()
     {
         const QString path = tempPath(u"урок.tst"_s);
-        quiz::WriteTestFile(path, u"Урок"_s, records(u"Урок"_s, 2));
+        quiz::WriteTestFile(path, u"Урок"_s, records(u"Урок"_s, 40));
         TQuestionResultForm *opened = this->opened(path);
         TQuestionResultForm *fresh = newQuestionWindow(TestEditorForm->frame(), u"Новый урок"_s);
         QVERIFY(opened && fresh);
@@ -220,30 +286,104 @@ private slots:
         addThroughTheDialog(opened, u"Добавлен"_s);
         addThroughTheDialog(fresh, u"Первый"_s);
         // Written on its own, a moment later, without a flush.
-        QTRY_COMPARE(filesIn(m_store->folder()).size(), 4);
-        QCOMPARE(copies(), (QStringList{u"1.json"_s, u"1.tst"_s, u"2.json"_s, u"2.tst"_s}));
+        QTRY_COMPARE(keptIn(m_store->folder()).size(), 5);
+        QCOMPARE(copies(), (QStringList{u"1-1.log"_s, u"1.json"_s, u"2-1.log"_s, u"2-1.tst"_s, u"2.json"_s}));
+        const qint64 logSize = QFileInfo(m_store->folder() + u"/1-1.log"_s).size();
+        QVERIFY2(logSize > quiz::layout::RecordSize && logSize < quiz::layout::RecordSize + 100,
+            qPrintable(QString::number(logSize)));
         const TestDocument &document = opened->document();
-        QCOMPARE(fileBytes(m_store->folder() + u"/1.tst"_s), imageOf(document.testName().text(), document.questions()));
         const QJsonObject note = QJsonDocument::fromJson(fileBytes(m_store->folder() + u"/1.json"_s)).object();
         QCOMPARE(note.value(u"file"_s).toString(), path);
         QCOMPARE(QJsonDocument::fromJson(fileBytes(m_store->folder() + u"/2.json"_s)).object().value(u"file"_s),
             QJsonValue(QString()));
+        QCOMPARE(fileBytes(m_store->folder() + u"/2-1.tst"_s),
+            imageOf(fresh->document().testName().text(), fresh->document().questions()));
+
+        // Each further change adds its record, not the test.
+        addThroughTheDialog(opened, u"Второй"_s);
+        QCOMPARE(copies().size(), 5);
+        const qint64 grown = QFileInfo(m_store->folder() + u"/1-1.log"_s).size() - logSize;
+        QVERIFY2(grown > quiz::layout::RecordSize && grown < quiz::layout::RecordSize + 100,
+            qPrintable(QString::number(grown)));
 
         TestEditorForm->frame()->setActiveSubWindow(opened->subWindow());
         give("SaveButton");
-        QCOMPARE(copies(), (QStringList{u"2.json"_s, u"2.tst"_s}));
+        QCOMPARE(copies(), (QStringList{u"2-1.log"_s, u"2-1.tst"_s, u"2.json"_s}));
         addThroughTheDialog(opened, u"Ещё"_s);
-        QCOMPARE(copies().size(), 4);
+        QCOMPARE(copies().size(), 5);
 
         Prompts::answerNextMessage(QMessageBox::Discard);
         fresh->subWindow()->close();
         QCOMPARE(Prompts::takeShownMessages().size(), 1);
         QTRY_COMPARE(questionWindows().size(), 1);
-        // What is left is the opened test's copy, as it is now.
-        const QStringList left = copies();
-        QCOMPARE(left.size(), 2);
-        QCOMPARE(fileBytes(m_store->folder() + QLatin1Char('/') + left.at(1)),
-            imageOf(document.testName().text(), document.questions()));
+        // What is left is the opened test's copy, which holds the test as it is now.
+        QCOMPARE(copies().size(), 2);
+        const QList<quiz::QuestionRecord> now = document.questions();
+        crashEditor();
+        const std::optional<quiz::TestContents> left = leftTest();
+        QVERIFY(left);
+        QCOMPARE(left->TestName.text(), u"Урок"_s);
+        QCOMPARE(left->Questions, now);
+    }
+
+    // Every kind of change, replayed against the file it was made to: added, replaced, deleted;
+    // also after someone saved another test over the file meanwhile, where the system keeps the
+    // file under a second name.
+    void aLogPutsTheTestTogetherAgain()
+    {
+        const QString path = tempPath(u"журнал.tst"_s);
+        quiz::WriteTestFile(path, u"Журнал"_s, records(u"Журнал"_s, 5));
+        TQuestionResultForm *window = opened(path);
+        QVERIFY(window);
+        TestDocument &document = window->document();
+        document.AddQuestion(u"Пятый"_s, {{u"да"_s, true}});
+        document.ReplaceQuestion(1, u"Заменён"_s, {{u"нет"_s, false}, {u"да"_s, true}});
+        m_store->flush();
+        document.DeleteQuestion(0);
+        document.AddQuestion(u"Последний"_s, {});
+        document.DeleteQuestion(2);
+        const QList<quiz::QuestionRecord> now = document.questions();
+        QCOMPARE(now.size(), 5);
+        QCOMPARE(copies().size(), 2);
+        crashEditor();
+        const std::optional<quiz::TestContents> left = leftTest();
+        QVERIFY(left);
+        QCOMPARE(left->Questions, now);
+
+#ifndef Q_OS_WIN
+        // Another test saved over the file: the log still finds what it was written against.
+        quiz::WriteTestFile(path, u"Чужой"_s, records(u"Чужой"_s, 1));
+        const std::optional<quiz::TestContents> kept = leftTest();
+        QVERIFY(kept);
+        QCOMPARE(kept->TestName.text(), u"Журнал"_s);
+        QCOMPARE(kept->Questions, now);
+#endif
+    }
+
+    // A test never saved starts from a whole copy; once its log has grown as large as that, the
+    // next change makes a whole copy again, and the older one goes.
+    void aLongLogIsMadeWholeAgain()
+    {
+        TQuestionResultForm *fresh = newQuestionWindow(TestEditorForm->frame(), u"Длинный"_s);
+        TestDocument &document = fresh->document();
+        document.AddQuestion(u"Первый"_s, {});
+        QCOMPARE(copies(), (QStringList{u"1-1.log"_s, u"1-1.tst"_s, u"1.json"_s}));
+        // Past a megabyte of records, in a few writes.
+        for (int i = 0; i < 400; ++i) {
+            document.AddQuestion(u"Вопрос %1"_s.arg(i), {{u"да"_s, true}});
+            if (i % 50 == 49)
+                m_store->flush();
+        }
+        document.ReplaceQuestion(0, u"Изменён"_s, {});
+        QCOMPARE(copies(), (QStringList{u"1-2.log"_s, u"1-2.tst"_s, u"1.json"_s}));
+        document.DeleteQuestion(3);
+        QCOMPARE(copies().size(), 3);
+        const QList<quiz::QuestionRecord> now = document.questions();
+        crashEditor();
+        const std::optional<quiz::TestContents> left = leftTest();
+        QVERIFY(left);
+        QCOMPARE(left->TestName.text(), u"Длинный"_s);
+        QCOMPARE(left->Questions, now);
     }
 
     // The editor did not end normally: its copies are offered at the next start. Да opens them
@@ -264,7 +404,7 @@ private slots:
         addThroughTheDialog(opened(path), u"Утренний вопрос"_s);
         TQuestionResultForm *fresh = newQuestionWindow(TestEditorForm->frame(), u"Черновик"_s);
         addThroughTheDialog(fresh, u"Вопрос черновика"_s);
-        QCOMPARE(copies().size(), 4);
+        QCOMPARE(copies().size(), 5);
         const QString leftFolder = m_store->folder();
         crashEditor();
 
@@ -281,7 +421,7 @@ private slots:
 
         if (answer == int(QMessageBox::Cancel)) {
             QVERIFY(questionWindows().isEmpty());
-            QCOMPARE(filesIn(leftFolder).size(), 4);
+            QCOMPARE(keptIn(leftFolder).size(), 5);
             // Offered again at the start after.
             Prompts::answerNextMessage(QMessageBox::No);
             offerLeftCopies(TestEditorForm->frame());
@@ -303,14 +443,45 @@ private slots:
         }
         QVERIFY(texts.contains(u"Утренний вопрос"_s) && texts.contains(u"Вопрос черновика"_s));
         // The copies are this editor's own now.
-        QCOMPARE(copies().size(), 4);
+        QCOMPARE(copies().size(), 5);
         TQuestionResultForm *morning = windows.at(texts.indexOf(u"Утренний вопрос"_s));
         QCOMPARE(morning->document().fileName(), path);
         TestEditorForm->frame()->setActiveSubWindow(morning->subWindow());
         give("SaveButton");
         QVERIFY(Prompts::takeShownMessages().isEmpty());
         QCOMPARE(quiz::ReadTestFile(path)->Questions.size(), 2);
-        QCOMPARE(copies().size(), 2);
+        QCOMPARE(copies().size(), 3);
+    }
+
+    // Crashes answered «Отмена» in between, and the same file changed again each time: the next
+    // start offers its newest copy alone, and the older ones go with it.
+    void copiesOfOneTestDoNotPileUp()
+    {
+        const QString path = tempPath(u"один.tst"_s);
+        quiz::WriteTestFile(path, u"Один"_s, records(u"Один"_s, 1));
+        for (const QString &question : {u"Первый сбой"_s, u"Второй сбой"_s, u"Третий сбой"_s}) {
+            if (question != u"Первый сбой") {
+                Prompts::answerNextMessage(QMessageBox::Cancel);
+                offerLeftCopies(TestEditorForm->frame());
+                const QList<Prompts::Shown> offered = Prompts::takeShownMessages();
+                QCOMPARE(offered.size(), 1);
+                QCOMPARE(offered[0].text.count(u"«один.tst»"_s), 1);
+            }
+            addThroughTheDialog(opened(path), question);
+            QCOMPARE(copies().size(), 2);
+            crashEditor();
+            startEditor();
+        }
+        Prompts::answerNextMessage(QMessageBox::Yes);
+        offerLeftCopies(TestEditorForm->frame());
+        const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text.count(u"«один.tst»"_s), 1);
+        const QList<TQuestionResultForm *> windows = questionWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(windows[0]->document().questions().constLast().QuestionText.text(), u"Третий сбой"_s);
+        // Nothing of the older ones is left to offer.
+        QCOMPARE(QDir(root()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
     }
 
     // A recovered test whose file someone saved after the crash still asks before replacing it.
@@ -341,12 +512,12 @@ private slots:
     void anEditorRunningMeanwhileKeepsItsCopies()
     {
         addThroughTheDialog(newQuestionWindow(TestEditorForm->frame(), u"Первый"_s), u"Вопрос"_s);
-        QCOMPARE(copies().size(), 2);
+        QCOMPARE(copies().size(), 3);
         RecoveryStore second(RecoveryStore::defaultRoot());
         QVERIFY(second.start());
         QVERIFY(second.claimLeftCopies().isEmpty());
         second.discardClaimed();
-        QCOMPARE(copies().size(), 2);
+        QCOMPARE(copies().size(), 3);
 
         QProcess other;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -383,7 +554,7 @@ private slots:
         QCOMPARE(left[0].title, u"Чужой"_s);
         QCOMPARE(left[0].questions, 2);
         // The first editor, still running, keeps its own.
-        QCOMPARE(copies().size(), 2);
+        QCOMPARE(copies().size(), 3);
         second.discardClaimed();
         QVERIFY(!QDir(folder).exists());
         second.finish();
