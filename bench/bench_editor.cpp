@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 using namespace editor;
 
@@ -541,9 +543,8 @@ void BM_LargeDelete(benchmark::State &state)
 }
 
 // The longest the event loop goes without turning (the freeze the author would feel) while a
-// 10,000-question test is changed twice and its recovery copies are written: the second change
-// comes while the first copy is being written, so the document must then take records of its
-// own. Against the same two changes with no copies kept.
+// test read from a file is changed twice and its recovery is written: the second change comes
+// while the first one's is being written. Against the same two changes with no copies kept.
 void BM_RecoveryCopyStall(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -589,6 +590,68 @@ void BM_RecoveryCopyStall(benchmark::State &state)
     editor.closeAll();
 }
 
+// What this process has sent to the disk so far, in bytes (write_bytes of /proc/self/io: the
+// file pages it dirtied, by every thread), or -1 where the system does not say.
+long long writtenToDisk()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:"))
+            return line.mid(12).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// The bytes one change of a test read from a file makes the editor write for its recovery,
+// until they are on the disk, against the whole test that a copy of it would be. The changes
+// add a question and take it away again, in turn; the first one also writes the copy's note.
+void BM_RecoveryBytesPerChange(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const bench::SampleFile &s = bench::sampleFile(n);
+    Editor &editor = theEditor();
+    TQuestionResultForm *window = editor.open(s.path);
+    TestDocument &document = window->document();
+    QTemporaryDir root;
+    RecoveryStore store(root.path());
+    if (!store.start())
+        qFatal("no recovery folder");
+    store.setDelay(0);
+    Recovery = &store;
+    if (writtenToDisk() < 0)
+        qFatal("/proc/self/io gives no write_bytes here");
+    std::vector<double> perChange;
+    double most = 0;
+    for (auto _ : state) {
+        const long long before = writtenToDisk();
+        if (document.questions().size() > n)
+            document.DeleteQuestion(n);
+        else
+            document.AddQuestion(QStringLiteral("Изменение"), {{QStringLiteral("да"), true}});
+        store.flush();
+        perChange.push_back(double(writtenToDisk() - before));
+        most = std::max(most, perChange.back());
+    }
+    Recovery = nullptr;
+    store.finish();
+    bench::Figure f;
+    f.name = "A change of a test read from a file: bytes written for its recovery, against a whole copy/" +
+             std::to_string(n);
+    f.measured = bench::median(perChange) / 1e3;
+    f.baseline = double(quiz::layout::fileSize(n)) / 1e3;
+    f.unit = "KB";
+    f.ratio = f.measured / f.baseline;
+    state.counters["most_KB"] = most / 1e3;
+    state.counters["ratio"] = f.ratio;
+    bench::record(std::move(f));
+    bench::requireAtMost("A change of a test read from a file: bytes written for its recovery, against a whole copy/" +
+                             std::to_string(n),
+        16, "< 16 KB");
+    editor.closeAll();
+}
+
 // Fixed counts: the untimed repaint after each step costs far more than the step itself, and
 // the library would otherwise run tens of thousands of them to fill its minimum time.
 BENCHMARK(BM_OpenMemory)->Arg(100000)->Arg(LargeSize)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -610,7 +673,14 @@ BENCHMARK(BM_LargeKey)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeScroll)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeDelete)->Arg(0)->Arg(1)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecoveryCopyStall)->Arg(OpenSize)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryCopyStall)
+    ->Arg(OpenSize)
+    ->Arg(100000)
+    ->Arg(LargeSize)
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecoveryBytesPerChange)->Arg(OpenSize)->Arg(100000)->Arg(LargeSize)->Iterations(20);
 
 } // namespace
 

@@ -347,15 +347,18 @@ void RecoveryStore::writeDue()
             slot.wholeCopyNext = true;
             slot.followsFile = false;
         }
-        // A log that starts from the bound file needs the file's hash, made on a thread of its own.
+        // A log that starts from the bound file, and a note, need the file's hash, which is made
+        // on a thread of its own: they wait for it, the window does not.
         const bool fromFile =
             slot.wholeCopyNext && slot.followsFile && slot.generation == 0 && !document.fileName().isEmpty();
-        if (fromFile && !document.isFileStampReady()) {
+        const bool needsStamp = fromFile || !slot.noted;
+        if (needsStamp && !document.isFileStampReady()) {
             waiting = true;
             continue;
         }
         slot.due = false;
-        const std::optional<platform::FileStamp> stamp = document.fileStamp();
+        const std::optional<platform::FileStamp> stamp =
+            needsStamp ? document.fileStamp() : std::optional<platform::FileStamp>();
         if (!slot.noted) {
             // The note first: whatever a kill leaves of the copy, it is never without its file name.
             const QByteArray note = noteOf(document.fileName(), stamp);
@@ -366,7 +369,13 @@ void RecoveryStore::writeDue()
             });
             slot.noted = true;
         }
-        const bool canFollowFile = fromFile && stamp && stamp->path == document.fileName() && !stamp->hash.isEmpty();
+        // Only a file still as the stamp found it (by its size and time; the log's hash decides on
+        // recovery): one that someone changed meanwhile gets a whole copy instead.
+        const QFileInfo bound(document.fileName());
+        const bool canFollowFile =
+            fromFile && stamp && stamp->path == document.fileName() && !stamp->hash.isEmpty() &&
+            bound.size() == stamp->size &&
+            bound.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch() == stamp->modifiedMs;
         if (canFollowFile) {
             slot.generation = 1;
             QByteArray log = logHeader(false, stamp->size, stamp->hash);
