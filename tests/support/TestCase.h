@@ -2,6 +2,7 @@
 
 // The base of the tests of windows and of the platform's prompts.
 
+#include "platform/core/Process.h"
 #include "platform/gui/Application.h"
 
 #include <QObject>
@@ -26,12 +27,16 @@ private slots:
 
 // Runs a test object under a program's own application object, as that program runs: its
 // name captions the error box, and Qt's Russian texts, the accessibility and the keyboard's
-// habits are installed.
+// habits are installed; and it ends as that program ends.
 #define QUIZ_TEST_MAIN(TestObject, programName)                                                                        \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        platform::Application app(argc, argv, QStringLiteral(programName));                                            \
-        TestObject test;                                                                                               \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
-        return QTest::qExec(&test, argc, argv);                                                                        \
+        int status = 0;                                                                                                \
+        {                                                                                                              \
+            platform::Application app(argc, argv, QStringLiteral(programName));                                        \
+            TestObject test;                                                                                           \
+            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
+            status = QTest::qExec(&test, argc, argv);                                                                  \
+        }                                                                                                              \
+        return platform::endProcess(status);                                                                           \
     }
