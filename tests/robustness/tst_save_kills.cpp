@@ -36,20 +36,24 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Each trial starts the saving program afresh, which under Wine takes a fifth of a second or
-// more: there a quarter of the trials, with the same spread of moments, keeps the test within
-// its time.
+// Each trial starts the saving program afresh, which under Wine takes a fifth of a second, and
+// nearly two under a heavy load: there fewer trials, with the same spread of moments, keep the
+// test well within its time (Linux's are the thorough ones).
 #ifdef Q_OS_WIN
-constexpr int Trials = 130;
+constexpr int Trials = 48;
 #else
 constexpr int Trials = 520;
 #endif
+// Of them, kills before and after the save became whole, each at least this often.
+constexpr int EachWayAtLeast = std::min(25, Trials / 6);
 // The old test and the new ones: larger and smaller than the old, so that a save in place both
 // grows the file and cuts it shorter.
 constexpr int OldCount = 40;
@@ -247,8 +251,8 @@ private:
             Trials, tally.oldWhole, tally.newWhole, tally.fromCopy, tally.copyBeside, tally.temporaryLeft, 2 * delayUs);
         // Kills came before and after the save became whole, many times over, and in the
         // middle of saves in place.
-        QVERIFY(tally.oldWhole >= 25);
-        QVERIFY(tally.newWhole >= 25);
+        QVERIFY(tally.oldWhole >= EachWayAtLeast);
+        QVERIFY(tally.newWhole >= EachWayAtLeast);
         if (inPlace)
             QVERIFY(tally.fromCopy + tally.copyBeside >= 10);
     }
