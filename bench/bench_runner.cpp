@@ -20,6 +20,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <memory>
 
 using namespace runner;
@@ -245,15 +252,103 @@ void BM_RunFromGrowingPool(benchmark::State &state)
     pool.clear();
 }
 
+// A run of five questions in the real window, in a process of its own (this program started
+// again with --run-five), which writes its peak resident memory (the kernel's VmHWM) in KiB to
+// the report file.
+int runFive(const char *path, const char *report)
+{
+    {
+        RunnerWindow window(QString::fromLocal8Bit(path));
+        window.start(5);
+        window.finish();
+    }
+    QFile self(QStringLiteral("/proc/self/status"));
+    QByteArray peak;
+    if (self.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : self.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').first();
+        }
+    }
+    QFile out(QString::fromLocal8Bit(report));
+    return !peak.isEmpty() && out.open(QIODevice::WriteOnly) && out.write(peak) == peak.size() ? 0 : 3;
+}
+
+long long peakOfFive(const QString &path)
+{
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("peak"));
+    QByteArray self("bench_runner"), option("--run-five"), file = QFile::encodeName(path),
+        out = QFile::encodeName(report);
+    char *argv[] = {self.data(), option.data(), file.data(), out.data(), nullptr};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execv("/proc/self/exe", argv);
+        ::_exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        qFatal("the run of five from %s did not end", qPrintable(path));
+    QFile f(report);
+    bool ok = false;
+    const long long kib = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLongLong(&ok) : 0;
+    if (!ok)
+        qFatal("the run of five from %s left no peak", qPrintable(path));
+    return kib * 1024;
+}
+
+// The runner's peak memory for a run of five questions from a test of 2 GB, against the same
+// run from a test of 1,000 questions: the test is a sparse file (a header, then records of
+// zeros the disk does not hold), made in a temporary folder and removed after.
+void BM_RunOfFiveFrom2GB(benchmark::State &state)
+{
+    constexpr qint64 Questions = 2'000'000'000 / quiz::layout::RecordSize;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("2GB.tst"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !quiz::WriteTestFile(file, QStringLiteral("2 ГБ"), {}) ||
+            !file.seek(quiz::layout::QuestionCountOffset))
+            qFatal("cannot make %s", qPrintable(path));
+        const qint32 count = qToLittleEndian(qint32(Questions));
+        if (file.write(reinterpret_cast<const char *>(&count), 4) != 4 || !file.resize(quiz::layout::fileSize(Questions)))
+            qFatal("cannot make %s", qPrintable(path));
+    }
+    const bench::SampleFile &small = bench::sampleFile(ReferencePool);
+    long long big = 0, reference = 0;
+    for (auto _ : state) {
+        big = peakOfFive(path);
+        reference = peakOfFive(small.path);
+    }
+    bench::Figure f;
+    f.name = "Run of 5 from a test of 2 GB (" + std::to_string(Questions) +
+             " questions), peak memory, against a run of 5 from 1000";
+    f.measured = double(big) / (1 << 20);
+    f.baseline = double(reference) / (1 << 20);
+    f.unit = "MiB";
+    f.ratio = f.measured / f.baseline;
+    f.goal = 1.1;
+    f.met = f.ratio <= f.goal;
+    state.counters["ratio"] = f.ratio;
+    bench::record(std::move(f));
+}
+
 BENCHMARK(BM_RunButton)->Arg(10000)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunOf100)->MinTime(1.0)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFromGrowingPool)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFromGrowingPool)->Arg(100000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunOfFiveFrom2GB)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && qstrcmp(argv[1], "--run-five") == 0) {
+        // The parent's X server or offscreen platform, from the environment it left.
+        platform::Application app(argc, argv, QStringLiteral("quizrunner"));
+        platform::Prompts::resetForTesting();
+        return runFive(argv[2], argv[3]);
+    }
     const bench::WindowPlatform windows(argc, argv);
     platform::Application app(argc, argv, QStringLiteral("quizrunner"));
     // The result box of every run is looked at.

@@ -67,7 +67,7 @@ std::string name(const char *what, int n)
     return std::string(what) + "/" + std::to_string(n);
 }
 
-// The goals hold at 10,000 and 100,000 questions; 1,000 is reported for the trend.
+// The write's goal holds at 10,000 and 100,000 questions; 1,000 is reported for the trend.
 double goalFor(int n, double goal)
 {
     return n >= 10000 ? goal : 0.0;
@@ -106,7 +106,7 @@ void BM_ReadTestFile(benchmark::State &state)
     const int n = int(state.range(0));
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
-        state, name("ReadTestFile, against one read() into a malloc'd buffer", n), goalFor(n, 1.5),
+        state, name("ReadTestFile, against one read() into a malloc'd buffer", n), 1.1,
         [&] { return quiz::ReadTestFile(s.path); }, [&] { return plainRead(s.path); });
     state.SetBytesProcessed(state.iterations() * s.image.size());
 }
@@ -116,7 +116,7 @@ void BM_WriteTestFile(benchmark::State &state)
     const int n = int(state.range(0));
     const SampleFile &s = bench::sampleFile(n);
     bench::timePairs(
-        state, name("WriteTestFile, against the atomic save in one write (QSaveFile)", n), goalFor(n, 1.3),
+        state, name("WriteTestFile, against the atomic save in one write (QSaveFile)", n), goalFor(n, 1.1),
         [&] { quiz::WriteTestFile(s.scratch(QStringLiteral("test.out")), s.title, s.questions); },
         [&] { atomicWrite(s.scratch(QStringLiteral("plain.out")), s.image); }, {.settle = settleDisk});
     state.SetBytesProcessed(state.iterations() * s.image.size());

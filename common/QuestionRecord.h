@@ -10,10 +10,11 @@
 namespace quiz {
 
 // One question with its answers and their marks, as both programs hold it in memory: the
-// fields of its 3088-byte file image. Only the first AnswerCount slots and flags have
-// meaning (0 <= AnswerCount <= MaxAnswers, kept so by the reader and the editor). The slots
-// and flags beyond it and the spare byte carry nothing; they keep what a file held so that
-// an unchanged test is written back byte for byte.
+// fields of its 3088-byte file image. Only the first answersInUse() slots and flags have
+// meaning: AnswerCount kept to 0..MaxAnswers. The editor stores counts within that; a record
+// read from a file keeps the count the file has, which the writer writes kept to 0..11. The
+// slots and flags beyond it and the spare byte carry nothing; they keep what a file held so
+// that an unchanged test is written back byte for byte.
 struct QuestionRecord
 {
     static constexpr int MaxAnswers = 11;
@@ -35,10 +36,10 @@ struct QuestionRecord
     // How many answer slots are in use, whatever AnswerCount says: the slots are never read past.
     int answersInUse() const { return clampedAnswerCount(AnswerCount); }
 
-    // Equal questions: the text, the count, and the answers and flags in use.
+    // Equal questions: the text, the answers in use and their flags.
     friend bool operator==(const QuestionRecord &a, const QuestionRecord &b)
     {
-        if (!(a.QuestionText == b.QuestionText) || a.AnswerCount != b.AnswerCount)
+        if (!(a.QuestionText == b.QuestionText) || a.answersInUse() != b.answersInUse())
             return false;
         for (int i = 0; i < a.answersInUse(); ++i) {
             const auto slot = std::size_t(i);

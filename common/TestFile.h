@@ -3,11 +3,13 @@
 #include "common/QuestionRecord.h"
 #include "common/ShortString.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
+class QFile;
 class QIODevice;
 
 namespace quiz {
@@ -89,6 +91,39 @@ std::optional<TestContents> ReadTestFile(QIODevice &device);
 // Throws platform::FileOpenError when it cannot be opened, and for a named pipe, device or
 // socket, which is not opened at all.
 std::optional<TestContents> ReadTestFile(const QString &path);
+
+// A test file whose records are read one at a time where they stand, for a reader that needs
+// a few questions of a large test: its title and the number of records from one look at its
+// start, then each record when asked for. The file is open only within each call.
+class TestFileRecords
+{
+public:
+    // Reads the start of the file at path: nullopt when it is not a test file, and
+    // platform::FileOpenError when it cannot be opened, as ReadTestFile(path).
+    static std::optional<TestFileRecords> open(const QString &path);
+
+    const ShortString &testName() const { return m_testName; }
+    // As many records as ReadTestFile would give: those announced, but no more than are whole.
+    qint32 count() const { return m_count; }
+    // Record number index (0 to count() - 1) as ReadTestFile gives it; nullopt when the file
+    // is no longer as it was when opened (written, replaced or removed since) or cannot be read.
+    std::optional<QuestionRecord> read(qint32 index) const;
+
+private:
+    struct Identity
+    {
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime born;
+        friend bool operator==(const Identity &, const Identity &) = default;
+    };
+    static Identity identityOf(const QFile &file);
+
+    QString m_path;
+    ShortString m_testName;
+    qint32 m_count = 0;
+    Identity m_identity;
+};
 
 // Writes a whole test file to the device. Returns false as soon as a write fails; the
 // device's errorString() then tells why.

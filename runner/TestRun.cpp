@@ -6,26 +6,37 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
 
+#include <QFileInfo>
+
+#include <numeric>
+
 namespace runner {
 
 TestRunView::~TestRunView() = default;
 
 RunRecorder::~RunRecorder() = default;
 
-TestRun::TestRun(TestRunView &view) : m_view(view)
+TestRun::TestRun(TestRunView &view, qint64 wholeReadLimit) : m_view(view), m_wholeReadLimit(wholeReadLimit)
 {
 }
 
 void TestRun::createPool()
 {
-    Questions.clear();
-    m_asking = false;
+    emptyPool();
 }
 
 void TestRun::releasePool()
 {
     abandon(true);
+    emptyPool();
+}
+
+void TestRun::emptyPool()
+{
     Questions.clear();
+    m_fileIndexes.clear();
+    m_source.reset();
+    m_recordsLeft.clear();
     m_asking = false;
 }
 
@@ -47,12 +58,17 @@ void TestRun::start()
     }
     AskedCount = 0;
     ErrorCount = 0;
-    if (Questions.isEmpty()) {
+    if (poolSize() == 0) {
         clearQuestion();
         return;
     }
     m_view.setNextEnabled(true);
     ShowRandomQuestion();
+    // A test whose file changed before its first question could be read has none to ask.
+    if (!m_asking) {
+        clearQuestion();
+        return;
+    }
     if (m_recorder) {
         m_wantedCount = platform::strToIntDef(m_view.countText(), DefaultWantedCount);
         m_recorder->runStarted(FileName, m_title, Questions);
@@ -64,25 +80,29 @@ void TestRun::next()
     const int wantedCount = platform::strToIntDef(m_view.countText(), DefaultWantedCount);
     // The window offers NextButton only while a question is on screen; anything else is a
     // caller's fault, reported like any out-of-range index.
-    if (!m_asking || CurrentIndex < 0 || CurrentIndex >= Questions.size())
+    if (!m_asking || CurrentIndex < 0 || CurrentIndex >= poolSize())
         throw platform::ListIndexError(CurrentIndex);
 
     const QList<bool> ticks = m_view.answerTicks();
-    const bool right = isAnsweredRight(Questions.at(CurrentIndex), ticks);
+    const bool right = isAnsweredRight(m_source ? m_onScreen : Questions.at(CurrentIndex), ticks);
     if (!right)
         ++ErrorCount;
     if (m_recorder) {
         m_wantedCount = wantedCount;
         m_recorder->questionAnswered(m_fileIndexes.value(CurrentIndex, -1), ticks, right);
     }
-    Questions.removeAt(CurrentIndex);
+    if (m_source)
+        m_recordsLeft.removeAt(CurrentIndex);
+    else
+        Questions.removeAt(CurrentIndex);
     if (CurrentIndex < m_fileIndexes.size())
         m_fileIndexes.removeAt(CurrentIndex);
     m_asking = false;
 
-    if (AskedCount < wantedCount && !Questions.isEmpty()) {
+    if (AskedCount < wantedCount && poolSize() > 0) {
         ShowRandomQuestion();
-        return;
+        if (m_asking)
+            return;
     }
     // Reached the wanted count, or the pool ran out first: either way the run ends here.
     finish();
@@ -90,9 +110,21 @@ void TestRun::next()
 
 void TestRun::LoadTest()
 {
-    Questions.clear();
-    m_fileIndexes.clear();
-    m_asking = false;
+    emptyPool();
+    // A journal keeps every question of the test it records, so that test is read whole.
+    if (!m_recorder && QFileInfo(FileName).size() > m_wholeReadLimit) {
+        m_source = quiz::TestFileRecords::open(FileName);
+        if (!m_source)
+            return;
+        m_title = m_source->testName().text();
+        m_view.setCaption(m_title);
+        if (m_source->count() == 0)
+            return;
+        m_recordsLeft.resize(m_source->count());
+        std::iota(m_recordsLeft.begin(), m_recordsLeft.end(), 0);
+        m_view.setTotalText(QString::number(m_recordsLeft.size()));
+        return;
+    }
     std::optional<quiz::TestContents> contents = quiz::ReadTestFile(FileName);
     if (!contents)
         return;
@@ -108,15 +140,22 @@ void TestRun::LoadTest()
 
 void TestRun::ShowRandomQuestion()
 {
-    const qsizetype poolSize = Questions.size();
-    if (poolSize == 0)
+    const qsizetype size = poolSize();
+    if (size == 0)
         throw platform::ListIndexError(0);
-    const int index = platform::randomIndex(int(poolSize));
-    if (index < 0 || index >= poolSize)
+    const int index = platform::randomIndex(int(size));
+    if (index < 0 || index >= size)
         throw platform::ListIndexError(index);
+    const std::optional<quiz::QuestionRecord> drawn = questionAt(index);
+    if (!drawn) {
+        // The file the questions are read from is not the one the run began with.
+        m_recordsLeft.clear();
+        m_asking = false;
+        return;
+    }
     CurrentIndex = index;
 
-    const quiz::QuestionRecord &question = Questions.at(index);
+    const quiz::QuestionRecord &question = *drawn;
     m_view.setQuestionText(question.QuestionText.text());
     QStringList answers;
     for (int i = 0; i < question.answersInUse(); ++i)
@@ -124,6 +163,15 @@ void TestRun::ShowRandomQuestion()
     m_view.setAnswers(answers);
     ++AskedCount;
     m_asking = true;
+    if (m_source)
+        m_onScreen = question;
+}
+
+std::optional<quiz::QuestionRecord> TestRun::questionAt(qsizetype index) const
+{
+    if (m_source)
+        return m_source->read(m_recordsLeft.at(index));
+    return Questions.at(index);
 }
 
 bool TestRun::isAnsweredRight(const quiz::QuestionRecord &question, const QList<bool> &ticks)

@@ -2,6 +2,7 @@
 
 #include "RunRecorder.h"
 #include "common/QuestionRecord.h"
+#include "common/TestFile.h"
 
 #include <QList>
 #include <QString>
@@ -46,12 +47,21 @@ public:
 // handler binding shows it); a file that is not a test file is refused silently. An empty or
 // used-up pool never leads to a draw: a run with no questions leaves NextButton disabled, and
 // a pool that runs out ends the run with the result as if the wanted count was reached.
+//
+// A test larger than the limit given (DefaultWholeReadLimit) is not read whole, unless a
+// recorder is set (a journal keeps every question of the test): its pool holds the numbers of its
+// records, and each drawn question is read from the file when it is drawn, so that a run of a
+// few questions from a test of gigabytes takes the memory of those few. Should that file be
+// written, replaced or removed during the run, the questions it had can no longer be drawn:
+// the pool counts as used up, and the run ends with its result at the next draw.
 class TestRun
 {
 public:
     static constexpr int DefaultWantedCount = 5;
+    // Far beyond any school's test (some 21,700 questions), and little memory to hold.
+    static constexpr qint64 DefaultWholeReadLimit = 64 * 1024 * 1024;
 
-    explicit TestRun(TestRunView &view);
+    explicit TestRun(TestRunView &view, qint64 wholeReadLimit = DefaultWholeReadLimit);
 
     // Whoever records the runs from now on (none: nothing is told); the recorder outlives the run.
     void setRecorder(RunRecorder *recorder) { m_recorder = recorder; }
@@ -81,7 +91,15 @@ public:
     static QString resultCaption();
     static QString resultText(int errorCount);
 
+    // The pool of a test read whole; empty while a test is drawn from its file.
     const QList<quiz::QuestionRecord> &questions() const { return Questions; }
+    // The pool of a test drawn from its file: the numbers of its records not yet asked.
+    const QList<qint32> &recordsLeft() const { return m_recordsLeft; }
+    // How many questions the pool holds, either way.
+    qsizetype poolSize() const { return m_source ? m_recordsLeft.size() : Questions.size(); }
+    // The question at a place in the pool (0 to poolSize() - 1); nullopt when it is to be read
+    // from a file that has changed since the run began.
+    std::optional<quiz::QuestionRecord> questionAt(qsizetype index) const;
     int currentIndex() const { return CurrentIndex; }
     int askedCount() const { return AskedCount; }
     int errorCount() const { return ErrorCount; }
@@ -96,8 +114,16 @@ private:
     // A run in progress is dropped: the recorder is told.
     void abandon(bool closing);
 
+    void emptyPool();
+
     TestRunView &m_view;
+    const qint64 m_wholeReadLimit;
     QList<quiz::QuestionRecord> Questions;
+    // A test drawn from its file: where its records are read, the numbers of those not yet
+    // asked, and the question on screen.
+    std::optional<quiz::TestFileRecords> m_source;
+    QList<qint32> m_recordsLeft;
+    quiz::QuestionRecord m_onScreen;
     qint32 CurrentIndex = 0;
     qint32 AskedCount = 0;
     qint32 ErrorCount = 0;

@@ -281,8 +281,8 @@ Question questionOf(const QuestionRecord &record)
 {
     Question q;
     q.text = record.QuestionText.text();
-    q.answers.reserve(record.AnswerCount);
-    for (int i = 0; i < record.AnswerCount; ++i)
+    q.answers.reserve(record.answersInUse());
+    for (int i = 0; i < record.answersInUse(); ++i)
         q.answers.append(Answer{record.Answers[std::size_t(i)].text(), record.RightFlags[std::size_t(i)] == 1});
     return q;
 }

@@ -24,7 +24,7 @@ namespace {
 std::optional<QList<int>> rightTicks(const QuestionRecord &record)
 {
     QList<int> ticks;
-    for (int i = 0; i < record.AnswerCount; ++i) {
+    for (int i = 0; i < record.answersInUse(); ++i) {
         const quint8 flag = record.RightFlags[std::size_t(i)];
         if (flag > 1)
             return std::nullopt;
@@ -100,7 +100,7 @@ private slots:
             const QuestionRecord &record = read->Questions[q];
             QCOMPARE(record.QuestionText.text(), question.value(QStringLiteral("text")).toString());
             const QJsonArray answers = question.value(QStringLiteral("answers")).toArray();
-            QCOMPARE(record.AnswerCount, qint32(answers.size()));
+            QCOMPARE(record.answersInUse(), int(answers.size()));
             for (qsizetype a = 0; a < answers.size(); ++a) {
                 const QJsonObject answer = answers[a].toObject();
                 QCOMPARE(record.Answers[std::size_t(a)].text(), answer.value(QStringLiteral("text")).toString());
@@ -126,6 +126,30 @@ private slots:
             QCOMPARE(fromDevice->TestName, fromPath->TestName);
             QCOMPARE(fromDevice->Questions, fromPath->Questions);
         }
+    }
+
+    // A test read a record at a time gives what the whole read gives: the refusal, the title,
+    // the count and each record, whatever the file's damage.
+    void readFixture_recordByRecord_sameAsWhole_data() { readFixture_givesWhatItDescribes_data(); }
+    void readFixture_recordByRecord_sameAsWhole()
+    {
+        QFETCH(QJsonObject, entry);
+        const QString path = fixturePath(entry.value(QStringLiteral("file")).toString());
+        const std::optional<TestContents> whole = ReadTestFile(path);
+        const std::optional<TestFileRecords> records = TestFileRecords::open(path);
+        QCOMPARE(records.has_value(), whole.has_value());
+        if (!whole)
+            return;
+        QCOMPARE(records->testName(), whole->TestName);
+        QCOMPARE(records->count(), whole->Questions.size());
+        for (qint32 i = 0; i < records->count(); ++i) {
+            const std::optional<QuestionRecord> record = records->read(i);
+            QVERIFY(record);
+            QCOMPARE(QByteArray::fromRawData(reinterpret_cast<const char *>(&*record), sizeof(QuestionRecord)),
+                QByteArray::fromRawData(reinterpret_cast<const char *>(&whole->Questions[i]), sizeof(QuestionRecord)));
+        }
+        QVERIFY(!records->read(records->count()));
+        QVERIFY(!records->read(-1));
     }
 
     // A file a correct writer could have written comes back byte for byte, up to the bytes

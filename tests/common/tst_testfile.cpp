@@ -472,7 +472,9 @@ private slots:
         QVERIFY(read);
         QCOMPARE(read->Questions.size(), 2);
         const QuestionRecord &q = read->Questions.constFirst();
-        QCOMPARE(q.AnswerCount, kept);
+        // The count stays as the file has it; what is in use is kept to the eleven slots.
+        QCOMPARE(q.AnswerCount, announced);
+        QCOMPARE(q.answersInUse(), kept);
         // Only the slots in use have meaning (the others are kept as read, to be written back).
         for (int i = 0; i < kept; ++i) {
             QCOMPARE(q.Answers[std::size_t(i)].text(), QString::number(i));
@@ -522,6 +524,97 @@ private slots:
             platform::FileCreateError, WriteTestFile(dir.filePath(QStringLiteral("no/x.tst")), u"t"_s, {}));
         QCOMPARE(openFiles(), before);
         QVERIFY(QFile::remove(good));
+    }
+
+    // ---- a test read a record at a time ----
+
+    // Opening refuses what ReadTestFile refuses, with the same message.
+    void recordByRecord_opensAsReadTestFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing") << u"нет такого.tst"_s;
+        QTest::newRow("folder") << u"папка"_s;
+        QTest::newRow("named pipe") << u"pipe.tst"_s;
+    }
+    void recordByRecord_opensAsReadTestFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        if (name == u"папка"_s)
+            QVERIFY(QDir(dir.path()).mkdir(name));
+        if (name == u"pipe.tst"_s) {
+            QUIZ_SKIP_ON_WINDOWS("Windows has no named pipes among its files (mkfifo)");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        QString whole, byRecord;
+        try {
+            ReadTestFile(path);
+        } catch (const platform::FileOpenError &e) {
+            whole = e.message();
+        }
+        try {
+            TestFileRecords::open(path);
+        } catch (const platform::FileOpenError &e) {
+            byRecord = e.message();
+        }
+        QVERIFY(!whole.isEmpty());
+        QCOMPARE(byRecord, whole);
+    }
+
+    // A record is read only from the file as it was opened: once it is written in place,
+    // replaced or removed, no record of it comes, and each read leaves no file open.
+    void recordByRecord_fileChanged_givesNoRecord_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("unchanged") << u""_s;
+        QTest::newRow("written in place") << u"in place"_s;
+        QTest::newRow("replaced") << u"replaced"_s;
+        QTest::newRow("cut short") << u"cut"_s;
+        QTest::newRow("removed") << u"removed"_s;
+    }
+    void recordByRecord_fileChanged_givesNoRecord()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"t.tst"_s);
+        WriteTestFile(path, u"t"_s, threeQuestions());
+        const std::optional<TestFileRecords> records = TestFileRecords::open(path);
+        QVERIFY(records);
+        QCOMPARE(records->count(), 3);
+        QCOMPARE(*records->read(2), threeQuestions().at(2));
+
+        // Later than the file was written, as a change made while a pupil answers would be.
+        const QDateTime later = QDateTime::currentDateTime().addSecs(10);
+        if (change == u"in place"_s || change == u"cut"_s) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (change == u"cut"_s) {
+                QVERIFY(file.resize(layout::fileSize(2)));
+            } else {
+                QVERIFY(file.seek(layout::RecordsOffset));
+                QVERIFY(file.write(QByteArray(10, 'x')) == 10);
+            }
+            QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+        } else if (change == u"replaced"_s) {
+            QList<QuestionRecord> turned = threeQuestions().mid(1);
+            turned.append(threeQuestions().at(0));
+            WriteTestFile(path, u"t"_s, turned);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+        } else if (change == u"removed"_s) {
+            QVERIFY(QFile::remove(path));
+        }
+        if (change.isEmpty()) {
+            for (qint32 i = 0; i < 3; ++i)
+                QCOMPARE(*records->read(i), threeQuestions().at(i));
+        } else {
+            for (qint32 i = 0; i < 3; ++i)
+                QVERIFY(!records->read(i));
+        }
+        // Nothing of it stays open: Windows would refuse to remove it.
+        QVERIFY(!QFileInfo::exists(path) || QFile::remove(path));
     }
 
     // ---- errors of opening and creating ----

@@ -421,7 +421,7 @@ private slots:
             const QuestionRecord &r = document().questions().at(q);
             const QJsonArray answers = questions[q][QLatin1String("answers")].toArray();
             QCOMPARE(r.QuestionText.text(), questions[q][QLatin1String("text")].toString());
-            QCOMPARE(r.AnswerCount, answers.size());
+            QCOMPARE(r.answersInUse(), answers.size());
             for (int a = 0; a < answers.size(); ++a) {
                 QCOMPARE(r.Answers[std::size_t(a)].text(), answers[a][QLatin1String("text")].toString());
                 QCOMPARE(int(r.RightFlags[std::size_t(a)]), answers[a][QLatin1String("flag")].toInt());

@@ -84,7 +84,7 @@ void touchText(const ShortString &s)
 void touchRecord(const QuestionRecord &record)
 {
     touchText(record.QuestionText);
-    FUZZ_CHECK(record.AnswerCount >= 0 && record.AnswerCount <= QuestionRecord::MaxAnswers);
+    FUZZ_CHECK(record.answersInUse() >= 0 && record.answersInUse() <= QuestionRecord::MaxAnswers);
     for (int i = 0; i < QuestionRecord::MaxAnswers; ++i) {
         const auto slot = std::size_t(i);
         // Slots beyond AnswerCount carry nothing but are kept as read, so they too must hold
@@ -92,7 +92,18 @@ void touchRecord(const QuestionRecord &record)
         touchText(record.Answers[slot]);
         g_sink = g_sink + record.RightFlags[slot];
     }
-    g_sink = g_sink + std::size_t(record.AnswerCount);
+    g_sink = g_sink + std::size_t(record.answersInUse());
+}
+
+// Whether each record read holds the AnswerCount its bytes have, whatever its value.
+bool countsAsRead(const QList<QuestionRecord> &records, const QByteArray &bytes)
+{
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const qint64 at = layout::RecordsOffset + layout::RecordSize * i + layout::AnswerCountOffset;
+        if (records[i].AnswerCount != qFromLittleEndian<qint32>(bytes.constData() + at))
+            return false;
+    }
+    return true;
 }
 
 void touchContents(const TestContents &contents)
@@ -149,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     touchContents(*contents);
     FUZZ_CHECK(contents->Questions.size() == expectedQuestions(bytes));
+    FUZZ_CHECK(countsAsRead(contents->Questions, bytes));
     FUZZ_CHECK(fromSequential->TestName == contents->TestName);
     FUZZ_CHECK(fromSequential->Questions == contents->Questions);
 

@@ -58,7 +58,7 @@ inline QString writeTest(
 inline QList<bool> rightTicks(const quiz::QuestionRecord &question)
 {
     QList<bool> ticks;
-    for (int i = 0; i < question.AnswerCount; ++i)
+    for (int i = 0; i < question.answersInUse(); ++i)
         ticks.append(question.RightFlags[std::size_t(i)] == 1);
     return ticks;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,12 +27,26 @@ private:
     std::unique_ptr<FakeTestRunView> m_view;
     std::unique_ptr<TestRun> m_run;
 
-    // A window made and shown: the view and the run with its pool.
+    // A window made and shown: the view and the run with its pool, which holds the test read
+    // whole or draws its questions from the file (every test function runs both ways).
     void makeRun()
     {
+        QFETCH_GLOBAL(qint64, wholeReadLimit);
         m_view = std::make_unique<FakeTestRunView>();
-        m_run = std::make_unique<TestRun>(*m_view);
+        m_run = std::make_unique<TestRun>(*m_view, wholeReadLimit);
         m_run->createPool();
+    }
+    // The questions left in the pool, in order, whichever way it holds them.
+    QList<quiz::QuestionRecord> pool() const
+    {
+        QList<quiz::QuestionRecord> questions;
+        for (qsizetype i = 0; i < m_run->poolSize(); ++i) {
+            const std::optional<quiz::QuestionRecord> question = m_run->questionAt(i);
+            if (!question)
+                qFatal("a question of the pool could not be read");
+            questions.append(*question);
+        }
+        return questions;
     }
     void startWith(const QString &path)
     {
@@ -53,6 +68,12 @@ private:
     }
 
 private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<qint64>("wholeReadLimit");
+        QTest::newRow("read whole") << TestRun::DefaultWholeReadLimit;
+        QTest::newRow("drawn from the file") << qint64(-1);
+    }
     void init()
     {
         QVERIFY(m_dir.isValid());
@@ -68,7 +89,7 @@ private slots:
 
     void newRun_isEmpty()
     {
-        QVERIFY(m_run->questions().isEmpty());
+        QVERIFY(pool().isEmpty());
         QCOMPARE(m_run->currentIndex(), 0);
         QCOMPARE(m_run->askedCount(), 0);
         QCOMPARE(m_run->errorCount(), 0);
@@ -92,14 +113,14 @@ private slots:
         QCOMPARE(m_view->caption, QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
         QCOMPARE(m_view->total, QStringLiteral("3"));
         QVERIFY(m_view->nextEnabled);
-        QCOMPARE(m_run->questions().size(), 3);
+        QCOMPARE(pool().size(), 3);
         QCOMPARE(m_run->askedCount(), 1);
         QCOMPARE(m_run->errorCount(), 0);
         QVERIFY(m_run->isAsking());
-        const quiz::QuestionRecord &onScreen = m_run->questions().at(m_run->currentIndex());
+        const quiz::QuestionRecord onScreen = pool().at(m_run->currentIndex());
         QCOMPARE(m_view->question, onScreen.QuestionText.text());
-        QCOMPARE(m_view->answers.size(), onScreen.AnswerCount);
-        QCOMPARE(m_view->ticks, QList<bool>(onScreen.AnswerCount, false));
+        QCOMPARE(m_view->answers.size(), onScreen.answersInUse());
+        QCOMPARE(m_view->ticks, QList<bool>(onScreen.answersInUse(), false));
     }
 
     void showRandomQuestion_showsTheDrawnOne_data()
@@ -137,7 +158,7 @@ private slots:
         m_run->next();
         QCOMPARE(poolSizes, (QList<int>{3, 2}));
         QStringList left;
-        for (const quiz::QuestionRecord &q : m_run->questions())
+        for (const quiz::QuestionRecord &q : pool())
             left << q.QuestionText.text();
         QStringList expected = texts;
         expected.removeAt(draw);
@@ -173,7 +194,7 @@ private slots:
         startWith(fixturePath(file));
 
         QVERIFY(m_view->results.isEmpty()); // nothing is ever reported by loading
-        QCOMPARE(m_run->questions().size(), poolSize);
+        QCOMPARE(pool().size(), poolSize);
         QCOMPARE(m_view->caption, isTest ? title : QStringLiteral("start caption"));
         // The total shows the number read; a file without questions leaves it as it was.
         QCOMPARE(m_view->total, poolSize > 0 ? QString::number(poolSize) : QStringLiteral("earlier"));
@@ -289,9 +310,9 @@ private slots:
         platform::setRandomIndexForTesting([](int) { return 0; }); // the question with the flag 2
         startWith(fixturePath(QStringLiteral("flag_two.tst")));
         QVERIFY(m_run->isAsking());
-        const quiz::QuestionRecord &question = m_run->questions().at(m_run->currentIndex());
-        QVERIFY(std::find(question.RightFlags.begin(), question.RightFlags.begin() + question.AnswerCount, 2) !=
-                question.RightFlags.begin() + question.AnswerCount);
+        const quiz::QuestionRecord question = pool().at(m_run->currentIndex());
+        QVERIFY(std::find(question.RightFlags.begin(), question.RightFlags.begin() + question.answersInUse(), 2) !=
+                question.RightFlags.begin() + question.answersInUse());
         // The other answers as their flags want them: only the flag 2 can make it wrong.
         m_view->ticks = rightTicks(question);
         for (int i = 0; i < question.AnswerCount; ++i) {
@@ -361,7 +382,7 @@ private slots:
         QCOMPARE(result.text, QStringLiteral("Вы закончили тест  с количеством ошибок = 2"));
         QCOMPARE(m_run->errorCount(), 2);
         QCOMPARE(m_run->askedCount(), 4);
-        QVERIFY(m_run->questions().isEmpty());
+        QVERIFY(pool().isEmpty());
     }
 
     // The box stands over the last question; once closed, the window is emptied in order.
@@ -385,7 +406,7 @@ private slots:
         QCOMPARE(m_view->caption, QStringLiteral("Русский язык: буквы Ё и ё, № 1"));
         QVERIFY(m_view->runEnabled);
         QCOMPARE(m_run->fileName(), fixturePath(QStringLiteral("three_questions.tst")));
-        QCOMPARE(m_run->questions().size(), 2);
+        QCOMPARE(pool().size(), 2);
         QCOMPARE(m_run->askedCount(), 1);
         QCOMPARE(m_run->errorCount(), 1);
         QVERIFY(!m_run->isAsking());
@@ -421,7 +442,7 @@ private slots:
         m_view->count = count;
         QCOMPARE(pressUntilResult(), asked);
         QCOMPARE(m_run->askedCount(), asked);
-        QCOMPARE(m_run->questions().size(), 12 - asked);
+        QCOMPARE(pool().size(), 12 - asked);
         QVERIFY(!m_view->nextEnabled);
     }
 
@@ -477,7 +498,7 @@ private slots:
             QStringList shown;
             QCOMPARE(pressUntilResult(&shown), 8);
             QCOMPARE(QSet<QString>(shown.begin(), shown.end()).size(), 8);
-            QVERIFY(m_run->questions().isEmpty());
+            QVERIFY(pool().isEmpty());
         }
     }
 
@@ -491,7 +512,7 @@ private slots:
             m_run->next();
             QCOMPARE(m_view->total, QStringLiteral("8"));
             QVERIFY(m_view->results.isEmpty());
-            QCOMPARE(m_run->questions().size(), 8 - press);
+            QCOMPARE(pool().size(), 8 - press);
         }
         m_run->next();
         QCOMPARE(m_view->results.size(), 1);
@@ -514,7 +535,7 @@ private slots:
         QCOMPARE(m_view->results.first().text, QStringLiteral("Вы закончили тест  с количеством ошибок = 2"));
         QVERIFY(!m_view->nextEnabled);
         QVERIFY(m_view->question.isEmpty());
-        QVERIFY(m_run->questions().isEmpty());
+        QVERIFY(pool().isEmpty());
         QCOMPARE(m_run->askedCount(), 3);
     }
 
@@ -528,7 +549,7 @@ private slots:
         m_view->count = QStringLiteral("2");
         QCOMPARE(pressUntilResult(), 2);
         QCOMPARE(m_run->errorCount(), 2);
-        QCOMPARE(m_run->questions().size(), 5);
+        QCOMPARE(pool().size(), 5);
 
         // The teacher changed the file in the meantime.
         writeTest(dir, QStringLiteral("seven.tst"), QStringLiteral("Девять"), numberedQuestions(9));
@@ -536,7 +557,7 @@ private slots:
         m_run->start();
         QCOMPARE(m_view->caption, QStringLiteral("Девять"));
         QCOMPARE(m_view->total, QStringLiteral("9"));
-        QCOMPARE(m_run->questions().size(), 9);
+        QCOMPARE(pool().size(), 9);
         QCOMPARE(m_run->askedCount(), 1);
         QCOMPARE(m_run->errorCount(), 0);
         QVERIFY(m_view->nextEnabled);
@@ -555,9 +576,56 @@ private slots:
         m_run->start();
         QCOMPARE(m_run->askedCount(), 1);
         QCOMPARE(m_run->errorCount(), 0);
-        QCOMPARE(m_run->questions().size(), 6);
+        QCOMPARE(pool().size(), 6);
         QVERIFY(m_view->results.isEmpty());
         QCOMPARE(pressUntilResult(), 5);
+    }
+
+    // A run read whole goes on with the questions it began with, whatever becomes of its file.
+    // A run drawn from its file cannot draw them once the file is written, replaced or removed:
+    // it ends with its result at the next press, having counted what was answered.
+    void fileChangedDuringRun_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("written in place") << QStringLiteral("in place");
+        QTest::newRow("replaced") << QStringLiteral("replaced");
+        QTest::newRow("removed") << QStringLiteral("removed");
+    }
+    void fileChangedDuringRun()
+    {
+        QFETCH_GLOBAL(qint64, wholeReadLimit);
+        QFETCH(QString, change);
+        const QString path = writeTest(QDir(m_dir.path()), QStringLiteral("t.tst"), QStringLiteral("Т"), numberedQuestions(6));
+        startWith(path);
+        m_view->ticks = {false, true}; // wrong
+        m_run->next();
+        QCOMPARE(m_run->askedCount(), 2);
+
+        const QDateTime later = QDateTime::currentDateTime().addSecs(10);
+        if (change == QLatin1String("in place")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(quiz::layout::RecordsOffset));
+            QCOMPARE(file.write(QByteArray(20, 'x')), 20);
+            QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
+        } else if (change == QLatin1String("replaced")) {
+            writeTest(QDir(m_dir.path()), QStringLiteral("t.tst"), QStringLiteral("Другой"), numberedQuestions(2));
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
+        m_view->ticks = {true, false}; // right
+        m_run->next();
+        if (wholeReadLimit == TestRun::DefaultWholeReadLimit) {
+            QVERIFY(m_view->results.isEmpty());
+            QCOMPARE(m_run->askedCount(), 3);
+            QVERIFY(m_view->question.startsWith(QStringLiteral("Вопрос")));
+            QCOMPARE(pool().size(), 4);
+            return;
+        }
+        QCOMPARE(m_view->results.size(), 1);
+        QCOMPARE(m_view->results.first().text, TestRun::resultText(1));
+        QVERIFY(!m_view->nextEnabled);
+        QCOMPARE(m_run->poolSize(), 0);
     }
 
     void anotherFileChosenDuringRun_changesNothingUntilNextStart()
@@ -567,7 +635,7 @@ private slots:
         m_run->next();
         const QString question = m_view->question;
         const QStringList answers = m_view->answers;
-        const QList<quiz::QuestionRecord> pool = m_run->questions();
+        const QList<quiz::QuestionRecord> before = pool();
 
         const QString other =
             writeTest(dir, QStringLiteral("b.tst"), QStringLiteral("Второй"), {makeQuestion(QStringLiteral("Другой"))});
@@ -575,7 +643,7 @@ private slots:
         QCOMPARE(m_run->fileName(), other);
         QCOMPARE(m_view->question, question);
         QCOMPARE(m_view->answers, answers);
-        QCOMPARE(m_run->questions(), pool);
+        QCOMPARE(pool(), before);
         QCOMPARE(m_view->caption, QStringLiteral("Первый"));
         QCOMPARE(m_run->askedCount(), 2);
 
@@ -607,7 +675,7 @@ private slots:
             QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)),
                 qPrintable(e.message()));
         }
-        QVERIFY(m_run->questions().isEmpty());
+        QVERIFY(pool().isEmpty());
         QVERIFY(!m_view->nextEnabled);
         QVERIFY(m_view->question.isEmpty());
         QVERIFY(m_view->answers.isEmpty());
@@ -648,7 +716,7 @@ private slots:
         QVERIFY(!m_view->nextEnabled);
         QVERIFY(m_view->question.isEmpty());
         QVERIFY(m_view->answers.isEmpty());
-        QVERIFY(m_run->questions().isEmpty());
+        QVERIFY(pool().isEmpty());
         QCOMPARE(m_run->askedCount(), 0);
         QCOMPARE(m_run->errorCount(), 0);
     }
@@ -665,7 +733,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(platform::ListIndexError, m_run->next());
         QCOMPARE(m_view->results.size(), 1);
         QCOMPARE(m_run->errorCount(), 1);
-        QCOMPARE(m_run->questions().size(), 2);
+        QCOMPARE(pool().size(), 2);
     }
 
     void drawFromEmptyPool_isAListIndexError()
@@ -684,7 +752,7 @@ private slots:
     {
         startWith(fixturePath(QStringLiteral("three_questions.tst")));
         m_run->releasePool();
-        QVERIFY(m_run->questions().isEmpty());
+        QVERIFY(pool().isEmpty());
         QVERIFY(!m_run->isAsking());
     }
 };
