@@ -279,7 +279,7 @@ long long peakOfFive(const QString &path)
     QTemporaryDir dir;
     const QString report = dir.filePath(QStringLiteral("peak"));
     QByteArray self("bench_runner"), option("--run-five"), file = QFile::encodeName(path),
-        out = QFile::encodeName(report);
+                                                           out = QFile::encodeName(report);
     char *argv[] = {self.data(), option.data(), file.data(), out.data(), nullptr};
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -311,7 +311,8 @@ void BM_RunOfFiveFrom2GB(benchmark::State &state)
             !file.seek(quiz::layout::QuestionCountOffset))
             qFatal("cannot make %s", qPrintable(path));
         const qint32 count = qToLittleEndian(qint32(Questions));
-        if (file.write(reinterpret_cast<const char *>(&count), 4) != 4 || !file.resize(quiz::layout::fileSize(Questions)))
+        if (file.write(reinterpret_cast<const char *>(&count), 4) != 4 ||
+            !file.resize(quiz::layout::fileSize(Questions)))
             qFatal("cannot make %s", qPrintable(path));
     }
     const bench::SampleFile &small = bench::sampleFile(ReferencePool);

@@ -595,6 +595,7 @@ private slots:
                 QVERIFY(file.seek(layout::RecordsOffset));
                 QVERIFY(file.write(QByteArray(10, 'x')) == 10);
             }
+            QVERIFY(file.flush());
             QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
         } else if (change == u"replaced"_s) {
             QList<QuestionRecord> turned = threeQuestions().mid(1);

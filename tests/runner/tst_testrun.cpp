@@ -1,6 +1,7 @@
 // The test run without a window: a fake view stands in for the main window's controls.
 
 #include "RunnerSupport.h"
+#include "support/TestFileBytes.h"
 
 #include "platform/core/Errors.h"
 #include "platform/core/Random.h"
@@ -205,6 +206,54 @@ private slots:
             QVERIFY(m_view->question.isEmpty());
             QVERIFY(m_view->answers.isEmpty());
         }
+    }
+
+    // A damaged file gives the run what reading it whole gives, either way the pool holds it:
+    // the whole records announced, none past the end, and no test at all without its header.
+    void load_damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("isTest");
+        QTest::addColumn<int>("poolSize");
+        const QByteArray one = testbytes::record("one", {{"yes", 1}});
+        const QByteArray two = testbytes::record("two", {{"no", 0}, {"yes", 1}});
+        QTest::newRow("count beyond the end") << testbytes::header("T", 1000) + one + two << true << 2;
+        QTest::newRow("no record of those announced") << testbytes::header("T", 3) << true << 0;
+        QTest::newRow("last record cut short") << testbytes::header("T", 3) + one + two + one.left(3000) << true << 2;
+        QTest::newRow("first record cut short") << testbytes::header("T", 1) + one.left(1) << true << 0;
+        QTest::newRow("count below the records") << testbytes::header("T", 1) + one + two << true << 1;
+        QTest::newRow("header cut short") << testbytes::header("T", 2).left(265) << false << 0;
+        QTest::newRow("wrong signature") << QByteArray("\x05") + (testbytes::header("T", 2) + one + two).mid(1) << false
+                                         << 0;
+    }
+    void load_damagedFiles()
+    {
+        QFETCH_GLOBAL(qint64, wholeReadLimit);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, isTest);
+        QFETCH(int, poolSize);
+        const QString path = m_dir.filePath(QStringLiteral("damaged.tst"));
+        QVERIFY(testbytes::writeAll(path, bytes));
+        m_view->total = QStringLiteral("earlier");
+        startWith(path);
+        QVERIFY(m_view->results.isEmpty());
+        QCOMPARE(m_view->caption, isTest ? QStringLiteral("T") : QStringLiteral("start caption"));
+        QCOMPARE(m_view->total, poolSize > 0 ? QString::number(poolSize) : QStringLiteral("earlier"));
+        QCOMPARE(m_run->poolSize(), poolSize);
+        // The pool is held as the limit says: the records, or their numbers in the file.
+        QCOMPARE(m_run->recordsLeft().size(), wholeReadLimit < 0 ? poolSize : 0);
+        QCOMPARE(m_run->questions().size(), wholeReadLimit < 0 ? 0 : poolSize);
+        QCOMPARE(m_view->nextEnabled, poolSize > 0);
+        if (poolSize == 0)
+            return;
+        QStringList shown;
+        m_view->count = QString::number(poolSize);
+        QCOMPARE(pressUntilResult(&shown), poolSize);
+        shown.sort();
+        // Every whole record once, in file order the first ones.
+        const QStringList expected = poolSize == 1 ? QStringList{QStringLiteral("one")}
+                                                   : QStringList{QStringLiteral("one"), QStringLiteral("two")};
+        QCOMPARE(shown, expected);
     }
 
     void isAnsweredRight_data()
@@ -595,7 +644,8 @@ private slots:
     {
         QFETCH_GLOBAL(qint64, wholeReadLimit);
         QFETCH(QString, change);
-        const QString path = writeTest(QDir(m_dir.path()), QStringLiteral("t.tst"), QStringLiteral("Т"), numberedQuestions(6));
+        const QString path =
+            writeTest(QDir(m_dir.path()), QStringLiteral("t.tst"), QStringLiteral("Т"), numberedQuestions(6));
         startWith(path);
         m_view->ticks = {false, true}; // wrong
         m_run->next();
@@ -607,6 +657,7 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.seek(quiz::layout::RecordsOffset));
             QCOMPARE(file.write(QByteArray(20, 'x')), 20);
+            QVERIFY(file.flush());
             QVERIFY(file.setFileTime(later, QFileDevice::FileModificationTime));
         } else if (change == QLatin1String("replaced")) {
             writeTest(QDir(m_dir.path()), QStringLiteral("t.tst"), QStringLiteral("Другой"), numberedQuestions(2));
