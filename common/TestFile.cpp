@@ -67,7 +67,8 @@ const QString NotRegularFile = QStringLiteral("Это не обычный фай
 
 bool isSpecial(const QFileInfo &info)
 {
-    return info.exists() && !info.isFile() && !info.isDir();
+    // The type first: one look at a regular file answers it, where exists() would ask again.
+    return !info.isFile() && !info.isDir() && info.exists();
 }
 
 // The title and the announced count of the header at the device's position, or nullopt when

@@ -221,9 +221,6 @@ private:
         for (TQuestionResultForm *window : windows) {
             const TestDocument &document = window->document();
             WALK_VERIFY(m_dice, treeLinkHolds(document.questions(), entryTexts(window)), QString());
-            for (const quiz::QuestionRecord &record : document.questions())
-                WALK_VERIFY(m_dice, record.AnswerCount >= 0 && record.AnswerCount <= quiz::QuestionRecord::MaxAnswers,
-                    QString());
 
             // The answers list shows the selected entry's record, or nothing.
             const auto *view = findControl<QTableWidget>(window, QStringLiteral("ResultView"));

@@ -82,10 +82,12 @@ private:
             WALK_VERIFY(m_dice, question.isEmpty() && lines.isEmpty(), question);
             return;
         }
-        WALK_VERIFY(m_dice, run.currentIndex() >= 0 && run.currentIndex() < run.questions().size(), QString());
-        const quiz::QuestionRecord &record = run.questions().at(run.currentIndex());
+        WALK_VERIFY(m_dice, run.currentIndex() >= 0 && run.currentIndex() < run.poolSize(), QString());
+        const std::optional<quiz::QuestionRecord> onScreen = run.questionAt(run.currentIndex());
+        WALK_VERIFY(m_dice, onScreen.has_value(), QString());
+        const quiz::QuestionRecord &record = *onScreen;
         QStringList answers;
-        for (int i = 0; i < record.AnswerCount; ++i)
+        for (int i = 0; i < record.answersInUse(); ++i)
             answers << record.Answers[std::size_t(i)].text();
         WALK_VERIFY(m_dice, question == record.QuestionText.text() && lines == answers, question);
     }
@@ -146,7 +148,7 @@ private:
                 box.caption == u"Внимание!!!" && box.icon == QMessageBox::NoIcon &&
                     box.text == TestRun::resultText(run.errorCount()),
                 box.caption + QStringLiteral(": ") + box.text);
-            WALK_VERIFY(m_dice, run.askedCount() >= m_wanted || run.questions().isEmpty(),
+            WALK_VERIFY(m_dice, run.askedCount() >= m_wanted || run.poolSize() == 0,
                 QStringLiteral("%1 asked of %2").arg(run.askedCount()).arg(m_wanted));
             WALK_VERIFY(m_dice,
                 control<QLineEdit>("Edit1")->text().isEmpty() && control<QLineEdit>("CountEdit")->text().isEmpty(),
