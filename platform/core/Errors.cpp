@@ -1,5 +1,7 @@
 #include "platform/core/Errors.h"
 
+#include <QDir>
+
 #include <utility>
 
 namespace platform {
@@ -9,17 +11,17 @@ Error::Error(QString message) : m_message(std::move(message)), m_utf8(m_message.
 }
 
 FileOpenError::FileOpenError(const QString &fullPath, const QString &reason)
-    : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath, reason))
+    : Error(QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fullPath), reason))
 {
 }
 
 FileCreateError::FileCreateError(const QString &fullPath, const QString &reason)
-    : Error(QStringLiteral("Cannot create file \"%1\". %2").arg(fullPath, reason))
+    : Error(QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fullPath), reason))
 {
 }
 
 FileWriteError::FileWriteError(const QString &fullPath, const QString &reason)
-    : Error(QStringLiteral("Cannot write file \"%1\". %2").arg(fullPath, reason))
+    : Error(QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(fullPath), reason))
 {
 }
 

@@ -6,7 +6,8 @@
 #include <exception>
 
 // The errors that the file and list operations raise. A handler does not catch them: the
-// binding of every event handler (platform/gui/Bind.h) shows them in the error box.
+// binding of every event handler (platform/gui/Bind.h) shows them in the error box. The path
+// in a message is written with the system's separators, as the user knows it.
 namespace platform {
 
 class Error : public std::exception

@@ -1,6 +1,7 @@
 #include "platform/core/SafeSave.h"
 
 #include "platform/core/Errors.h"
+#include "platform/core/FileName.h"
 #include "platform/core/FileStamp.h"
 #include "platform/core/FileSystem.h"
 
@@ -159,6 +160,9 @@ void saveInPlace(const QString &path, const QString &fullPath, const std::functi
 
 void saveFile(const QString &path, const QString &fullPath, const std::function<bool(QIODevice &)> &write)
 {
+    // Said in the user's words: Qt would speak of a failed direct write for a name with a colon.
+    if (const QString why = systemRefusal(QFileInfo(path).fileName()); !why.isEmpty())
+        throw FileCreateError(fullPath, why);
     clearLeftTemporaryFile(path);
     const std::optional<FileOwner> existing = regularFileOwner(path);
     QSaveFile file(path);

@@ -32,6 +32,15 @@ private slots:
         QTest::newRow("open, placeholders in path")
             << std::function<void()>([] { throw platform::FileOpenError(u"/tmp/%1 %2.tst"_s, u"Нет доступа"_s); })
             << u"Cannot open file \"/tmp/%1 %2.tst\". Нет доступа"_s;
+        // A path is shown as the system writes it: with backslashes on Windows.
+#ifdef Q_OS_WIN
+        const QString shown = u"C:\\Users\\учитель\\Documents\\тест.tst"_s;
+#else
+        const QString shown = u"C:/Users/учитель/Documents/тест.tst"_s;
+#endif
+        QTest::newRow("open, separators") << std::function<void()>([] {
+            throw platform::FileOpenError(u"C:/Users/учитель/Documents/тест.tst"_s, u"Access is denied."_s);
+        }) << u"Cannot open file \"%1\". Access is denied."_s.arg(shown);
         QTest::newRow("list index 0") << std::function<void()>([] { throw platform::ListIndexError(0); })
                                       << u"List index out of bounds (0)"_s;
         QTest::newRow("list index 7") << std::function<void()>([] { throw platform::ListIndexError(7); })
