@@ -1,5 +1,6 @@
 #include "platform/gui/Prompts.h"
 
+#include "platform/core/FileName.h"
 #include "platform/core/FileSystem.h"
 
 #include <QAbstractButton>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QQueue>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -34,6 +36,22 @@ TestAnswers &answers()
     return a;
 }
 
+// The folder of the test last chosen in any of the program's file dialogs or named on its
+// command line, for this run only: the programs keep no settings between runs.
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// Windows' own file dialogs, as every Windows program shows them; Qt's elsewhere, which look
+// and behave the same on every desktop.
+#ifdef Q_OS_WIN
+constexpr bool SystemDialogs = true;
+#else
+constexpr bool SystemDialogs = false;
+#endif
+
 // The extension added to a name typed without one; a name that ends in a dot has its
 // extension begun ("Тест." gives "Тест.tst").
 QString withSuffix(const QString &path, const QString &suffix)
@@ -52,6 +70,18 @@ bool sameFile(const QString &a, const QString &b)
     return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
+// Whether a save may give path: it is not there, or it is ownFile, or the user said to replace it.
+bool mayReplace(QWidget *parent, const QString &caption, const QString &path, const QString &ownFile)
+{
+    if (!QFileInfo::exists(path) || sameFile(path, ownFile))
+        return true;
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    return Prompts::message(parent, caption, question, QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
+}
+
 // Qt's own text (and its translation) for a save into a folder that is not there.
 const char MissingFolderText[] = "%1\nDirectory not found.\nPlease verify the correct directory name was given.";
 
@@ -68,13 +98,22 @@ public:
     }
 
     const QString &chosen() const { return m_chosen; }
+    // Whether the system's own dialog chose, which has checked the name itself.
+    bool chosenBySystem() const { return m_bySystem; }
 
 protected:
     void accept() override
     {
         QLineEdit *nameBox = fileNameBox(*this);
-        // Without the box (never seen in Qt's own dialog) the dialog's own reading of it stands.
-        const QString text = nameBox != nullptr ? nameBox->text() : selectedFiles().value(0);
+        if (nameBox == nullptr) {
+            // The system's dialog has closed already: what it chose is taken as it is, since
+            // going back to it from here would leave this dialog waiting with nothing shown.
+            m_chosen = selectedFiles().value(0);
+            m_bySystem = true;
+            QDialog::accept();
+            return;
+        }
+        const QString text = nameBox->text();
         const FileDialog::Typed typed =
             FileDialog::interpret(text, directory().absolutePath(), m_mode, m_defaultSuffix);
         switch (typed.kind) {
@@ -100,17 +139,16 @@ protected:
             refuse(QStringLiteral("%1\nСлишком длинное имя файла.\nВведите имя короче.").arg(name));
             return;
         }
+        case FileDialog::Typed::Refused: {
+            const QString name = QFileInfo(typed.path).fileName();
+            refuse(QStringLiteral("%1\n%2\nВведите другое имя.").arg(name, systemRefusal(name)));
+            return;
+        }
         case FileDialog::Typed::File:
             break;
         }
-        if (m_mode == FileDialog::Mode::Save && QFileInfo::exists(typed.path) && !sameFile(typed.path, m_ownFile)) {
-            const QString question =
-                QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
-                    .arg(QFileInfo(typed.path).fileName());
-            if (Prompts::message(this, windowTitle(), question, QMessageBox::Warning,
-                    QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
-                return;
-        }
+        if (m_mode == FileDialog::Mode::Save && !mayReplace(this, windowTitle(), typed.path, m_ownFile))
+            return;
         m_chosen = typed.path;
         // Past QFileDialog's accept(), which would read the name box again in its own way and
         // ask its own question about replacing the file.
@@ -127,6 +165,7 @@ private:
     QString m_defaultSuffix;
     QString m_ownFile;
     QString m_chosen;
+    bool m_bySystem = false;
 };
 
 } // namespace
@@ -244,26 +283,60 @@ std::optional<QString> FileDialog::exec(QWidget *parent, const QString &ownFile)
                 *chosen = withSuffix(*chosen, m_defaultSuffix);
         }
     } else {
+        chosen = show(parent, ownFile);
+    }
+    if (chosen) {
+        m_lastFileName = *chosen;
+        remember(*chosen);
+    }
+    return chosen;
+}
+
+std::optional<QString> FileDialog::show(QWidget *parent, const QString &ownFile) const
+{
+    QString folder = startFolder();
+    QString name = QFileInfo(m_lastFileName).fileName();
+    for (;;) {
         NameBoxDialog dialog(parent, m_mode, m_defaultSuffix, ownFile);
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        // The question before a file is replaced is asked by NameBoxDialog, which knows the own file.
+        if (!SystemDialogs)
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // The question before a file is replaced is asked here, where the own file is known.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setOption(QFileDialog::HideNameFilterDetails);
         dialog.setNameFilter(m_filter);
         dialog.setAcceptMode(m_mode == Mode::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         // An open dialog accepts a name of a file that does not exist: the error comes when it is read.
         dialog.setFileMode(QFileDialog::AnyFile);
-        if (!m_lastFileName.isEmpty()) {
-            const QFileInfo last(m_lastFileName);
-            dialog.setDirectory(last.absolutePath());
-            dialog.selectFile(last.fileName());
-        }
-        if (dialog.exec() == QDialog::Accepted && !dialog.chosen().isEmpty())
-            chosen = dialog.chosen();
+        dialog.setDirectory(folder);
+        if (!name.isEmpty())
+            dialog.selectFile(name);
+        if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
+            return std::nullopt;
+        if (!dialog.chosenBySystem() || m_mode == Mode::Open)
+            return dialog.chosen();
+        const QString path = withSuffix(dialog.chosen(), m_defaultSuffix);
+        const QString caption = QCoreApplication::translate("QFileDialog", "Save As");
+        if (mayReplace(parent, caption, path, ownFile))
+            return path;
+        // "Нет": back to the dialog, with the name in its folder.
+        folder = QFileInfo(path).absolutePath();
+        name = QFileInfo(path).fileName();
     }
-    if (chosen)
-        m_lastFileName = *chosen;
-    return chosen;
+}
+
+QString FileDialog::startFolder()
+{
+    if (!lastFolder().isEmpty() && QFileInfo(lastFolder()).isDir())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void FileDialog::remember(const QString &filePath)
+{
+    lastFolder() = QFileInfo(filePath).absolutePath();
 }
 
 FileDialog::Typed FileDialog::interpret(
@@ -290,6 +363,8 @@ FileDialog::Typed FileDialog::interpret(
         return {Typed::Folder, path};
     if (!QFileInfo(file.absolutePath()).isDir())
         return {Typed::MissingFolder, file.absolutePath()};
+    if (!systemRefusal(file.fileName()).isEmpty())
+        return {Typed::Refused, path};
     if (fileNameTooLong(file.absolutePath(), file.fileName()))
         return {Typed::TooLong, path};
     return {Typed::File, path};
@@ -303,6 +378,7 @@ void FileDialog::answerNext(std::optional<QString> fileName)
 void FileDialog::resetForTesting()
 {
     answers().files.clear();
+    lastFolder().clear();
 }
 
 } // namespace platform

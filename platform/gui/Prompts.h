@@ -55,10 +55,12 @@ public:
     static void resetForTesting();
 };
 
-// A file dialog that remembers the last chosen name and offers it at the next use. It is
-// Qt's own dialog, not the desktop's, so it looks and behaves the same everywhere. Its name
-// box is taken as typed: one name, whatever it holds (Qt's own dialog would read quotes as a
-// list of names), in the folder typed or shown.
+// A file dialog that remembers the last chosen name and offers it at the next use. It starts
+// in the folder of the test last chosen in any of the program's dialogs or named on its
+// command line, at first in the user's Documents. On Windows it is the system's own dialog,
+// as every Windows program shows; elsewhere Qt's own, which looks and behaves the same on
+// every desktop, and whose name box is taken as typed: one name, whatever it holds (Qt's own
+// reading would take quotes for a list of names), in the folder typed or shown.
 class FileDialog
 {
 public:
@@ -83,18 +85,30 @@ public:
             File, // the file chosen: path
             MissingFolder, // a save into a folder that is not there: path is the folder
             TooLong, // a name longer than the file system takes: path is the file
+            Refused, // a name the system refuses (platform::systemRefusal): path is the file
         };
         Kind kind;
         QString path;
     };
     static Typed interpret(const QString &typed, const QString &folder, Mode mode, const QString &defaultSuffix);
 
+    // The folder the next dialog starts in: that of the test last chosen or remembered while
+    // it is there; else the user's Documents, or the home folder where there is none.
+    static QString startFolder();
+    // A test opened other than through a dialog (named on the command line): the next
+    // dialog starts in its folder.
+    static void remember(const QString &filePath);
+
     // Test hook: the next dialog of any FileDialog gives this answer without showing, as the
     // dialog would once the author has confirmed it (no question is asked).
     static void answerNext(std::optional<QString> fileName);
+    // Also forgets the folder of the last test.
     static void resetForTesting();
 
 private:
+    // The dialog itself, until a file is chosen or it is cancelled.
+    std::optional<QString> show(QWidget *parent, const QString &ownFile) const;
+
     Mode m_mode;
     QString m_filter;
     QString m_defaultSuffix;

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -362,6 +364,90 @@ private slots:
         QVERIFY(dialog.lastFileName().isEmpty());
     }
 
+    // The first dialog starts in the user's Documents; every later one, of whichever dialog,
+    // where the test last chosen or named on the command line lies, while that folder is there.
+    void realDialogs_startInDocuments_thenWhereTheLastTestIs()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QDir rootDir(root.path());
+        QString documents = rootDir.absoluteFilePath(u"Документы"_s);
+#ifdef Q_OS_WIN
+        documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY2(QFileInfo(documents).isDir(), qPrintable(documents));
+#else
+        // Where the desktop's own settings put the user's Documents.
+        QVERIFY(rootDir.mkpath(u"Документы"_s) && rootDir.mkpath(u"config"_s));
+        QVERIFY(makeFile(rootDir.absoluteFilePath(u"config/user-dirs.dirs"_s),
+            "XDG_DOCUMENTS_DIR=\"" + documents.toUtf8() + "\"\n"));
+        const QByteArray configBefore = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([configBefore] { qputenv("XDG_CONFIG_HOME", configBefore); });
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(rootDir.absoluteFilePath(u"config"_s)));
+#endif
+        const auto shownFolder = [](FileDialog &dialog) {
+            QString folder;
+            auto watcher = onFileDialog([&folder](QFileDialog *fd) {
+                folder = fd->directory().absolutePath();
+                fd->reject();
+            });
+            const bool cancelled = !dialog.exec(nullptr).has_value();
+            return watcher->acted && cancelled ? folder : u"(no dialog)"_s;
+        };
+        FileDialog open(FileDialog::Mode::Open, TestFilter);
+        FileDialog save(FileDialog::Mode::Save, TestFilter, u"tst"_s);
+        QCOMPARE(shownFolder(open), documents);
+
+        QVERIFY(rootDir.mkpath(u"Физика"_s) && rootDir.mkpath(u"Химия 8"_s));
+        FileDialog::answerNext(rootDir.absoluteFilePath(u"Физика/первый.tst"_s));
+        QVERIFY(save.exec(nullptr));
+        QCOMPARE(shownFolder(open), rootDir.absoluteFilePath(u"Физика"_s));
+
+        FileDialog::remember(rootDir.absoluteFilePath(u"Химия 8/с командной строки.tst"_s));
+        QCOMPARE(shownFolder(save), rootDir.absoluteFilePath(u"Химия 8"_s));
+
+        // The folder is gone: back to Documents.
+        QVERIFY(QDir(rootDir.absoluteFilePath(u"Химия 8"_s)).removeRecursively());
+        QCOMPARE(shownFolder(open), documents);
+#ifndef Q_OS_WIN
+        // No Documents either: the home folder.
+        QVERIFY(QDir(documents).removeRecursively());
+        QCOMPARE(shownFolder(open), QDir::homePath());
+#endif
+    }
+
+    // A name the system refuses is said so in Russian, naming the character, and the dialog
+    // stays open; elsewhere than on Windows the same name is taken.
+    void realSaveDialog_nameTheSystemRefuses()
+    {
+        Folder folder;
+        QVERIFY(folder.make());
+        FileDialog dialog(FileDialog::Mode::Save, TestFilter, u"tst"_s);
+        FileDialog::answerNext(folder.path(u"fx"_s));
+        QVERIFY(dialog.exec(nullptr));
+        bool stayedOpen = false;
+        auto watcher = onFileDialog([&](QFileDialog *fd) {
+            fd->setDirectory(folder.dir.path());
+            Prompts::answerNextMessage(QMessageBox::Ok);
+            QVERIFY(typed::typeNameAndEnter(fd, u"Физика: 7 класс"_s));
+            stayedOpen = fd->isVisible();
+        });
+        const std::optional<QString> result = dialog.exec(nullptr);
+        QVERIFY(watcher->acted);
+        const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+#ifdef Q_OS_WIN
+        QVERIFY(stayedOpen);
+        QCOMPARE(result, std::nullopt);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(
+            shown[0].text, u"Физика: 7 класс.tst\nWindows не допускает в имени файла знак «:».\nВведите другое имя."_s);
+        QCOMPARE(shown[0].icon, QMessageBox::Warning);
+#else
+        QVERIFY(!stayedOpen);
+        QVERIFY(shown.isEmpty());
+        QCOMPARE(result, std::optional<QString>(folder.path(u"Физика: 7 класс.tst"_s)));
+#endif
+    }
+
     // ---- what a typed name stands for ----
 
     void interpret_data()
@@ -374,10 +460,18 @@ private slots:
         const int save = int(FileDialog::Mode::Save);
         using T = FileDialog::Typed;
         const QString home = QDir::homePath();
+        // A name Windows refuses is refused there, and a name like any other elsewhere.
+#ifdef Q_OS_WIN
+        const int refused = int(T::Refused);
+#else
+        const int refused = int(T::File);
+#endif
 
-        QTest::newRow("save, quotes inside") << save << u"Тест \"Лес\""_s << int(T::File) << u"Тест \"Лес\".tst"_s;
-        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_s << int(T::File) << u"\"Лес\".tst"_s;
-        QTest::newRow("save, a lone quote") << save << u"\""_s << int(T::File) << u"\".tst"_s;
+        QTest::newRow("save, quotes inside") << save << u"Тест \"Лес\""_s << refused << u"Тест \"Лес\".tst"_s;
+        QTest::newRow("save, quoted whole") << save << u"\"Лес\""_s << refused << u"\"Лес\".tst"_s;
+        QTest::newRow("save, a lone quote") << save << u"\""_s << refused << u"\".tst"_s;
+        QTest::newRow("save, colon") << save << u"Физика: 7 класс"_s << refused << u"Физика: 7 класс.tst"_s;
+        QTest::newRow("save, a device's name") << save << u"con"_s << refused << u"con.tst"_s;
         QTest::newRow("save, spaces around") << save << u" Лес "_s << int(T::File) << u" Лес .tst"_s;
         QTest::newRow("save, leading dash") << save << u"-Лес"_s << int(T::File) << u"-Лес.tst"_s;
         QTest::newRow("save, trailing dot") << save << u"Лес."_s << int(T::File) << u"Лес.tst"_s;
@@ -484,6 +578,10 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QString, typed);
         QFETCH(QString, chosen);
+#ifdef Q_OS_WIN
+        if (chosen.contains(u'"'))
+            QSKIP("Windows file names cannot hold quotation marks");
+#endif
         Folder folder;
         QVERIFY(folder.make());
         FileDialog dialog(FileDialog::Mode(mode), TestFilter, u"tst"_s);
