@@ -8,10 +8,14 @@
 #include "TestMainUnit.h"
 #include "UnsavedWork.h"
 
+#include "platform/gui/Bind.h"
+#include "platform/gui/CommandLine.h"
 #include "platform/gui/Glyph.h"
+#include "platform/gui/Prompts.h"
 #include "platform/gui/WindowPlace.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
 
@@ -54,7 +58,31 @@ void showMainWindow()
     TestEditorForm->show();
 }
 
-int runEditor(QApplication &app)
+std::optional<CommandLine> readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Составление тестов (.tst)."));
+    parser.addPositionalArgument(QStringLiteral("файл"),
+        QStringLiteral("Файлы тестов: каждый открывается, как командой «Открыть», в окне вопросов."),
+        QStringLiteral("[файл...]"));
+    if (!platform::readCommandLine(parser, arguments))
+        return std::nullopt;
+    CommandLine commandLine;
+    for (const QString &file : parser.positionalArguments())
+        commandLine.testFiles.append(platform::commandLineFile(file));
+    return commandLine;
+}
+
+void takeCommandLine(const CommandLine &commandLine)
+{
+    for (const QString &file : commandLine.testFiles)
+        platform::runHandler([&file] {
+            if (openTestWindow(TestEditorForm->frame(), file))
+                platform::FileDialog::remember(file);
+        });
+}
+
+int runEditor(QApplication &app, const CommandLine &commandLine)
 {
     RecoveryStore store(RecoveryStore::defaultRoot());
     // Without a folder for them the editor works on, keeping no copies.
@@ -64,9 +92,10 @@ int runEditor(QApplication &app)
     {
         EditorWindows windows;
         // The main window shows once the event loop runs, then the tests left are offered.
-        QTimer::singleShot(0, TestEditorForm, [] {
+        QTimer::singleShot(0, TestEditorForm, [&commandLine] {
             showMainWindow();
             offerLeftCopies(TestEditorForm->frame());
+            takeCommandLine(commandLine);
         });
         result = app.exec();
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <memory>
+#include <optional>
 
 class QApplication;
 
@@ -43,10 +47,23 @@ public:
 // Shows the main window centred on the desktop.
 void showMainWindow();
 
+// What the program's command line named: the test files to open, in their order (none: the
+// editor starts empty).
+struct CommandLine
+{
+    QStringList testFiles;
+};
+// Reads the program's arguments (its own name first): any number of test files, and "--help".
+// nullopt when they were refused (the error box told why): the program then ends.
+std::optional<CommandLine> readCommandLine(const QStringList &arguments);
+// Each file named is opened as the Open command opens the file chosen in its dialog, one
+// question window each, in their order; an error shows its box and the next file follows.
+void takeCommandLine(const CommandLine &commandLine);
+
 // The program: keeps recovery copies of changed tests under the user's data folder, makes the
 // five windows, runs the event loop, which shows the main window and offers the tests that an
-// editor which did not end normally left, and returns when the main window has been closed
-// (after asking about every changed test). Then its recovery copies go.
-int runEditor(QApplication &app);
+// editor which did not end normally left, then opens the files the command line named, and returns when the main window
+// has been closed (after asking about every changed test). Then its recovery copies go.
+int runEditor(QApplication &app, const CommandLine &commandLine = {});
 
 } // namespace editor

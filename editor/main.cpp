@@ -5,10 +5,12 @@
 
 int main(int argc, char *argv[])
 {
-    int status = 0;
+    int status = 1;
     {
         platform::Application app(argc, argv, QStringLiteral("quizbuilder"));
-        status = editor::runEditor(app);
+        const std::optional<editor::CommandLine> commandLine = editor::readCommandLine(QCoreApplication::arguments());
+        if (commandLine)
+            status = editor::runEditor(app, *commandLine);
     }
     return platform::endProcess(status);
 }

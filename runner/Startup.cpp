@@ -7,10 +7,13 @@
 #include "JournalUnit.h"
 #endif
 
+#include "platform/gui/Application.h"
+#include "platform/gui/CommandLine.h"
 #include "platform/gui/Glyph.h"
 #include "platform/gui/WindowPlace.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDeadlineTimer>
 #include <QIcon>
 #include <QThread>
@@ -80,6 +83,33 @@ void startUp(std::chrono::milliseconds splashTime, const std::function<void(Star
     notify(observe, StartupStep::MainWindowShown);
 }
 
+std::optional<CommandLine> readCommandLine(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Тестирование по файлу теста (.tst)."));
+    parser.addPositionalArgument(QStringLiteral("файл"),
+        QStringLiteral("Файл теста: он выбран, как в окне открытия, и тест запускается кнопкой «Запустить тест»."),
+        QStringLiteral("[файл]"));
+    if (!platform::readCommandLine(parser, arguments))
+        return std::nullopt;
+
+    CommandLine commandLine;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        platform::showErrorBox(QStringLiteral("Укажите не больше одного файла теста."));
+        return std::nullopt;
+    }
+    if (!files.isEmpty())
+        commandLine.testFile = platform::commandLineFile(files.constFirst());
+    return commandLine;
+}
+
+void takeCommandLine(const CommandLine &commandLine)
+{
+    if (!commandLine.testFile.isEmpty())
+        TestForm->chooseFile(commandLine.testFile);
+}
+
 void shutDown()
 {
     delete TestForm;
@@ -88,12 +118,13 @@ void shutDown()
     HelpForm = nullptr;
 }
 
-int runQuizRunner()
+int runQuizRunner(const CommandLine &commandLine)
 {
     startUp();
 #ifdef QUIZ_JOURNAL
     connectJournal(TestForm, {});
 #endif
+    takeCommandLine(commandLine);
     const int status = QApplication::exec();
     shutDown();
     return status;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <chrono>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -35,9 +39,21 @@ enum class StartupStep {
 // splashTime; the splash is hidden and destroyed; the main window is shown centred on the
 // screen, which makes its pool. observe, when given, is told each step as it is reached.
 void startUp(std::chrono::milliseconds splashTime = SplashTime, const std::function<void(StartupStep)> &observe = {});
+// What the program's command line named: the test file that the main window takes as chosen,
+// ready for "Запустить тест" (empty when none was named).
+struct CommandLine
+{
+    QString testFile;
+};
+// Reads the program's arguments (its own name first): at most one test file, and "--help".
+// nullopt when they were refused (the error box told why): the program then ends.
+std::optional<CommandLine> readCommandLine(const QStringList &arguments);
+// The main window takes what the command line named, as if it had been chosen in its dialog.
+void takeCommandLine(const CommandLine &commandLine);
+
 // The end: destroys TestForm (releasing its pool) and HelpForm.
 void shutDown();
-// The whole program: startUp(), the event loop until the main window is closed, shutDown().
-int runQuizRunner();
+// The whole program: startUp(), takeCommandLine(), the event loop until the main window is closed, shutDown().
+int runQuizRunner(const CommandLine &commandLine = {});
 
 } // namespace runner

@@ -62,6 +62,12 @@ void TTestForm::setJournal(std::unique_ptr<JournalRecorder> journal)
 }
 #endif
 
+void TTestForm::chooseFile(const QString &fileName)
+{
+    Run.chooseFile(fileName);
+    platform::FileDialog::remember(fileName);
+}
+
 void TTestForm::FormShow(QObject *)
 {
     Run.createPool();

@@ -30,6 +30,10 @@ public:
     explicit TTestForm(QWidget *parent = nullptr);
     ~TTestForm() override;
 
+    // A test file chosen elsewhere than in the open dialog (named on the command line): as if
+    // chosen there.
+    void chooseFile(const QString &fileName);
+
     // The state of the run, read-only (for tests).
     const TestRun &run() const { return Run; }
 

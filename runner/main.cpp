@@ -5,10 +5,12 @@
 
 int main(int argc, char *argv[])
 {
-    int status = 0;
+    int status = 1;
     {
         platform::Application app(argc, argv, QStringLiteral("quizrunner"));
-        status = runner::runQuizRunner();
+        const std::optional<runner::CommandLine> commandLine = runner::readCommandLine(QCoreApplication::arguments());
+        if (commandLine)
+            status = runner::runQuizRunner(*commandLine);
     }
     return platform::endProcess(status);
 }

@@ -11,6 +11,7 @@
 #include "support/Controls.h"
 #include "support/EditorSession.h"
 #include "support/Files.h"
+#include "support/ProgramHelp.h"
 
 #include "common/TestFile.h"
 #include "platform/gui/Prompts.h"
@@ -84,6 +85,9 @@ private slots:
     void openMissingFile();
     void openCancelled();
     void openSameFileTwice();
+    void openNamedOnTheCommandLine();
+    void commandLineRefused();
+    void helpIsRussian();
 
     void saveNewTest_data();
     void saveNewTest();
@@ -274,6 +278,64 @@ void TestEditorCommands::openSameFileTwice()
     QCOMPARE(windows[0]->document().fileName(), path);
     QCOMPARE(windows[1]->document().fileName(), path);
     QCOMPARE(windows[1]->document().questions(), windows[0]->document().questions());
+}
+
+// Files named on the command line open as Open opens the file chosen in its dialog: a window
+// each, in their order; the same box for a missing file, nothing for a file that is no test.
+void TestEditorCommands::openNamedOnTheCommandLine()
+{
+    const QString first = copyFixture(m_editor->dir(), "three_questions.tst");
+    const QString notATest = copyFixture(m_editor->dir(), "sig_byte1.tst");
+    const QString missing = m_editor->dir().filePath("нет такого.tst");
+    const QString last = copyFixture(m_editor->dir(), "no_answers.tst");
+    FileDialog::answerNext(missing);
+    Prompts::answerNextMessage(QMessageBox::Ok);
+    give("OpenButton");
+    const QList<Prompts::Shown> throughOpen = Prompts::takeShownMessages();
+    QCOMPARE(throughOpen.size(), 1);
+
+    const std::optional<CommandLine> commandLine =
+        readCommandLine({QStringLiteral("quizbuilder"), first, notATest, missing, last});
+    QVERIFY(commandLine);
+    QCOMPARE(commandLine->testFiles, (QStringList{first, notATest, missing, last}));
+    Prompts::answerNextMessage(QMessageBox::Ok);
+    takeCommandLine(*commandLine);
+
+    const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].caption, throughOpen[0].caption);
+    QCOMPARE(shown[0].text, throughOpen[0].text);
+    const QList<TQuestionResultForm *> windows = questionWindows();
+    QCOMPARE(windows.size(), 2);
+    QCOMPARE(windows[0]->document().fileName(), first);
+    QCOMPARE(windows[0]->document().questions().size(), 3);
+    QCOMPARE(windows[1]->document().fileName(), last);
+    QCOMPARE(TestEditorForm->activeQuestionWindow(), windows[1]);
+    QCOMPARE(CurrentQuestionWindow, windows[1]);
+    QVERIFY(TestEditorForm->isVisible());
+}
+
+// An option the editor does not know is refused in the error box, before any window.
+void TestEditorCommands::commandLineRefused()
+{
+    Prompts::answerNextMessage(QMessageBox::Ok);
+    QVERIFY(!readCommandLine({QStringLiteral("quizbuilder"), QStringLiteral("--bogus")}));
+    const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].icon, QMessageBox::Critical);
+    QVERIFY2(shown[0].text.contains(QStringLiteral("bogus")) && shown[0].text.contains(QStringLiteral("параметр")),
+        qPrintable(shown[0].text));
+}
+
+// The built program's help is Russian and names the files it opens.
+void TestEditorCommands::helpIsRussian()
+{
+    const QString help = programHelp(QStringLiteral(QUIZBUILDER_PATH));
+    QVERIFY(!help.isNull());
+    QVERIFY2(help.section(u'\n', 0, 0).contains(QStringLiteral("quizbuilder [")), qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("Показать эту справку")), qPrintable(help));
+    QVERIFY2(
+        help.contains(QStringLiteral("[файл...]")) && help.contains(QStringLiteral("«Открыть»")), qPrintable(help));
 }
 
 void TestEditorCommands::saveNewTest_data()

@@ -2,6 +2,7 @@
 
 #include "RunnerSupport.h"
 #include "support/Controls.h"
+#include "support/ProgramHelp.h"
 #include "support/TestCase.h"
 
 #include "HelpUnit.h"
@@ -9,6 +10,7 @@
 #include "Startup.h"
 #include "TestUnit.h"
 
+#include "platform/core/Random.h"
 #include "platform/gui/PictureBox.h"
 #include "platform/gui/Prompts.h"
 
@@ -19,6 +21,7 @@
 #include <QtTest>
 
 using namespace runner;
+using namespace Qt::StringLiterals;
 
 using namespace runner_test;
 using runner::StartupStep;
@@ -60,6 +63,38 @@ protected:
         return false;
     }
 };
+
+bool hasCyrillic(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Cyrillic; });
+}
+
+// What the main window shows after "Запустить тест" on the file it took: the boxes that came
+// (each answered OK), the caption and the question on screen.
+struct AfterRun
+{
+    QStringList messages;
+    QString caption;
+    QString question;
+    bool runEnabled = false;
+
+    bool operator==(const AfterRun &) const = default;
+};
+
+AfterRun pressRun()
+{
+    AfterRun seen;
+    seen.runEnabled = findControl<QPushButton>(TestForm, QStringLiteral("RunButton"))->isEnabled();
+    platform::Prompts::answerNextMessage(QMessageBox::Ok);
+    clickButton(TestForm, QStringLiteral("RunButton"));
+    for (const platform::Prompts::Shown &shown : platform::Prompts::takeShownMessages())
+        seen.messages << shown.text;
+    // An answer no box took is withdrawn.
+    platform::Prompts::resetForTesting();
+    seen.caption = TestForm->windowTitle();
+    seen.question = findControl<QLabel>(TestForm, QStringLiteral("QuestionLabel"))->text();
+    return seen;
+}
 
 QList<QWidget *> visibleWindows()
 {
@@ -174,6 +209,99 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(!timedOut);
         QVERIFY(!TestForm->isVisible());
+    }
+
+    // --- The command line ----------------------------------------------------------------
+
+    void readCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("testFile");
+        QTest::addColumn<bool>("refused");
+        // What the box says when refused.
+        QTest::addColumn<QString>("says");
+        const QString absolute = fixturePath(QStringLiteral("three_questions.tst"));
+        QTest::newRow("nothing") << QStringList{} << QString() << false << QString();
+        QTest::newRow("absolute") << QStringList{absolute} << absolute << false << QString();
+        QTest::newRow("relative") << QStringList{u"Физика/Тест 7.tst"_s}
+                                  << QDir::current().absoluteFilePath(u"Физика/Тест 7.tst"_s) << false << QString();
+        QTest::newRow("after --") << QStringList{u"--"_s, u"-тест.tst"_s}
+                                  << QDir::current().absoluteFilePath(u"-тест.tst"_s) << false << QString();
+        QTest::newRow("two files") << QStringList{absolute, absolute} << QString() << true
+                                   << u"Укажите не больше одного файла теста."_s;
+        // Qt's own text, in Russian in the program.
+        QTest::newRow("unknown option") << QStringList{u"--bogus"_s, absolute} << QString() << true << u"bogus"_s;
+    }
+    // At most one file, taken as an absolute path; anything else is refused in a Russian box.
+    void readCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, testFile);
+        QFETCH(bool, refused);
+        QFETCH(QString, says);
+        if (refused)
+            platform::Prompts::answerNextMessage(QMessageBox::Ok);
+        const std::optional<CommandLine> read = runner::readCommandLine(QStringList{u"quizrunner"_s} + arguments);
+        const QList<platform::Prompts::Shown> shown = platform::Prompts::takeShownMessages();
+        QCOMPARE(read.has_value(), !refused);
+        QCOMPARE(shown.size(), refused ? 1 : 0);
+        if (refused) {
+            QCOMPARE(shown[0].icon, QMessageBox::Critical);
+            QVERIFY2(shown[0].text.contains(says), qPrintable(shown[0].text));
+            return;
+        }
+        QCOMPARE(read->testFile, testFile);
+    }
+
+    // A file named on the command line is taken as if chosen in the open dialog: "Запустить
+    // тест" then reads it with the same errors and silent refusals.
+    void commandLineFile_isTakenAsChosen_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<bool>("asking");
+        QTest::newRow("test") << fixturePath(QStringLiteral("three_questions.tst")) << 0 << true;
+        QTest::newRow("missing") << fixturePath(QStringLiteral("нет такого.tst")) << 1 << false;
+        QTest::newRow("not a test") << fixturePath(QStringLiteral("sig_byte1.tst")) << 0 << false;
+    }
+    void commandLineFile_isTakenAsChosen()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, messages);
+        QFETCH(bool, asking);
+        // The same question drawn on both ways.
+        platform::setRandomIndexForTesting([](int) { return 0; });
+
+        runner::startUp(std::chrono::milliseconds(0));
+        platform::FileDialog::answerNext(file);
+        QVERIFY(clickButton(TestForm, QStringLiteral("OpenButton")));
+        const AfterRun throughDialog = pressRun();
+        runner::shutDown();
+
+        runner::startUp(std::chrono::milliseconds(0));
+        const std::optional<CommandLine> commandLine = runner::readCommandLine({u"quizrunner"_s, file});
+        QVERIFY(commandLine);
+        runner::takeCommandLine(*commandLine);
+        QCOMPARE(TestForm->run().fileName(), file);
+        QVERIFY(!findControl<QPushButton>(TestForm, QStringLiteral("NextButton"))->isEnabled());
+        const AfterRun named = pressRun();
+
+        QVERIFY(named.runEnabled);
+        QCOMPARE(named.messages.size(), messages);
+        QCOMPARE(TestForm->run().isAsking(), asking);
+        QCOMPARE(named.question.isEmpty(), !asking);
+        QCOMPARE(named, throughDialog);
+    }
+
+    // The built program's help is Russian and names the file it takes.
+    void help_isRussian()
+    {
+        const QString help = programHelp(QStringLiteral(QUIZRUNNER_PATH));
+        QVERIFY(!help.isNull());
+        const QString usage = help.section(u'\n', 0, 0);
+        QVERIFY2(hasCyrillic(usage) && usage.contains(u"quizrunner"_s), qPrintable(help));
+        QVERIFY2(help.contains(u"--help"_s) && help.contains(u"Показать эту справку"_s), qPrintable(help));
+        QVERIFY2(help.contains(u"[файл]"_s) && help.contains(u"«Запустить тест»"_s), qPrintable(help));
     }
 
     // --- The splash window ---------------------------------------------------------------

@@ -112,9 +112,11 @@ smoke_start() {
     start_x_server
 }
 
-# Starts the program on the X server; its output is kept for a failure report.
+# start_program <program> [arguments...]: starts the program on the X server; its output is
+# kept for a failure report.
 start_program() {
     local program=$1
+    shift
     [[ -x $program ]] || fail "no program at $program"
     mkdir -p -m 700 "$SMOKE_TMP/runtime"
     # The real windowing platform, with no desktop theme to depend on, in a UTF-8 locale,
@@ -122,7 +124,7 @@ start_program() {
     # test's own, kept from one start to the next.
     mkdir -p "$SMOKE_TMP/data"
     (cd "$SMOKE_TMP" && exec env XDG_RUNTIME_DIR="$SMOKE_TMP/runtime" XDG_DATA_HOME="$SMOKE_TMP/data" \
-        QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' LC_ALL=C.UTF-8 "$program") >"$APP_LOG" 2>&1 &
+        QT_QPA_PLATFORM=xcb QT_QPA_PLATFORMTHEME='' LC_ALL=C.UTF-8 "$program" "$@") >"$APP_LOG" 2>&1 &
     APP_PID=$!
     say "started $(basename "$program") (pid $APP_PID)"
 }
