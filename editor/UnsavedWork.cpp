@@ -14,6 +14,7 @@
 #include "common/TestFile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -83,7 +84,7 @@ bool askBeforeClosingAll(QMdiArea *frame)
 bool askReplaceChangedFile(QWidget *parent, const QString &path)
 {
     const QString text = u"Файл «%1» изменён другой программой или в другом окне после того, как этот тест был "
-                         u"открыт или сохранён.\n\nЗаменить его этим тестом?"_s.arg(path);
+                         u"открыт или сохранён.\n\nЗаменить его этим тестом?"_s.arg(QDir::toNativeSeparators(path));
     return platform::Prompts::message(parent, platform::attentionCaption(), text, QMessageBox::Warning,
                QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Yes;
 }
@@ -106,7 +107,7 @@ TQuestionResultForm *openTestWindow(QMdiArea *frame, const QString &path)
         const QString text = u"Сохранение файла «%1» было прервано, и файл может быть испорчен. Осталась копия "
                              u"теста, каким он был до этого сохранения.\n\nФайл: изменён %2, вопросов: %3.\n"
                              u"Копия: сделана %4, вопросов: %5.\n%6\n\nОткрыть эту копию? «Да» откроет копию "
-                             u"как несохранённый тест этого файла, «Нет» — сам файл."_s.arg(path,
+                             u"как несохранённый тест этого файла, «Нет» — сам файл."_s.arg(QDir::toNativeSeparators(path),
                                  fileTime.toString(TimeFormat), QString::number(questionsHeld(file.size())),
                                  copyTime.toString(TimeFormat), QString::number(questionsHeld(kept.size())), older);
         // The file as it is by default: a wrong Enter never puts the older test over the newer.

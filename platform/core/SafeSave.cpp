@@ -62,11 +62,11 @@ QString writeWhole(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString());
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return QStringLiteral("%1: %2").arg(path, reason);
+        return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
     }
     return {};
 }
@@ -228,10 +228,10 @@ QString makeFolders(const QString &folder, bool isPrivate)
                 : QDir().mkdir(made);
         // Another process may have made it meanwhile.
         if (!ok && !QFileInfo(made).isDir())
-            return QStringLiteral("%1: %2").arg(made, qt_error_string(errno));
+            return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(made), qt_error_string(errno));
         syncFolder(QFileInfo(made).absolutePath());
     }
-    return QFileInfo(folder).isDir() ? QString() : QStringLiteral("%1: %2").arg(folder, qt_error_string(ENOTDIR));
+    return QFileInfo(folder).isDir() ? QString() : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), qt_error_string(ENOTDIR));
 }
 
 QString interruptedSaveCopiesFolder()

@@ -146,7 +146,8 @@ private slots:
         }
         const withoutoverrides::Outcome saved = save(path, 4);
         QVERIFY2(saved.whyNot.isEmpty(), qPrintable(saved.whyNot));
-        QVERIFY2(saved.output.startsWith(u"create: Cannot create file \"%1\". %2"_s.arg(path, m_data->path())),
+        QVERIFY2(saved.output.startsWith(u"create: Cannot create file \"%1\". %2"_s.arg(
+                     QDir::toNativeSeparators(path), QDir::toNativeSeparators(m_data->path()))),
             qPrintable(saved.output));
         QVERIFY2(saved.output.endsWith(qt_error_string(EACCES)), qPrintable(saved.output));
         QCOMPARE(fileBytes(path), before);

@@ -180,8 +180,8 @@ private slots:
             QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_s, newCount));
             QCOMPARE(nodeOf(path).inode, node.inode);
         } else {
-            QCOMPARE(saved.output,
-                QStringLiteral("create: Cannot create file \"%1\". %2").arg(path, qt_error_string(EACCES)));
+            QCOMPARE(saved.output, QStringLiteral("create: Cannot create file \"%1\". %2")
+                                       .arg(QDir::toNativeSeparators(path), qt_error_string(EACCES)));
             QCOMPARE(fileBytes(path), before);
             QCOMPARE(QFile::exists(path), oldCount >= 0);
         }
@@ -227,8 +227,8 @@ private slots:
             QCOMPARE(saved.output, u"written"_s);
             QCOMPARE(fileBytes(path), savesamples::image(u"Новый"_s, newCount));
         } else {
-            QCOMPARE(
-                saved.output, QStringLiteral("write: Cannot write file \"%1\". %2").arg(path, qt_error_string(ENOSPC)));
+            QCOMPARE(saved.output, QStringLiteral("write: Cannot write file \"%1\". %2")
+                                       .arg(QDir::toNativeSeparators(path), qt_error_string(ENOSPC)));
             QCOMPARE(fileBytes(path), before);
         }
         QCOMPARE(nodeOf(path).inode, node.inode);
@@ -310,7 +310,8 @@ private slots:
             WriteTestFile(path, u"Новый"_s, questions(5));
             QFAIL("no error");
         } catch (const platform::FileCreateError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
         }
         QCOMPARE(fileBytes(path), before);
         QCOMPARE(entriesOf(fs.path()), QStringList{QStringLiteral("old.tst")});
@@ -349,7 +350,8 @@ private slots:
             QFAIL("a file that cannot fit was reported as written");
         } catch (const platform::FileWriteError &e) {
             // The system's own reason, not Qt's "Unknown error" for a write cut short.
-            QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2").arg(path, qt_error_string(ENOSPC)));
+            QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2")
+                                      .arg(QDir::toNativeSeparators(path), qt_error_string(ENOSPC)));
         }
         if (oldFile) {
             QCOMPARE(fileBytes(path), before);

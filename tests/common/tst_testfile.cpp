@@ -628,7 +628,8 @@ private slots:
             ReadTestFile(path);
             QFAIL("no error");
         } catch (const platform::FileOpenError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, openReason(path)));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), openReason(path)));
             QVERIFY(!openReason(path).isEmpty());
         }
     }
@@ -645,7 +646,8 @@ private slots:
             QFAIL("no error");
         } catch (const platform::FileOpenError &e) {
             const QString full = QDir(dir.path()).absoluteFilePath(QStringLiteral("missing.tst"));
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(full, openReason(full)));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(full), openReason(full)));
         }
     }
 
@@ -668,7 +670,8 @@ private slots:
             ReadTestFile(path);
             QFAIL("no error");
         } catch (const platform::FileOpenError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(path, openReason(path)));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), openReason(path)));
         }
     }
 
@@ -681,7 +684,8 @@ private slots:
             QFAIL("no error");
         } catch (const platform::FileCreateError &e) {
             QVERIFY(!createReason(path).isEmpty());
-            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, createReason(path)));
+            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2")
+                                      .arg(QDir::toNativeSeparators(path), createReason(path)));
         }
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("no such folder"))));
     }

@@ -227,7 +227,7 @@ private slots:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].text, askText(u"пропал.tst"_s));
         QCOMPARE(shown[1].icon, QMessageBox::Critical);
-        QVERIFY(shown[1].text.startsWith(u"Cannot create file \"%1\". "_s.arg(path)));
+        QVERIFY(shown[1].text.startsWith(u"Cannot create file \"%1\". "_s.arg(QDir::toNativeSeparators(path))));
         QCoreApplication::processEvents();
         QCOMPARE(questionWindows(), QList<TQuestionResultForm *>{window});
         QVERIFY(window->document().isModified());

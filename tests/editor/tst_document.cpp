@@ -8,6 +8,7 @@
 #include "common/TestFile.h"
 #include "platform/core/Errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -472,7 +473,8 @@ private slots:
             QFAIL("no error raised");
         } catch (const platform::FileOpenError &e) {
             QVERIFY2(
-                e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
+                e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))),
+                qPrintable(e.message()));
         }
         QVERIFY(document().fileName().isEmpty());
         QVERIFY(m_session->view.entries().isEmpty());
@@ -649,7 +651,8 @@ private slots:
             doc.SaveTestAs();
             QFAIL("no error raised");
         } catch (const platform::FileCreateError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(path)),
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(path))),
                 qPrintable(e.message()));
         }
         QCOMPARE(m_session->view.saveCommands, 1);

@@ -243,8 +243,8 @@ void TestEditorCommands::openMissingFile()
     const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QStringLiteral("quizbuilder"));
-    QVERIFY2(
-        shown[0].text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))),
+        qPrintable(shown[0].text));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     QCOMPARE(shown[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(questionWindows(), QList<TQuestionResultForm *>{before});
@@ -531,7 +531,8 @@ void TestEditorCommands::saveThatFailsGoesOn()
     const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].caption, QStringLiteral("quizbuilder"));
-    QVERIFY2(shown[0].text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(nowhere)),
+    QVERIFY2(
+        shown[0].text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(QDir::toNativeSeparators(nowhere))),
         qPrintable(shown[0].text));
     QCOMPARE(shown[0].icon, QMessageBox::Critical);
     // The test stays unbound; both windows are as they were.

@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(shown[0].caption, u"Внимание!!!"_s);
         QCOMPARE(shown[0].icon, QMessageBox::Warning);
         QCOMPARE(shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-        QVERIFY(shown[0].text.startsWith(u"Сохранение файла «%1» было прервано"_s.arg(path)));
+        QVERIFY(shown[0].text.startsWith(u"Сохранение файла «%1» было прервано"_s.arg(QDir::toNativeSeparators(path))));
         // Which is older, by the date and the questions, and the file as it is by default.
         const QString format = u"dd.MM.yyyy HH:mm:ss"_s;
         QVERIFY2(shown[0].text.contains(
@@ -503,7 +503,7 @@ private slots:
         give("SaveButton");
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(shown[0].text.startsWith(u"Файл «%1» изменён другой программой"_s.arg(path)));
+        QVERIFY(shown[0].text.startsWith(u"Файл «%1» изменён другой программой"_s.arg(QDir::toNativeSeparators(path))));
         QCOMPARE(quiz::ReadTestFile(path)->Questions, records(u"Коллеги"_s, 3));
     }
 

@@ -15,6 +15,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -270,7 +271,8 @@ private slots:
             QFAIL("no error raised");
         } catch (const platform::FileOpenError &e) {
             QVERIFY2(
-                e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)), qPrintable(e.message()));
+                e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path))),
+                qPrintable(e.message()));
         }
         QVERIFY(m_frame->subWindowList().isEmpty());
         QVERIFY(CurrentQuestionWindow == nullptr);

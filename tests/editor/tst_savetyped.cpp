@@ -327,7 +327,8 @@ private slots:
         VERIFY_DIALOG(seen);
         QCOMPARE(seen->boxes.size(), 1);
         QCOMPARE(seen->boxes[0].text, QStringLiteral("труба.tst уже существует.\nЗаменить его?"));
-        QCOMPARE(*error, QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));
+        QCOMPARE(*error,
+            QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(QDir::toNativeSeparators(pipe)));
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].caption, QStringLiteral("quizbuilder"));

@@ -248,7 +248,7 @@ inline void verifyHostileFile(Program &program, const QString &rowPath, int unop
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].caption, program.name());
         QCOMPARE(shown[0].icon, QMessageBox::Critical);
-        const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(path);
+        const QString prefix = QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path));
         QVERIFY2(shown[0].text.startsWith(prefix) && shown[0].text.size() > prefix.size(), qPrintable(shown[0].text));
         program.verifyNothingOpened();
     } else if (!hostileCase.expected) {

@@ -172,7 +172,8 @@ private slots:
                     QCOMPARE(fileBytes(s.target), fileOf(title, records));
                 } catch (const platform::FileWriteError &e) {
                     ++failed;
-                    QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2").arg(s.link, noSpace()));
+                    QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2")
+                                              .arg(QDir::toNativeSeparators(s.link), noSpace()));
                     QCOMPARE(fileBytes(s.target), before);
                 }
                 s.verifyAround();
@@ -210,7 +211,8 @@ private slots:
                 QCOMPARE(fileBytes(s.target), fileOf(title, questions(0, count)));
             } catch (const platform::FileWriteError &e) {
                 ++failed;
-                QCOMPARE(e.message(), QStringLiteral("Cannot write file \"%1\". %2").arg(s.link, noSpace()));
+                QCOMPARE(e.message(),
+                    QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(s.link), noSpace()));
                 QCOMPARE(fileBytes(s.target), old);
             }
             struct stat after = {};
@@ -266,7 +268,8 @@ private slots:
                     QCOMPARE(shown.size(), 1);
                     QCOMPARE(shown[0].caption, QStringLiteral("quizbuilder"));
                     QCOMPARE(shown[0].icon, QMessageBox::Critical);
-                    QCOMPARE(shown[0].text, QStringLiteral("Cannot write file \"%1\". %2").arg(s.link, noSpace()));
+                    QCOMPARE(shown[0].text, QStringLiteral("Cannot write file \"%1\". %2")
+                                                .arg(QDir::toNativeSeparators(s.link), noSpace()));
                     QCOMPARE(fileBytes(s.target), before);
                 }
                 s.verifyAround();
@@ -302,7 +305,8 @@ private slots:
             quiz::WriteTestFile(pipe, u"Тест"_s, questions(0, 1));
             QFAIL("a save over a named pipe was reported as written");
         } catch (const platform::FileCreateError &e) {
-            QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));
+            QCOMPARE(e.message(),
+                QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(QDir::toNativeSeparators(pipe)));
         }
         QVERIFY(isPipe());
 
@@ -315,7 +319,8 @@ private slots:
         findControl<QAction>(TestEditorForm, QStringLiteral("SaveAsMenu"))->trigger();
         const QList<Prompts::Shown> shown = Prompts::takeShownMessages();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(pipe));
+        QCOMPARE(shown[0].text,
+            QStringLiteral("Cannot create file \"%1\". Это не обычный файл").arg(QDir::toNativeSeparators(pipe)));
         QCOMPARE(window->document().fileName(), QString());
         QVERIFY(isPipe());
         QCOMPARE(entriesOf(dir.path()), QStringList{QStringLiteral("pipe.tst")});

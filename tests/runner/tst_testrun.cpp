@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -723,7 +724,8 @@ private slots:
             m_run->start();
             QFAIL("no error raised");
         } catch (const platform::FileOpenError &e) {
-            QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)),
+            QVERIFY2(e.message().startsWith(
+                         QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(missing))),
                 qPrintable(e.message()));
         }
         QVERIFY(pool().isEmpty());
