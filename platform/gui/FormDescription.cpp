@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QList>
 #include <QMainWindow>
@@ -17,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <utility>
 
@@ -87,14 +89,33 @@ void applyFontPixelSizes(QWidget *form)
         applyFontPixelSize(widget);
 }
 
+int textWidth(const QLabel *label)
+{
+    // The ink of the text besides its advance: a slanted last letter reaches past the advance,
+    // and a font engine that leaves that overhang out of Qt's own measure (Windows') would
+    // have the label cut it off.
+    // A style sheet's font is the label's once it is polished.
+    label->ensurePolished();
+    const QFontMetricsF metrics(label->font());
+    const QString text = label->text();
+    const qreal ink = std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right());
+    const int frame = label->width() - label->contentsRect().width() + std::max(0, label->indent());
+    return std::max(label->sizeHint().width(), int(std::ceil(ink)) + frame);
+}
+
 void applyTextSizes(QWidget *form)
 {
     const QList<QLabel *> labels = form->findChildren<QLabel *>();
     for (QLabel *label : labels) {
-        if (!label->property(SizedToTextProperty).toBool())
+        const bool sized = label->property(SizedToTextProperty).toBool();
+        // A label of one line in an italic font, whatever its size, gets room for its slant.
+        const bool slanted = label->font().italic() && !label->wordWrap() && !label->text().contains(u'\n');
+        if (!sized && !slanted)
             continue;
         QRect rect = label->geometry();
-        const int width = label->sizeHint().width();
+        const int width = sized ? textWidth(label) : std::max(rect.width(), textWidth(label));
+        if (width == rect.width())
+            continue;
         const Edges anchors = anchorsOf(label);
         if (anchors.testFlag(Edge::Right) && !anchors.testFlag(Edge::Left))
             rect.setLeft(rect.right() + 1 - width);

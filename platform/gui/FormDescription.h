@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 
+class QLabel;
 class QString;
 class QWidget;
 
@@ -32,9 +33,13 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Edges)
 // "fontPixelSize"; the other font attributes stay as the .ui set them.
 void applyFontPixelSizes(QWidget *form);
 
-// Widens or narrows every label inside form that carries "sizedToText" to its text; one
-// anchored to the right only keeps its right edge, any other its left edge.
+// Widens or narrows every label inside form that carries "sizedToText" to its text, and
+// widens any other label of one line in an italic font that its text would overflow; the
+// width covers the ink of the text, the slant of its last letters included. A label anchored
+// to the right only keeps its right edge, any other its left edge.
 void applyTextSizes(QWidget *form);
+// The width that label needs for its text, its frame and indent included.
+int textWidth(const QLabel *label);
 
 // The edges that an "anchors" text names (left and top when it names none). Throws
 // std::invalid_argument for any other word: a misspelled edge is the form's fault, never

@@ -6,6 +6,7 @@
 #include "EditorSupport.h"
 #include "HelpUnit.h"
 #include "NewTestUnit.h"
+#include "platform/gui/FormDescription.h"
 #include "platform/gui/WindowPlace.h"
 #include "support/Controls.h"
 
@@ -38,6 +39,24 @@ struct Control
     bool takesFocus = false;
     QSize iconSize; // a button's; invalid: the button has no icon
 };
+
+// A control stands where the table puts it; a label sized to its text is as wide as its text
+// needs in the font at hand, and keeps the right edge of its place.
+bool placedAt(const QWidget *widget, const QRect &place)
+{
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    if (label == nullptr || !label->property("sizedToText").toBool()) {
+        if (widget->geometry() != place)
+            qWarning() << widget->objectName() << widget->geometry() << "is not at" << place;
+        return widget->geometry() == place;
+    }
+    const QRect at = widget->geometry();
+    const bool placed = at.right() == place.right() && at.top() == place.top() && at.height() == place.height() &&
+                        at.width() == platform::textWidth(label);
+    if (!placed)
+        qWarning() << label->objectName() << at << "is not the text's width ending where" << place << "ends";
+    return placed;
+}
 
 struct Font
 {
@@ -271,7 +290,7 @@ private slots:
         const Control &c = make(window).controls.at(control);
         auto *widget = findControl<QWidget>(m_form, c.name);
         QVERIFY(widget);
-        QCOMPARE(widget->geometry(), c.geometry);
+        QVERIFY(placedAt(widget, c.geometry));
         QVERIFY(widget->toolTip().isEmpty()); // no control has a hint
         // Only the controls meant for the keyboard take the focus.
         QCOMPARE(widget->focusPolicy() != Qt::NoFocus, c.takesFocus);
@@ -447,8 +466,18 @@ private slots:
         m_form->resize(w.resizeTo);
         QTRY_COMPARE(m_form->size(), w.resizable ? w.resizeTo : w.size);
         for (const Control &c : w.controls)
-            QCOMPARE(findControl<QWidget>(m_form, c.name)->geometry(), c.geometry);
+            QVERIFY(placedAt(findControl<QWidget>(m_form, c.name), c.geometry));
         m_form->hide();
+    }
+
+    // "Название теста" and every other italic label show their last letters whole.
+    void italicLabels_keepTheirLastPixels_data() { addWindowRows(); }
+    void italicLabels_keepTheirLastPixels()
+    {
+        QFETCH(QString, window);
+        make(window);
+        const QStringList cut = labelsCuttingTheirText(m_form);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
     }
 
     void keepsItsPlaceBetweenShowings_data() { addWindowRows(); }

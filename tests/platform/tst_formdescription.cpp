@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -140,6 +141,44 @@ private slots:
         QCOMPARE(leftKept->geometry(), QRect(100, 10, width, 18));
         QCOMPARE(rightKept->geometry(), QRect(150 - width, 10, width, 18));
         QCOMPARE(fixed->geometry(), QRect(100, 10, 50, 18));
+    }
+
+    // A label in an italic font is given room for the slant of its last letters: sized to its
+    // text or not, its box covers the ink; a right-anchored one keeps its right edge. An
+    // upright label of a fixed size keeps it.
+    void applyTextSizes_givesItalicTextRoomForItsSlant()
+    {
+        QFont italic(QStringLiteral("Arial"));
+        italic.setPixelSize(16);
+        italic.setBold(true);
+        italic.setItalic(true);
+        QFont upright = italic;
+        upright.setItalic(false);
+        const QString text = QStringLiteral("Название теста");
+        const qreal ink = QFontMetricsF(italic).boundingRect(text).right();
+        // Narrower than the ink, as the design's box is under some font engines.
+        const int narrow = int(ink) - 1;
+        QWidget form;
+        const auto makeLabel = [&](const QFont &font, const char *anchors, bool sized) {
+            auto *label = new QLabel(text, &form);
+            label->setFont(font);
+            label->setGeometry(304, 80, narrow, 18);
+            label->setProperty("anchors", QString::fromLatin1(anchors));
+            label->setProperty("sizedToText", sized);
+            return label;
+        };
+        QLabel *sized = makeLabel(italic, "top,right", true);
+        QLabel *fixedLeft = makeLabel(italic, "", false);
+        QLabel *fixedRight = makeLabel(italic, "right,bottom", false);
+        QLabel *plain = makeLabel(upright, "", false);
+        platform::applyTextSizes(&form);
+        for (QLabel *label : {sized, fixedLeft, fixedRight})
+            QVERIFY2(ink <= label->width(), qPrintable(QString::number(label->width()) + QStringLiteral(" < ink")));
+        QCOMPARE(sized->geometry().right(), 304 + narrow - 1);
+        QCOMPARE(sized->width(), platform::textWidth(sized));
+        QCOMPARE(fixedLeft->x(), 304);
+        QCOMPARE(fixedRight->geometry().right(), 304 + narrow - 1);
+        QCOMPARE(plain->geometry(), QRect(304, 80, narrow, 18));
     }
 
     void applyFontPixelSizes_setsSizesChildrenInherit()

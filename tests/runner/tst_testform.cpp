@@ -14,6 +14,7 @@
 #include "platform/gui/PictureBox.h"
 #include "platform/gui/Prompts.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -195,6 +196,13 @@ private slots:
         QTRY_COMPARE(label->geometry().right() + 1, 785);
         QCOMPARE(label->y(), 643);
         QCOMPARE(edit(QStringLiteral("CountEdit"))->x() - 10, 785);
+    }
+
+    // "Всего вопросов:" and every other italic label show their last letters whole.
+    void italicLabels_keepTheirLastPixels()
+    {
+        const QStringList cut = labelsCuttingTheirText(m_form.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
     }
 
     void toolBarButtons_areOnTheToolBar_questionLabelAboveIt()
@@ -659,7 +667,8 @@ private slots:
         QCOMPARE(boxes.first().icon, QMessageBox::Critical);
         QCOMPARE(boxes.first().buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(boxes.first().caption, QCoreApplication::applicationName());
-        QVERIFY2(boxes.first().text.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(missing)),
+        QVERIFY2(boxes.first().text.startsWith(
+                     QStringLiteral("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(missing))),
             qPrintable(boxes.first().text));
         QVERIFY(m_form->isVisible());
         // No stale question over the emptied pool; caption and total as they were.

@@ -3,6 +3,8 @@
 // Finding and using the controls of real windows as a person would.
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QObject>
@@ -11,6 +13,7 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace controls {
@@ -83,4 +86,22 @@ inline void typeText(QWidget *widget, const QString &text)
 {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// The labels of one line in an italic font in window whose text, the slant of its last letters
+// included, reaches past their box: the pixels cut off there are lost.
+inline QStringList labelsCuttingTheirText(const QWidget *window)
+{
+    QStringList cut;
+    const QList<QLabel *> labels = window->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        label->ensurePolished();
+        if (!label->font().italic() || label->wordWrap() || label->text().isEmpty() || label->text().contains(u'\n'))
+            continue;
+        const QRectF ink = QFontMetricsF(label->font()).boundingRect(label->text());
+        const qreal reach = label->contentsRect().left() + std::max(0, label->indent()) + ink.right();
+        if (reach > label->contentsRect().right() + 1)
+            cut << QStringLiteral("%1 (%2 of %3 px)").arg(label->objectName()).arg(reach).arg(label->width());
+    }
+    return cut;
 }
