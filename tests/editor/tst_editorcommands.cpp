@@ -284,10 +284,10 @@ void TestEditorCommands::openSameFileTwice()
 // each, in their order; the same box for a missing file, nothing for a file that is no test.
 void TestEditorCommands::openNamedOnTheCommandLine()
 {
-    const QString first = copyFixture(m_editor->dir(), "three_questions.tst");
-    const QString notATest = copyFixture(m_editor->dir(), "sig_byte1.tst");
-    const QString missing = m_editor->dir().filePath("нет такого.tst");
-    const QString last = copyFixture(m_editor->dir(), "no_answers.tst");
+    const QString first = copyFixture(session().dir(), "three_questions.tst");
+    const QString notATest = copyFixture(session().dir(), "sig_byte1.tst");
+    const QString missing = session().dir().filePath("нет такого.tst");
+    const QString last = copyFixture(session().dir(), "no_answers.tst");
     FileDialog::answerNext(missing);
     Prompts::answerNextMessage(QMessageBox::Ok);
     give("OpenButton");
