@@ -8,6 +8,7 @@
 #include "platform/gui/Bind.h"
 #include "platform/gui/Prompts.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -37,7 +38,9 @@ public:
     }
 };
 
-const QString kOpenMessage = u"Cannot open file \"/нет/тест.tst\". No such file or directory"_s;
+// Shown as the system writes paths: with backslashes on Windows.
+const QString kOpenMessage =
+    u"Cannot open file \"%1\". No such file or directory"_s.arg(QDir::toNativeSeparators(u"/нет/тест.tst"_s));
 
 void throwOpenError()
 {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <QDir>
 #include <QTest>
 
 #include <functional>
@@ -19,28 +20,30 @@ private slots:
     {
         QTest::addColumn<std::function<void()>>("raise");
         QTest::addColumn<QString>("message");
+        // Paths are shown as the system writes them: with backslashes on Windows.
+        const auto shown = [](const QString &path) { return QDir::toNativeSeparators(path); };
         QTest::newRow("open") << std::function<void()>([] {
             throw platform::FileOpenError(u"/home/учитель/тест.tst"_s, u"No such file or directory"_s);
-        }) << u"Cannot open file \"/home/учитель/тест.tst\". No such file or directory"_s;
+        }) << u"Cannot open file \"%1\". No such file or directory"_s.arg(shown(u"/home/учитель/тест.tst"_s));
         QTest::newRow("create") << std::function<void()>([] {
             throw platform::FileCreateError(u"/media/usb/a.tst"_s, u"Permission denied"_s);
-        }) << u"Cannot create file \"/media/usb/a.tst\". Permission denied"_s;
+        }) << u"Cannot create file \"%1\". Permission denied"_s.arg(shown(u"/media/usb/a.tst"_s));
         QTest::newRow("write") << std::function<void()>([] {
             throw platform::FileWriteError(u"/media/usb/a.tst"_s, u"No space left on device"_s);
-        }) << u"Cannot write file \"/media/usb/a.tst\". No space left on device"_s;
+        }) << u"Cannot write file \"%1\". No space left on device"_s.arg(shown(u"/media/usb/a.tst"_s));
         // A path holding %1 or %2 must come through as it is.
         QTest::newRow("open, placeholders in path")
             << std::function<void()>([] { throw platform::FileOpenError(u"/tmp/%1 %2.tst"_s, u"Нет доступа"_s); })
-            << u"Cannot open file \"/tmp/%1 %2.tst\". Нет доступа"_s;
-        // A path is shown as the system writes it: with backslashes on Windows.
+            << u"Cannot open file \"%1\". Нет доступа"_s.arg(shown(u"/tmp/%1 %2.tst"_s));
+        // Not only through the same call the message makes: the Windows form written out.
 #ifdef Q_OS_WIN
-        const QString shown = u"C:\\Users\\учитель\\Documents\\тест.tst"_s;
+        const QString windowsPath = u"C:\\Users\\учитель\\Documents\\тест.tst"_s;
 #else
-        const QString shown = u"C:/Users/учитель/Documents/тест.tst"_s;
+        const QString windowsPath = u"C:/Users/учитель/Documents/тест.tst"_s;
 #endif
         QTest::newRow("open, separators") << std::function<void()>([] {
             throw platform::FileOpenError(u"C:/Users/учитель/Documents/тест.tst"_s, u"Access is denied."_s);
-        }) << u"Cannot open file \"%1\". Access is denied."_s.arg(shown);
+        }) << u"Cannot open file \"%1\". Access is denied."_s.arg(windowsPath);
         QTest::newRow("list index 0") << std::function<void()>([] { throw platform::ListIndexError(0); })
                                       << u"List index out of bounds (0)"_s;
         QTest::newRow("list index 7") << std::function<void()>([] { throw platform::ListIndexError(7); })
