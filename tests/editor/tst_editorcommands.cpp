@@ -332,10 +332,12 @@ void TestEditorCommands::helpIsRussian()
 {
     const QString help = programHelp(QStringLiteral(QUIZBUILDER_PATH));
     QVERIFY(!help.isNull());
-    QVERIFY2(help.section(u'\n', 0, 0).contains(QStringLiteral("quizbuilder [")), qPrintable(help));
-    QVERIFY2(help.contains(QStringLiteral("Показать эту справку")), qPrintable(help));
+    // The usage line names the program as it was started: quizbuilder.exe on Windows.
+    const QString usage = help.section(u'\n', 0, 0);
     QVERIFY2(
-        help.contains(QStringLiteral("[файл...]")) && help.contains(QStringLiteral("«Открыть»")), qPrintable(help));
+        usage.contains(QStringLiteral("quizbuilder")) && usage.contains(QStringLiteral("[файл...]")), qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("Показать эту справку")), qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("«Открыть»")), qPrintable(help));
 }
 
 void TestEditorCommands::saveNewTest_data()
