@@ -40,24 +40,6 @@ struct Control
     QSize iconSize; // a button's; invalid: the button has no icon
 };
 
-// A control stands where the table puts it; a label sized to its text is as wide as its text
-// needs in the font at hand, and keeps the right edge of its place.
-bool placedAt(const QWidget *widget, const QRect &place)
-{
-    const auto *label = qobject_cast<const QLabel *>(widget);
-    if (label == nullptr || !label->property("sizedToText").toBool()) {
-        if (widget->geometry() != place)
-            qWarning() << widget->objectName() << widget->geometry() << "is not at" << place;
-        return widget->geometry() == place;
-    }
-    const QRect at = widget->geometry();
-    const bool placed = at.right() == place.right() && at.top() == place.top() && at.height() == place.height() &&
-                        at.width() == platform::textWidth(label);
-    if (!placed)
-        qWarning() << label->objectName() << at << "is not the text's width ending where" << place << "ends";
-    return placed;
-}
-
 struct Font
 {
     QString name; // empty: the window itself

@@ -175,7 +175,7 @@ private slots:
         auto *widget = control<QWidget>(name);
         QVERIFY(widget);
         QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), className);
-        QCOMPARE(QRect(widget->mapTo(m_form.get(), QPoint(0, 0)), widget->size()), geometry);
+        QVERIFY(placedAt(widget, QRect(widget->mapTo(m_form.get(), QPoint(0, 0)), widget->size()), geometry));
     }
 
     // Label1 is as wide as its text and ends 10 pixels left of the edit boxes, as Label2
@@ -412,7 +412,9 @@ private slots:
         QFETCH(QRect, geometry);
         m_form->resize(979, 709);
         auto *widget = control<QWidget>(name);
-        QTRY_COMPARE(QRect(widget->mapTo(m_form.get(), QPoint(0, 0)), widget->size()), geometry);
+        // The controls follow together, in the window's resize.
+        QTRY_COMPARE(control<QWidget>(QStringLiteral("NextButton"))->geometry(), QRect(859, 611, 91, 33));
+        QVERIFY(placedAt(widget, QRect(widget->mapTo(m_form.get(), QPoint(0, 0)), widget->size()), geometry));
         // And back to the design size.
         m_form->resize(779, 609);
         QTRY_COMPARE(control<QWidget>(QStringLiteral("NextButton"))->geometry(), QRect(659, 511, 91, 33));

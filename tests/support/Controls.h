@@ -2,12 +2,15 @@
 
 // Finding and using the controls of real windows as a person would.
 
+#include "platform/gui/FormDescription.h"
+
 #include <QAbstractButton>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -104,4 +107,38 @@ inline QStringList labelsCuttingTheirText(const QWidget *window)
             cut << QStringLiteral("%1 (%2 of %3 px)").arg(label->objectName()).arg(reach).arg(label->width());
     }
     return cut;
+}
+
+// Whether a control stands at place, the box its table gives it (at: where it stands, in the
+// table's coordinates). A label's width follows its text in the font at hand, since fonts
+// differ between systems: one sized to its text is as wide as the text needs, and an italic
+// label of one line keeps its box where its text fits and is widened only where it does not,
+// as far as the text needs. Either keeps its top, its height and the edge it is anchored by.
+inline bool placedAt(const QWidget *widget, const QRect &at, const QRect &place)
+{
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    if (label != nullptr)
+        label->ensurePolished();
+    const bool sized = label != nullptr && label->property("sizedToText").toBool();
+    const bool slanted =
+        label != nullptr && label->font().italic() && !label->wordWrap() && !label->text().contains(u'\n');
+    if (!sized && !slanted) {
+        if (at != place)
+            qWarning() << widget->objectName() << at << "is not at" << place;
+        return at == place;
+    }
+    const int width = sized ? platform::textWidth(label) : std::max(place.width(), platform::textWidth(label));
+    const platform::Edges anchors = platform::anchorsOf(label);
+    const bool keepsRight = anchors.testFlag(platform::Edge::Right) && !anchors.testFlag(platform::Edge::Left);
+    const bool edgeKept = keepsRight ? at.right() == place.right() : at.left() == place.left();
+    const bool placed = edgeKept && at.top() == place.top() && at.height() == place.height() && at.width() == width;
+    if (!placed)
+        qWarning() << label->objectName() << at << "is not" << width << "px wide (its text's need) at the"
+                   << (keepsRight ? "right" : "left") << "edge of" << place;
+    return placed;
+}
+
+inline bool placedAt(const QWidget *widget, const QRect &place)
+{
+    return placedAt(widget, widget->geometry(), place);
 }
