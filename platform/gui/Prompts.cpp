@@ -107,10 +107,11 @@ protected:
         QLineEdit *nameBox = fileNameBox(*this);
         if (nameBox == nullptr) {
             // The system's dialog has closed already: what it chose is taken as it is, since
-            // going back to it from here would leave this dialog waiting with nothing shown.
+            // going back to it from here would leave this dialog waiting with nothing shown;
+            // past QFileDialog's accept(), which would check the name again.
             m_chosen = selectedFiles().value(0);
             m_bySystem = true;
-            QDialog::accept();
+            QDialog::accept(); // NOLINT(bugprone-parent-virtual-call)
             return;
         }
         const QString text = nameBox->text();
