@@ -104,12 +104,13 @@ TQuestionResultForm *openTestWindow(QMdiArea *frame, const QString &path)
         const QString older = copyTime < fileTime   ? u"Копия старше файла."_s
                               : fileTime < copyTime ? u"Файл старше копии."_s
                                                     : u"Копия и файл сделаны в одно время."_s;
-        const QString text = u"Сохранение файла «%1» было прервано, и файл может быть испорчен. Осталась копия "
-                             u"теста, каким он был до этого сохранения.\n\nФайл: изменён %2, вопросов: %3.\n"
-                             u"Копия: сделана %4, вопросов: %5.\n%6\n\nОткрыть эту копию? «Да» откроет копию "
-                             u"как несохранённый тест этого файла, «Нет» — сам файл."_s.arg(QDir::toNativeSeparators(path),
-                                 fileTime.toString(TimeFormat), QString::number(questionsHeld(file.size())),
-                                 copyTime.toString(TimeFormat), QString::number(questionsHeld(kept.size())), older);
+        const QString text =
+            u"Сохранение файла «%1» было прервано, и файл может быть испорчен. Осталась копия "
+            u"теста, каким он был до этого сохранения.\n\nФайл: изменён %2, вопросов: %3.\n"
+            u"Копия: сделана %4, вопросов: %5.\n%6\n\nОткрыть эту копию? «Да» откроет копию "
+            u"как несохранённый тест этого файла, «Нет» — сам файл."_s.arg(QDir::toNativeSeparators(path),
+                fileTime.toString(TimeFormat), QString::number(questionsHeld(file.size())),
+                copyTime.toString(TimeFormat), QString::number(questionsHeld(kept.size())), older);
         // The file as it is by default: a wrong Enter never puts the older test over the newer.
         switch (platform::Prompts::message(TestEditorForm, platform::attentionCaption(), text, QMessageBox::Warning,
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No)) {

@@ -231,7 +231,9 @@ QString makeFolders(const QString &folder, bool isPrivate)
             return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(made), qt_error_string(errno));
         syncFolder(QFileInfo(made).absolutePath());
     }
-    return QFileInfo(folder).isDir() ? QString() : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), qt_error_string(ENOTDIR));
+    return QFileInfo(folder).isDir()
+               ? QString()
+               : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(folder), qt_error_string(ENOTDIR));
 }
 
 QString interruptedSaveCopiesFolder()
