@@ -90,6 +90,13 @@ std::optional<CommandLine> readCommandLine(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("файл"),
         QStringLiteral("Файл теста: он выбран, как в окне открытия, и тест запускается кнопкой «Запустить тест»."),
         QStringLiteral("[файл]"));
+#ifdef QUIZ_JOURNAL
+    const QCommandLineOption journalOption(QStringLiteral("journal"),
+        QStringLiteral("Журнал результатов для этого запуска, вместо заданного в настройках: "
+                       "«sqlite:ПУТЬ» или «postgresql://пользователь@сервер/база»."),
+        QStringLiteral("адрес"));
+    parser.addOption(journalOption);
+#endif
     if (!platform::readCommandLine(parser, arguments))
         return std::nullopt;
 
@@ -101,6 +108,9 @@ std::optional<CommandLine> readCommandLine(const QStringList &arguments)
     }
     if (!files.isEmpty())
         commandLine.testFile = platform::commandLineFile(files.constFirst());
+#ifdef QUIZ_JOURNAL
+    commandLine.journal = parser.value(journalOption);
+#endif
     return commandLine;
 }
 
@@ -122,7 +132,7 @@ int runQuizRunner(const CommandLine &commandLine)
 {
     startUp();
 #ifdef QUIZ_JOURNAL
-    connectJournal(TestForm, {});
+    connectJournal(TestForm, commandLine.journal);
 #endif
     takeCommandLine(commandLine);
     const int status = QApplication::exec();

@@ -44,6 +44,8 @@ void startUp(std::chrono::milliseconds splashTime = SplashTime, const std::funct
 struct CommandLine
 {
     QString testFile;
+    // --journal: the journal of results for this start, over the one the settings name.
+    QString journal;
 };
 // Reads the program's arguments (its own name first): at most one test file, and "--help".
 // nullopt when they were refused (the error box told why): the program then ends.

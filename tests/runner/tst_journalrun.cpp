@@ -9,6 +9,7 @@
 #include "support/Controls.h"
 #include "support/Files.h"
 #include "support/ModalWatcher.h"
+#include "support/ProgramHelp.h"
 #include "support/TestCase.h"
 #include "support/Tmpfs.h"
 
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -181,6 +183,40 @@ private slots:
         QCOMPARE(journalAddress(QStringLiteral(" sqlite:/c ")), QStringLiteral("sqlite:/c"));
         setSetting(QSettings::SystemScope, QString());
         QCOMPARE(journalAddress({}), QStringLiteral("sqlite:/u"));
+    }
+
+    // The built program: --journal is in its Russian help, and the journal it names is the one
+    // the program opens at its start (SQLite makes its file then), not the user's setting.
+    void commandLine_journalOfTheRealProgram()
+    {
+        const QString help = programHelp(QStringLiteral(QUIZRUNNER_PATH));
+        QVERIFY2(help.contains(QStringLiteral("--journal <адрес>")), qPrintable(help));
+        QVERIFY2(help.contains(QStringLiteral("Журнал результатов для этого запуска")), qPrintable(help));
+
+        const QString given = m_dir->filePath(QStringLiteral("given.sqlite"));
+        const QString set = m_dir->filePath(QStringLiteral("set.sqlite"));
+        QDir().mkpath(m_dir->filePath(QStringLiteral("home/quiz-tools")));
+        {
+            QSettings settings(
+                m_dir->filePath(QStringLiteral("home/quiz-tools/quizrunner.conf")), QSettings::IniFormat);
+            settings.setValue(journal::AddressKey, QStringLiteral("sqlite:") + set);
+        }
+        QProcess runner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), m_dir->filePath(QStringLiteral("nowhere")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir->filePath(QStringLiteral("data")));
+        runner.setProcessEnvironment(env);
+        runner.start(QStringLiteral(QUIZRUNNER_PATH), {QStringLiteral("--journal"), QStringLiteral("sqlite:") + given});
+        QVERIFY(runner.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(given) || runner.state() == QProcess::NotRunning, 30000);
+        const bool running = runner.state() == QProcess::Running;
+        runner.kill();
+        runner.waitForFinished();
+        QVERIFY2(running, runner.readAllStandardError().constData());
+        QVERIFY(QFile::exists(given));
+        QVERIFY(!QFile::exists(set));
     }
 
     // An address that is not one is said; the runner goes on as without a journal.
