@@ -106,7 +106,8 @@ std::optional<LogContents> readLog(const QString &path, bool withImages)
     if (quiz::isSpecialFile(path) || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray head = file.read(sizeof LogMark + 1 + 8 + 1);
-    if (head.size() != qsizetype(sizeof LogMark + 10) || !head.startsWith(QByteArrayView(LogMark, sizeof LogMark)))
+    if (head.size() != static_cast<qsizetype>(sizeof LogMark) + 10 ||
+        !head.startsWith(QByteArrayView(LogMark, sizeof LogMark)))
         return std::nullopt;
     LogContents log;
     log.fromCopy = head.at(sizeof LogMark) == 1;
@@ -279,7 +280,7 @@ RecoveryStore::Slot &RecoveryStore::slotOf(const TestDocument &document)
         slot.number = m_nextNumber++;
         // Every change since the file was read or saved comes to this slot from now on.
         slot.followsFile = document.lastChange().kind != DocumentChange::Reset;
-        it = m_slots.insert(&document, std::move(slot));
+        it = m_slots.insert(&document, slot);
     }
     return *it;
 }
@@ -388,7 +389,7 @@ void RecoveryStore::writeDue()
             const QString file = document.fileName();
             const QString link = pathOf(slot.number, 1, u".base"_s);
             const QString logPath = pathOf(slot.number, 1, u".log"_s);
-            const platform::FileStamp was = *stamp;
+            const platform::FileStamp &was = *stamp;
             m_writer.start([flags, file, link, logPath, log, was] {
                 if (flags->dropped)
                     return;
