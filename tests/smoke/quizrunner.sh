@@ -24,16 +24,23 @@ look() {
 }
 
 # 1. The splash window is the first window, and the main window is not there with it.
+# A look at the screen takes time of its own, a second or more on a loaded machine: the splash
+# came after the program's start or the start of the last look that did not see it
+# (splash_seen), and went before the end of the first look that no longer sees it, so the time
+# between is never less than it stayed.
+splash_seen=$(elapsed)
+look_started=$splash_seen
 look
 until [[ -n $splash_id ]]; do
     [[ -z $main_id ]] || fail "the main window was shown before the splash window"
     expect_running "before its splash window appeared"
     (($(time_left) > 0)) || fail "no window captioned '$SPLASH' appeared"
     sleep "$SMOKE_POLL"
+    splash_seen=$look_started
+    look_started=$(elapsed)
     look
 done
 [[ -z $main_id ]] || fail "the splash window and the main window were shown at once"
-splash_seen=$(elapsed)
 say "splash window $splash_id is shown"
 
 # 2. The splash window goes; the two windows are never on screen together.
@@ -46,8 +53,8 @@ while [[ -n $splash_id ]]; do
 done
 shown=$(awk -v a="$(elapsed)" -v b="$splash_seen" 'BEGIN { printf "%.1f", a - b }')
 say "splash window gone after ${shown} s"
-# It stays at least two seconds; the margin covers the time one look at the screen takes.
-awk -v s="$shown" 'BEGIN { exit !(s >= 1.2) }' || fail "the splash window was shown for only ${shown} s"
+# It stays at least two seconds; the margin covers the rounding to tenths.
+awk -v s="$shown" 'BEGIN { exit !(s >= 1.9) }' || fail "the splash window was shown for only ${shown} s"
 
 # 3. Then the main window, and the splash window does not come back.
 until [[ -n $main_id ]]; do
